@@ -37,3 +37,13 @@ bool GShapefilesState::Busy() const
 {
     return XTreeState::Current().IsBusy();
 }
+
+const XBitmapFont* GShapefilesState::LabelFont() const
+{
+    return m_app.labelFont;
+}
+
+QImage GShapefilesState::LabelFontImage() const
+{
+    return m_app.labelFontImage;
+}

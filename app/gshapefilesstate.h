@@ -1,8 +1,8 @@
 #pragma once
 // The shapefile layers' view of the application state: the project's
 // shapefile records, the per-user data folder of the download cache, the
-// main window (parent of the download dialogs), its progress display and
-// the tree's busy flag. Read when asked.
+// main window (parent of the download dialogs), its progress display,
+// the tree's busy flag and the map-label font. Read when asked.
 
 #include "app/gsubsystemstate.h"
 #include "layers/shapefiles/xshapefilesstate.h"
@@ -19,4 +19,6 @@ public:
     RetrieverProgress* Progress() const override;
     void SetBusy(bool busy) override;
     bool Busy() const override;
+    const XBitmapFont* LabelFont() const override;
+    QImage LabelFontImage() const override;
 };

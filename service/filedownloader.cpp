@@ -1,5 +1,7 @@
 #include "service/filedownloader.h"
 
+#include "data/xretrypolicy.h"
+#include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "service/xprogressdialog.h"
 #include "service/xservicecontext.h"
@@ -49,7 +51,19 @@ fileDownloader::fileDownloader(QObject* dialogParent, const QString& fromPath, c
 {
     const XServiceContext context = XServiceContext::Current();
     account = context.Account();
+    retry = context.retry;
     m_ownClient = ClientLike(context.Client());
+    // A chunk's request is small and its reply quick: the download's own
+    // client waits at most 2 s to send and 20 s for a reply, so a service
+    // that stops answering holds the window that long, not the global
+    // client's minutes.
+    DataServiceClient::Timeouts timeouts = m_ownClient->CallTimeouts();
+    const auto atMost = [](qint64 configured, qint64 limit) {
+        return configured > 0 ? qMin(configured, limit) : limit;
+    };
+    timeouts.send = atMost(timeouts.send, 2000);
+    timeouts.receive = atMost(timeouts.receive, 20000);
+    m_ownClient->SetCallTimeouts(timeouts);
     m_client = m_ownClient.get();
 }
 
@@ -92,6 +106,10 @@ void fileDownloader::run()
     QFile::remove(part);
 
     status = Running;
+    // One action: once a call finds the service out of reach (no answer
+    // within the time-out, a broken connection), the download ends instead
+    // of waiting out further tries.
+    const XServiceOutage::Scope outage;
     std::unique_ptr<XProgressDialog> dialog;
     QString sizeText;
     const QString fileName = QFileInfo(toPath).fileName();
@@ -100,29 +118,50 @@ void fileDownloader::run()
     int chunkNumber = 0;
     bool wroteFile = false;
     bool dialogAsked = false; // only the first chunk may bring the dialog
+    // Tries pause only while the progress shows, where Cancel can end them.
+    const XServiceOutage::Pauser pauser([&](qint64 ms) {
+        if (!dialog || dialog->WasCanceled())
+            return false;
+        if (retry.wait)
+            retry.wait(ms);
+        else
+            XUtility::Wait(ms);
+        return !dialog->WasCanceled() && status == Running;
+    });
 
     if (chunkSize < 1)
         Fail(QStringLiteral("the chunk size must be at least one byte"));
     while (status == Running) {
         ProcessEvents();
         QByteArray payload;
-        int failedTries = 0;
-        while (status == Running) {
+        // Three tries under the program's retry rule: once the service is
+        // found out of reach (a broken connection, a time-out), no pause and
+        // no further try is spent on it.
+        XRetryPolicy policy = retry;
+        policy.tries = 3;
+        policy.delayMs = retryPauseMs;
+        const bool arrived = policy.Run([&](int) {
+            if (status != Running)
+                return XRetryPolicy::GiveUp;
             const DataServiceClient::Outcome outcome =
                 m_client ? m_client->downloadFileGZip(account, fromPath, toPath, chunkSize, chunkNumber, &payload)
                          : DataServiceClient::Outcome::NotSent;
             if (outcome == DataServiceClient::Outcome::Ok)
-                break;
+                return XRetryPolicy::Done;
             XUtility::WriteRunTimeLog(QStringLiteral("Error in fileDownloader::run() = ")
                                       + QString::number(m_client ? m_client->LastErrorCode() : -1));
-            if (++failedTries >= 3) {
-                Fail(QStringLiteral("the service did not send chunk %1").arg(chunkNumber));
-                break;
-            }
-            XUtility::Wait(retryPauseMs);
-        }
+            return XRetryPolicy::TryAgain;
+        });
         if (status != Running)
             break;
+        if (!arrived && dialog && dialog->WasCanceled()) {
+            status = Cancelled;
+            break;
+        }
+        if (!arrived) {
+            Fail(QStringLiteral("the service did not send chunk %1").arg(chunkNumber));
+            break;
+        }
 
         QByteArray inflated;
         Chunk chunk;

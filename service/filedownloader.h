@@ -8,6 +8,7 @@
 // place only when every byte has arrived: a failed, stopped or cancelled
 // download leaves no half file under the local name.
 
+#include "data/xretrypolicy.h"
 #include "service/dataserviceclient.h"
 #include "service/taskstatus.h"
 
@@ -40,6 +41,9 @@ public:
     int maxEmptyReplies = 3;
     // The pause between tries, in milliseconds.
     int retryPauseMs = 1000;
+    // How the pauses are spent (the context's rule at construction); the
+    // tries and their pause are the download's own.
+    XRetryPolicy retry;
 
     // A client to use instead of one of its own (not owned).
     void SetClient(DataServiceClient* client);

@@ -2,7 +2,7 @@
 // What shapefile layers read of the application state: the map's spatial
 // reference, the project's shapefile records, the per-user data folder that
 // holds the download cache, the window that download dialogs belong to, the
-// main window's progress display and the busy flag. The application state
+// main window's progress display, the busy flag and the map-label font. The application state
 // derives from this and installs itself; tests install their own. Without
 // one, a default answers: the map reference made below the layers, no
 // project shapefiles, "Quillmere" in the home folder, no window, no progress.
@@ -14,10 +14,12 @@
 
 #include "service/shapefiledata.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 
 class OGRSpatialReference;
+class XBitmapFont;
 class QObject;
 class RetrieverProgress;
 
@@ -42,6 +44,10 @@ public:
     // The application's busy flag, set while a long tree operation runs.
     virtual void SetBusy(bool busy) { m_busy = busy; }
     virtual bool Busy() const { return m_busy; }
+    // The map-label font and its glyph picture (not owned); labels are not
+    // drawn without a font.
+    virtual const XBitmapFont* LabelFont() const { return nullptr; }
+    virtual QImage LabelFontImage() const { return QImage(); }
 
     // The installed state, or the default one; never null.
     static XShapefilesState& Current();

@@ -15,6 +15,9 @@ import tempfile
 
 script, real_moc = sys.argv[1], sys.argv[2]
 failures = []
+# The checks turn the cache off themselves: a run whose own environment has
+# it off (as an uncached build's tests do) must not leave it off for them.
+cached_env = {k: v for k, v in os.environ.items() if k != "CCACHE_DISABLE"}
 
 
 def check(condition, what):
@@ -51,7 +54,7 @@ with tempfile.TemporaryDirectory() as top:
     def moc_runs():
         return len(open(runs).read().split()) if os.path.exists(runs) else 0
 
-    def run(src, build, env=None):
+    def run(src, build, env=cached_env):
         out = os.path.join(build, "out", "moc_widget.cpp")
         if os.path.exists(out):
             os.remove(out)
@@ -81,7 +84,7 @@ with tempfile.TemporaryDirectory() as top:
     rc_again, _, _ = run(a_src, a_build)
     check(rc != 0 and rc_again != 0 and moc_runs() == 4, "a failing moc is passed on and not stored")
 
-    env = dict(os.environ, CCACHE_DISABLE="1")
+    env = dict(cached_env, CCACHE_DISABLE="1")
     before = moc_runs()
     rc, _, _ = run(b_src, b_build, env=env)
     check(rc == 0 and moc_runs() == before + 1, "CCACHE_DISABLE runs moc")

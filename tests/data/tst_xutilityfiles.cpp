@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -159,8 +160,9 @@ void TestXUtilityFiles::copyFileFailures()
     QVERIFY(!QFile::exists(tmp.path() + "/target"));
     QVERIFY(WriteFile(tmp.path() + "/source", "abc"));
     QVERIFY(!XUtility::CopyFile(tmp.path() + "/source", tmp.path() + "/no/such/folder/target"));
-    // A device that refuses the bytes is a failed copy, not a successful one.
-    if (QFile::exists("/dev/full"))
+    // A device that refuses the bytes is a failed copy, not a successful one
+    // (the device, not a plain file a root process left in its place).
+    if (QFileInfo::exists("/dev/full") && !QFileInfo("/dev/full").isFile())
         QVERIFY(!XUtility::CopyFile(tmp.path() + "/source", "/dev/full"));
 }
 

@@ -53,7 +53,7 @@ public:
 class ChunkClient : public DataServiceClient
 {
 public:
-    enum Fault { None, Short, Long, Zero, LengthChanges, NotGzip };
+    enum Fault { None, Short, Long, Zero, LengthChanges, NotGzip, FailsOnce };
     qint64 length = 0;
     int badChunk = -1;
     Fault fault = None;
@@ -66,6 +66,10 @@ public:
         ++calls;
         if (onChunk)
             onChunk(number);
+        if (number == badChunk && fault == FailsOnce) {
+            fault = None;
+            return Outcome::Failed;
+        }
         const qint64 from = qint64(number) * size;
         QByteArray content(int(qMax<qint64>(0, qMin<qint64>(size, length - from))), char('a' + number % 26));
         qint32 announced = content.size();
@@ -90,6 +94,16 @@ public:
         out << announced << QByteArray() << QByteArray() << fileLength << qint32(0) << qint32(number) << content;
         return XGzipCodec::Deflate(record, payload) ? Outcome::Ok : Outcome::Failed;
     }
+};
+
+// A progress dialog the user leaves alone.
+class PlainDialog : public XProgressDialog
+{
+public:
+    void SetLabel(const QString&) override {}
+    void SetValue(int) override {}
+    bool WasCanceled() const override { return false; }
+    void Hide() override {}
 };
 
 // Answers a progress dialog that the user cancels at the first look.
@@ -204,6 +218,8 @@ private slots:
     void brokenChunksFail_data();
     void brokenChunksFail();
     void stopAndCancelLeaveNoFile();
+    void failedChunkTriedAgainWhileProgressShows_data();
+    void failedChunkTriedAgainWhileProgressShows();
     void reportBuiltAndDownloaded_data();
     void reportBuiltAndDownloaded();
     void reportThatFailsPostsFailure_data();
@@ -368,6 +384,39 @@ void TestDownloadsAndReports::stopAndCancelLeaveNoFile()
         QVERIFY(!QFile::exists(local));
         QVERIFY(!QFile::exists(local + QStringLiteral(".part")));
     }
+}
+
+void TestDownloadsAndReports::failedChunkTriedAgainWhileProgressShows_data()
+{
+    QTest::addColumn<bool>("progress");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("calls");
+    // With the progress and its Cancel on the screen a failed chunk is asked
+    // for again; without, the download ends at the failure.
+    QTest::newRow("progress shown") << true << int(fileDownloader::Done) << 4;
+    QTest::newRow("no progress") << false << int(fileDownloader::Failed) << 2;
+}
+
+void TestDownloadsAndReports::failedChunkTriedAgainWhileProgressShows()
+{
+    QFETCH(bool, progress);
+    ChunkClient client;
+    client.length = 250000;
+    client.badChunk = 1;
+    client.fault = ChunkClient::FailsOnce;
+    const XProgressDialog::Factory previous = XProgressDialog::SetFactory(
+        [](const XProgressDialog::Options&) { return std::make_unique<PlainDialog>(); });
+    const QString local = m_local.filePath(QStringLiteral("retried.bin"));
+    fileDownloader download(nullptr, QStringLiteral("any"), local, 100000, QStringLiteral("Download"));
+    download.showDialog = progress;
+    download.retryPauseMs = 10;
+    download.SetClient(&client);
+    download.run();
+    XProgressDialog::SetFactory(previous);
+    QTEST(download.status, "status");
+    QTEST(client.calls, "calls");
+    QCOMPARE(QFileInfo(local).size(), progress ? qint64(250000) : qint64(0));
+    QVERIFY(!QFile::exists(local + QStringLiteral(".part")));
 }
 
 void TestDownloadsAndReports::reportBuiltAndDownloaded_data()

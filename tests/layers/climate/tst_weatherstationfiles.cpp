@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -262,8 +263,10 @@ void TestWeatherStationFiles::exportFailures()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, message);
-    if (fileName == "/dev/full" && !QFile::exists(fileName))
-        QSKIP("no /dev/full here");
+    // Only the device refuses bytes: a root process elsewhere may have
+    // replaced it with a plain file.
+    if (fileName == "/dev/full" && !(QFileInfo::exists(fileName) && !QFileInfo(fileName).isFile()))
+        QSKIP("no full device at /dev/full here");
     FilesState state;
     state.fileName = fileName == "{dir}" ? m_dir.path() : fileName;
     qmxtest::MessageCapture messages;
@@ -290,7 +293,7 @@ void TestWeatherStationFiles::savedListFailure()
     QVERIFY(!ZWeatherStation::WriteStationIDList(m_dir.path(), {"1"}));
     QCOMPARE(messages.Texts(), QStringList{"Could not open the selected file for writing. Please check whether the "
                                            "file is write-protected or being used by other applications.\n\n"});
-    if (QFile::exists("/dev/full")) {
+    if (QFileInfo::exists("/dev/full") && !QFileInfo("/dev/full").isFile()) {
         messages.Clear();
         QVERIFY(!ZWeatherStation::WriteStationIDList("/dev/full", {"1", "2"}));
         QCOMPARE(messages.Messages().size(), 1);

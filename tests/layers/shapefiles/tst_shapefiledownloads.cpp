@@ -2,8 +2,10 @@
 // cache: fetched when missing or older than the file date and not again
 // when new enough, a failed refresh keeping every good cached file, a file
 // of a project the user is not a member of refused, and the cached layer
-// loading with its shapes and attributes.
+// loading with its shapes and attributes; a service that ends or freezes
+// in the middle of a file costs at most one time-out of the client.
 #include "data/xmapspatialreference.h"
+#include "data/xsettings.h"
 #include "layers/shapefiles/xshapefilesstate.h"
 #include "layers/shapefiles/zshapedata.h"
 #include "service/dataserviceclient.h"
@@ -24,6 +26,8 @@
 #include <QtTest>
 
 #include <algorithm>
+
+#include <signal.h>
 
 namespace {
 
@@ -74,6 +78,8 @@ private slots:
     void failedRefreshKeepsTheCachedFiles();
     void anotherProjectsShapefileRefused();
     void unreachableServiceKeepsTheCachedFiles();
+    void serviceStoppedMidDownload_data();
+    void serviceStoppedMidDownload();
 
 private:
     QString Cached(const ZShapeData& data, const QString& extension) const
@@ -268,6 +274,116 @@ void TestShapefileDownloads::unreachableServiceKeepsTheCachedFiles()
     QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(ReadFile(Cached(data, QStringLiteral(".shp"))), shp);
     QVERIFY(!QFileInfo::exists(Cached(data, QStringLiteral(".shp")) + QStringLiteral(".download")));
+}
+
+// Stops the service once a file's first chunk has arrived, from the progress
+// dialog the download opens for a file of two chunks or more.
+class StoppingDialog : public XProgressDialog
+{
+public:
+    explicit StoppingDialog(std::function<void()> stop) : m_stop(std::move(stop)) {}
+    void SetLabel(const QString&) override {}
+    void SetValue(int value) override
+    {
+        if (value >= 1 && m_stop) {
+            m_stop();
+            m_stop = nullptr;
+        }
+    }
+    bool WasCanceled() const override { return false; }
+    void Hide() override {}
+
+private:
+    std::function<void()> m_stop;
+};
+
+void TestShapefileDownloads::serviceStoppedMidDownload_data()
+{
+    QTest::addColumn<bool>("frozen");
+    // Ended: the connection breaks and every later one is refused, so no
+    // time-out needs to pass. Frozen: the process keeps its sockets and
+    // answers nothing; the call waits out its time-out once, and the
+    // service, now known out of reach, is not asked again.
+    QTest::newRow("service ended") << false;
+    QTest::newRow("service frozen") << true;
+}
+
+void TestShapefileDownloads::serviceStoppedMidDownload()
+{
+    QFETCH(bool, frozen);
+    // A service of its own, since this one is stopped.
+    qmxtest::DataService service;
+    QVERIFY(service.Start());
+    // The client's receive time-out, short enough to wait out here.
+    const QString receiveKey = QStringLiteral("Service/ReceiveTimeout");
+    const QVariant receiveBefore = XSettings::Value(receiveKey);
+    const qint64 receiveMs = 3000;
+    XSettings::SetValue(receiveKey, receiveMs);
+    DataServiceClient client(service.Endpoint());
+    XSettings::SetValue(receiveKey, receiveBefore);
+    QCOMPARE(client.CallTimeouts().receive, receiveMs);
+    qmxtest::ServiceUser user(&client, kDemoUserID);
+
+    // The largest layer: its main file takes many chunks.
+    ShapefileData largest;
+    qint64 largestSize = -1;
+    for (const ShapefileData& record : qAsConst(m_project)) {
+        const qint64 size =
+            QFileInfo(service.FilesFolder() + QLatin1Char('/') + record.Path + QStringLiteral(".shp")).size();
+        if (size > largestSize) {
+            largestSize = size;
+            largest = record;
+        }
+    }
+    QVERIFY2(largestSize > 5 * 100000, qPrintable(QString::number(largestSize)));
+    ZShapeData data;
+    FillFrom(largest, data);
+    QVERIFY(data.DownloadShapefile());
+    QList<QByteArray> before;
+    for (const char* extension : {".shp", ".dbf", ".prj"}) {
+        const QString cached = Cached(data, QLatin1String(extension));
+        before << ReadFile(cached);
+        if (QFileInfo::exists(cached))
+            QVERIFY(SetModified(cached, largest.FileDateTime.addDays(-2)));
+    }
+    QVERIFY(!before.first().isEmpty());
+
+    const qint64 pid = service.Process().processId();
+    QElapsedTimer sinceStop;
+    const auto stop = [&] {
+        if (frozen) {
+            ::kill(pid_t(pid), SIGSTOP);
+        } else {
+            service.Process().kill();
+            service.Process().waitForFinished(30000);
+        }
+        sinceStop.start();
+    };
+    const XProgressDialog::Factory previous = XProgressDialog::SetFactory(
+        [&](const XProgressDialog::Options&) { return std::make_unique<StoppingDialog>(stop); });
+    const bool fetched = data.DownloadShapefile();
+    const qint64 elapsed = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+    XProgressDialog::SetFactory(previous);
+    if (frozen)
+        ::kill(pid_t(pid), SIGCONT); // so that the guard can stop it
+
+    QVERIFY2(elapsed >= 0, "the download never opened its progress dialog");
+    QVERIFY(!fetched);
+    QCOMPARE(data.lastDownloadStatus, int(TaskStatus::Failed));
+    // Ended: within the client's time-out; frozen: before a second one.
+    const qint64 bound = frozen ? 2 * receiveMs : receiveMs;
+    QVERIFY2(elapsed < bound, qPrintable(QStringLiteral("failed %1 ms after the stop").arg(elapsed)));
+    QCOMPARE(ReadFile(Cached(data, QStringLiteral(".shp"))), before.at(0));
+    QCOMPARE(ReadFile(Cached(data, QStringLiteral(".dbf"))), before.at(1));
+    QCOMPARE(ReadFile(Cached(data, QStringLiteral(".prj"))), before.at(2));
+    QStringList left = QDir(data.CacheFolder()).entryList(QDir::Files);
+    for (QString& name : left)
+        name = QFileInfo(name).suffix();
+    left.sort();
+    QStringList expected{QStringLiteral("dbf"), QStringLiteral("shp")};
+    if (!before.at(2).isEmpty())
+        expected.insert(1, QStringLiteral("prj"));
+    QCOMPARE(left, expected);
 }
 
 QMX_TEST_MAIN(TestShapefileDownloads)
