@@ -32,11 +32,16 @@ ZMapTile::ZMapTile(const AerialPhotoData* photo, int tile, int level_) : tileNum
 
 ZMapTile::~ZMapTile() = default;
 
-QImage ZMapTile::Keyed(const QImage& decoded)
+QImage ZMapTile::Keyed(QImage decoded)
 {
     // 32-bit pixels, 0xAARRGGBB as numbers: one word per pixel and no
-    // further conversion for the image data.
-    QImage argb = decoded.convertToFormat(QImage::Format_ARGB32);
+    // further conversion for the image data. Opaque RGB32, as most files
+    // decode, already is that layout.
+    QImage argb = std::move(decoded);
+    if (argb.format() == QImage::Format_RGB32)
+        argb.reinterpretAsFormat(QImage::Format_ARGB32);
+    else if (argb.format() != QImage::Format_ARGB32)
+        argb = argb.convertToFormat(QImage::Format_ARGB32);
     const int width = argb.width();
     constexpr quint32 kLimit = kKey + kTolerance;
     for (int y = 0; y < argb.height(); ++y) {
@@ -59,7 +64,7 @@ bool ZMapTile::SetImage(const QByteArray& bytes)
         image = QImage();
         return false;
     }
-    image = Keyed(decoded);
+    image = Keyed(std::move(decoded));
     m_imageData = nullptr;
     return true;
 }

@@ -32,7 +32,7 @@ public:
     vtkImageData* ImageData();
 
     // ARGB32 with the colour key applied.
-    static QImage Keyed(const QImage& decoded);
+    static QImage Keyed(QImage decoded);
 
     ZTiledMapData* owner = nullptr; // not owned; null for a tile decoded away from its layer
     qint32 tileNumber = 0;
