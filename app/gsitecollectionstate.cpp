@@ -5,6 +5,7 @@
 #include "app/mainform.h"
 #include "app/userdata.h"
 #include "layers/climate/xclimatestate.h"
+#include "layers/geotracker/xgeotrackerstate.h"
 #include "layers/grids/xgridsstate.h"
 #include "layers/groundwater/xgroundwaterstate.h"
 #include "layers/piper/xpiperstiffstate.h"
@@ -133,6 +134,7 @@ QList<typename KindState::AnalyteGroup> GSiteCollectionState<KindState>::Analyte
 }
 
 template class GSiteCollectionState<XClimateState>;
+template class GSiteCollectionState<XGeoTrackerState>;
 template class GSiteCollectionState<XGridsState>;
 template class GSiteCollectionState<XGroundwaterState>;
 template class GSiteCollectionState<XPiperStiffState>;

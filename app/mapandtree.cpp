@@ -282,6 +282,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_groundwaterState(*app),
       m_groundwaterChartsState(*app),
       m_surfaceWaterState(*app),
+      m_geoTrackerState(*app),
       m_climateState(*app),
       m_crossSectionState(*app),
       m_gridsState(*app),
@@ -300,6 +301,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousWellsState = XWellsState::Install(&m_wellsState);
     m_previousGroundwaterState = XGroundwaterState::Install(&m_groundwaterState);
     m_previousSurfaceWaterState = XSurfaceWaterState::Install(&m_surfaceWaterState);
+    m_previousGeoTrackerState = XGeoTrackerState::Install(&m_geoTrackerState);
     m_previousClimateState = XClimateState::Install(&m_climateState);
     m_previousCrossSectionState = XCrossSectionState::Install(&m_crossSectionState);
     // A collection's Attributes command edits the well in the dialog the
@@ -443,6 +445,7 @@ MapAndTree::~MapAndTree()
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
     XGroundwaterState::Install(m_previousGroundwaterState);
     XSurfaceWaterState::Install(m_previousSurfaceWaterState);
+    XGeoTrackerState::Install(m_previousGeoTrackerState);
     XClimateState::Install(m_previousClimateState);
     XStationWindows::Windows().wellAttributes = nullptr;
     XCrossSectionState::Install(m_previousCrossSectionState);

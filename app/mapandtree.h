@@ -12,6 +12,7 @@
 #include "app/gbasemapsstate.h"
 #include "app/glandsatstate.h"
 #include "app/glibrarystate.h"
+#include "app/ggeotrackerstate.h"
 #include "app/gsurfacewaterstate.h"
 #include "app/gpiperstiffstate.h"
 #include "app/gplacesstate.h"
@@ -111,6 +112,8 @@ private:
     XGroundwaterState* m_previousGroundwaterState = nullptr;
     GSurfaceWaterState m_surfaceWaterState;
     XSurfaceWaterState* m_previousSurfaceWaterState = nullptr;
+    GGeoTrackerState m_geoTrackerState;
+    XGeoTrackerState* m_previousGeoTrackerState = nullptr;
     GClimateState m_climateState;
     XClimateState* m_previousClimateState = nullptr;
     GCrossSectionState m_crossSectionState;

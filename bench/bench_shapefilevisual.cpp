@@ -6,7 +6,9 @@
 // cells, the triangle filter for the fills, the textured squares for the
 // points) and mapper in one colour, without classes, thinning or labels, and
 // draws it in the same window. The zoomed build against the full one shows
-// whether a build costs in proportion to what it draws. Runs on a display:
+// whether a build costs in proportion to what it draws, beyond the floor of
+// one render of the window without the layer (printed too); the builds alone,
+// without drawing, show the visual's own part. Runs on a display:
 // under xvfb-run on a machine without one.
 #include "layers/shapefiles/vshapefile.h"
 #include "layers/shapefiles/zshapedata.h"
@@ -160,6 +162,12 @@ int Ours(benchmark::State& state, ZShapeData& data, bool tenth)
     vtkRenderer* renderer = g_canvas->GetRenderer();
     VShapefile visual(nullptr, &data);
     int drawn = 0;
+    // One build outside the timing: the software renderer compiles its
+    // shaders for this kind of actor the first time it draws one.
+    visual.Refresh(false);
+    visual.AddToRenderer(renderer, false);
+    Render();
+    visual.RemoveFromRenderer(renderer, false);
     for (auto _ : state) {
         visual.Refresh(false);
         visual.AddToRenderer(renderer, false);
@@ -170,6 +178,28 @@ int Ours(benchmark::State& state, ZShapeData& data, bool tenth)
         state.ResumeTiming();
         if (drawn == 0) {
             state.SkipWithError("nothing was drawn");
+            break;
+        }
+    }
+    state.counters["features"] = drawn;
+    state.SetItemsProcessed(state.iterations() * drawn);
+    return drawn;
+}
+
+// The build alone, without drawing: what the visual itself spends, which
+// follows the features in view (the drawing's rasterisation follows the
+// pixels they cover, about the same at both views).
+int OursBuildOnly(benchmark::State& state, ZShapeData& data, bool tenth)
+{
+    ShowView(tenth);
+    VShapefile visual(nullptr, &data);
+    visual.Refresh(false);
+    int drawn = 0;
+    for (auto _ : state) {
+        visual.Refresh(false);
+        drawn = visual.PolygonCount();
+        if (drawn == 0) {
+            state.SkipWithError("nothing was built");
             break;
         }
     }
@@ -270,6 +300,9 @@ int PlainBuilds(benchmark::State& state, const ZShapeData& data, bool tenth)
         plain.m_texture = textures.SymbolTexture(data.pointSymbol);
     }
     int drawn = 0;
+    // As for ours: the first draw of this kind of actor outside the timing.
+    plain.Build(data);
+    plain.Clear();
     for (auto _ : state) {
         drawn = plain.Build(data);
         state.PauseTiming();
@@ -305,6 +338,16 @@ void BM_PlainPolygonsTenth(benchmark::State& state)
     PlainBuilds(state, Polygons(), true);
 }
 
+void BM_OursPolygonsBuildFull(benchmark::State& state)
+{
+    OursBuildOnly(state, Polygons(), false);
+}
+
+void BM_OursPolygonsBuildTenth(benchmark::State& state)
+{
+    OursBuildOnly(state, Polygons(), true);
+}
+
 void BM_OursPointsUnique(benchmark::State& state)
 {
     Ours(state, Points(), false);
@@ -313,6 +356,16 @@ void BM_OursPointsUnique(benchmark::State& state)
 void BM_PlainPoints(benchmark::State& state)
 {
     PlainBuilds(state, Points(), false);
+}
+
+// The floor of every build above: one render of the window with nothing of
+// the layer in it (the map's background, the overlays), the part of a build
+// that does not follow the features drawn.
+void BM_EmptyRender(benchmark::State& state)
+{
+    ShowView(true);
+    for (auto _ : state)
+        Render();
 }
 
 // Rendering runs on the software renderer's threads: wall and CPU time are
@@ -325,6 +378,9 @@ QMX_SHAPEFILE_BENCH(BM_OursPolygonsTenth);
 QMX_SHAPEFILE_BENCH(BM_PlainPolygonsTenth);
 QMX_SHAPEFILE_BENCH(BM_OursPointsUnique);
 QMX_SHAPEFILE_BENCH(BM_PlainPoints);
+QMX_SHAPEFILE_BENCH(BM_EmptyRender);
+QMX_SHAPEFILE_BENCH(BM_OursPolygonsBuildFull);
+QMX_SHAPEFILE_BENCH(BM_OursPolygonsBuildTenth);
 
 const std::string kTimed = "/" + qmxbench::IterationsName(5) + "/process_time";
 const bool kFullPair = qmxbench::CompareCpuPair("BM_OursPolygonsFull" + kTimed, "BM_PlainPolygonsFull" + kTimed);
@@ -335,6 +391,8 @@ const bool kPointsPair = qmxbench::CompareCpuPair("BM_OursPointsUnique" + kTimed
 const bool kZoomPair = qmxbench::CompareCpuPair("BM_OursPolygonsTenth" + kTimed, "BM_OursPolygonsFull" + kTimed);
 const bool kPlainZoomPair =
     qmxbench::CompareCpuPair("BM_PlainPolygonsTenth" + kTimed, "BM_PlainPolygonsFull" + kTimed);
+const bool kBuildZoomPair =
+    qmxbench::CompareCpuPair("BM_OursPolygonsBuildTenth" + kTimed, "BM_OursPolygonsBuildFull" + kTimed);
 
 } // namespace
 

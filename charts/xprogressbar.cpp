@@ -175,9 +175,23 @@ bool XProgressBar::PauseWithStop(qint64 milliseconds)
     }
     QCoreApplication::instance()->removeEventFilter(this);
     disconnect(stop);
-    m_stopButton->hide();
+    // A fetch that offers Stop keeps the button.
+    if (!m_offeredStop)
+        m_stopButton->hide();
     m_pausing = false;
     return !stopped;
+}
+
+void XProgressBar::OfferStop(const std::function<void()>& stop)
+{
+    disconnect(m_offeredStop);
+    m_offeredStop = QMetaObject::Connection();
+    if (!stop) {
+        m_stopButton->hide();
+        return;
+    }
+    m_offeredStop = connect(m_stopButton, &QPushButton::clicked, this, [stop] { stop(); });
+    m_stopButton->show();
 }
 
 bool XProgressBar::eventFilter(QObject* watched, QEvent* event)

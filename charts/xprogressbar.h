@@ -39,7 +39,8 @@ public:
     QProgressBar* PrimaryBar() const { return m_primaryBar; }
     QLabel* SecondaryLabel() const { return m_secondaryLabel; }
     QProgressBar* SecondaryBar() const { return m_secondaryBar; }
-    // Shown only while a pause before another try runs.
+    // Shown while a pause before another try runs, and while a fetch offers
+    // to be stopped.
     QPushButton* StopButton() const { return m_stopButton; }
 
     // What the retrievers and the project-data initialisation call.
@@ -55,6 +56,8 @@ public:
     // Waits with the Stop button shown; only the button takes user input
     // meanwhile. False when it was pressed.
     bool PauseWithStop(qint64 milliseconds) override;
+    // Shows Stop while a long fetch runs; a press calls stop.
+    void OfferStop(const std::function<void()>& stop) override;
 
 public slots:
     // Hides the nested pair and the widget and empties the main bar.
@@ -73,4 +76,5 @@ private:
     QProgressBar* m_secondaryBar;
     QPushButton* m_stopButton;
     bool m_pausing = false;
+    QMetaObject::Connection m_offeredStop;
 };

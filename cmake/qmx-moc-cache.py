@@ -12,6 +12,12 @@ clone in another folder finds what this one stored. It is used only when
 every file moc read for it (the dependency file moc writes) still has the
 bytes it had then. Anything else runs moc and stores what it wrote.
 
+Files outside the checkout (Qt's and the system's headers, the same files in
+every clone) are not read again while their inode, size, modification and
+change times are those the entry recorded when it last read them, as the
+compiler cache's inode cache does: no write leaves a file's change time as it
+was. An entry without that record gets it at its next use.
+
   qmx-moc-cache.py <moc> <source dir> <build dir> <cache dir> <moc arguments...>
 
 CCACHE_DISABLE set in the environment (as for the compiler cache) runs moc
@@ -20,15 +26,35 @@ directly; so does any call this does not understand.
 import hashlib
 import json
 import os
-import subprocess
 import sys
-import tempfile
+import time
 
 VERSION = b"qmx-moc-cache 1\n"
 
 
 def run_moc(moc, args):
+    # Imported here: a hit, the common case, starts no process.
+    import subprocess
     return subprocess.call([moc] + args)
+
+
+def stat_record(path, settled):
+    """The file's inode, size and times; None for a file changed since
+    settled (nanoseconds), which a second write within the file system's time
+    step could change again without changing its times."""
+    st = os.stat(path)
+    if st.st_ctime_ns >= settled:
+        return None
+    return [st.st_ino, st.st_size, st.st_mtime_ns, st.st_ctime_ns]
+
+
+def write_entry(folder, entry_path, entry):
+    import tempfile
+    os.makedirs(folder, exist_ok=True)
+    handle, temporary = tempfile.mkstemp(dir=folder, suffix=".tmp")
+    with os.fdopen(handle, "w", encoding="utf-8") as f:
+        json.dump(entry, f)
+    os.replace(temporary, entry_path)
 
 
 def digest_file(path):
@@ -95,6 +121,18 @@ def main(argv):
     def local(text):
         return text.replace("@BUILD@", build).replace("@SOURCE@", source)
 
+    def shared(neutral_path):
+        return not neutral_path.startswith(("@BUILD@", "@SOURCE@"))
+
+    # A stat record is taken before the file is read, so it never stands for
+    # bytes newer than those its digest was checked against. Files changed
+    # within the last seconds (QMX_MOC_CACHE_SETTLE_SECONDS, 2) get none.
+    try:
+        settle = float(os.environ.get("QMX_MOC_CACHE_SETTLE_SECONDS", "2"))
+    except ValueError:
+        settle = 2.0
+    settled = time.time_ns() - int(settle * 1e9)
+
     try:
         st = os.stat(moc)
         key = hashlib.sha256(VERSION)
@@ -109,10 +147,27 @@ def main(argv):
         if os.path.exists(entry_path):
             with open(entry_path, encoding="utf-8") as f:
                 entry = json.load(f)
-            if all(os.path.exists(local(p)) and digest_file(local(p)) == d for p, d in entry["reads"]):
+            stats = entry.setdefault("stats", {})
+            added = False
+            for p, d in entry["reads"]:
+                path = local(p)
+                if not os.path.isfile(path):
+                    break
+                if shared(p):
+                    record = stat_record(path, settled)
+                    if record is not None and record == stats.get(p):
+                        continue
+                if digest_file(path) != d:
+                    break
+                if shared(p) and record is not None:
+                    stats[p] = record
+                    added = True
+            else:
                 for path, text in ((output, entry["output"]), (dep, entry["dep"])):
                     with open(path, "w", encoding="utf-8", newline="") as f:
                         f.write(local(text))
+                if added:
+                    write_entry(folder, entry_path, entry)
                 return 0
     except (OSError, ValueError, KeyError):
         pass
@@ -125,13 +180,16 @@ def main(argv):
             out_text = f.read()
         with open(dep, encoding="utf-8", newline="") as f:
             dep_text = f.read()
-        reads = [(neutral(p), digest_file(p)) for p in dep_paths(dep_text) if os.path.isfile(p)]
-        entry = {"output": neutral(out_text), "dep": neutral(dep_text), "reads": reads}
-        os.makedirs(folder, exist_ok=True)
-        handle, temporary = tempfile.mkstemp(dir=folder, suffix=".tmp")
-        with os.fdopen(handle, "w", encoding="utf-8") as f:
-            json.dump(entry, f)
-        os.replace(temporary, entry_path)
+        reads, stats = [], {}
+        for p in dep_paths(dep_text):
+            if not os.path.isfile(p):
+                continue
+            record = stat_record(p, settled) if shared(neutral(p)) else None
+            if record is not None:
+                stats[neutral(p)] = record
+            reads.append((neutral(p), digest_file(p)))
+        entry = {"output": neutral(out_text), "dep": neutral(dep_text), "reads": reads, "stats": stats}
+        write_entry(folder, entry_path, entry)
     except (OSError, UnicodeError):
         pass
     return 0

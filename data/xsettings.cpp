@@ -73,6 +73,9 @@ const QHash<QString, QVariant>& Defaults()
         {QStringLiteral("Elevation/RequestTimeout"), 5000},
         {QStringLiteral("Elevation/ProfileTimeout"), 55000},
         {QStringLiteral("CrossSection/ProfileWaitLimit"), 60000},
+        // The public cleanup-site registers' profile pages: scheme and host.
+        {QStringLiteral("EnviroStor/ReportAddress"), QStringLiteral("https://www.envirostor.dtsc.ca.gov")},
+        {QStringLiteral("GeoTracker/ReportAddress"), QStringLiteral("https://geotracker.waterboards.ca.gov")},
         // Whether the computer counts as online: "auto" keeps what the
         // network check finds, "on" and "off" force it (the check misjudges
         // some headless and container hosts). Tile requests, the offline

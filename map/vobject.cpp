@@ -412,7 +412,17 @@ QString VObject::GetFeatureID(vtkProp* /*prop*/, int /*cellId*/)
     return QString();
 }
 
-void VObject::BringToFront() {}
+// The symbols leave the main renderer and come back last, so that they draw
+// over the layers added since; then one render.
+void VObject::BringToFront()
+{
+    vtkRenderer* renderer = XMapState::Get()->renderer;
+    if (!renderer)
+        return;
+    RemoveCollectionFromRenderer(m_collections[0], renderer, false);
+    AddCollectionToRenderer(m_collections[0], renderer, false);
+    RenderStep(renderer);
+}
 
 void VObject::UpdateSelection(bool /*render*/) {}
 

@@ -78,7 +78,7 @@ public:
                                               double scaleY, double scaleZ, vtkTexture* texture, bool pickable,
                                               bool returnMapper);
 
-    // Picking, selection and feature display; the base does nothing.
+    // Picking, selection and feature display; the base does nothing but bring its symbols to the front.
     virtual QString GetFeatureID(vtkProp* prop, int cellId);
     virtual void BringToFront();
     virtual void UpdateSelection(bool render);

@@ -268,6 +268,38 @@ Outcome DataServiceClient::GetGeoTrackerGWLRecords4GZip(const DataServiceAccount
                PayloadInto(payload));
 }
 
+template <typename Request>
+static void SetBox(Request& r, const DataServiceClient::SiteBox& box)
+{
+    r.minLongitude = box.minLongitude;
+    r.maxLongitude = box.maxLongitude;
+    r.minLatitude = box.minLatitude;
+    r.maxLatitude = box.maxLatitude;
+}
+
+Outcome DataServiceClient::GetNumberOfEnviroStorSites(const DataServiceAccount& account, const SiteBox& box,
+                                                      int* count)
+{
+    return Ask(*m_proxy, &DataService2SoapProxy::GetNumberOfEnviroStorSites, account,
+               [&](auto& r) { SetBox(r, box); }, Into(count));
+}
+
+Outcome DataServiceClient::GetEnviroStorSites2GZip(const DataServiceAccount& account, const SiteBox& box,
+                                                   int startingRecord, int requestedChunkSize, QByteArray* payload)
+{
+    return Ask(*m_proxy, &DataService2SoapProxy::GetEnviroStorSites2GZip, account,
+               [&](auto& r) { SetBox(r, box); Page(r, startingRecord, requestedChunkSize); },
+               PayloadInto(payload));
+}
+
+Outcome DataServiceClient::GetGeoTrackerSites4GZip(const DataServiceAccount& account, const SiteBox& box,
+                                                   int startingRecord, int requestedChunkSize, QByteArray* payload)
+{
+    return Ask(*m_proxy, &DataService2SoapProxy::GetGeoTrackerSites4GZip, account,
+               [&](auto& r) { SetBox(r, box); Page(r, startingRecord, requestedChunkSize); },
+               PayloadInto(payload));
+}
+
 Outcome DataServiceClient::GetNumberOfGeoTrackerGWQRecords3(const DataServiceAccount& account,
                                                             int wellID, const QString& analyte,
                                                             int* count)

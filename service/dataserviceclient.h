@@ -346,6 +346,20 @@ public:
     virtual Outcome GetGeoTrackerGWLRecords4GZip(const DataServiceAccount& account, int wellID,
                                                  int startingRecord, int requestedChunkSize,
                                                  QByteArray* payload);
+    // The EnviroStor and GeoTracker cleanup sites inside a longitude and
+    // latitude box (inclusive), in site id order.
+    struct SiteBox
+    {
+        double minLongitude = 0;
+        double maxLongitude = 0;
+        double minLatitude = 0;
+        double maxLatitude = 0;
+    };
+    virtual Outcome GetNumberOfEnviroStorSites(const DataServiceAccount& account, const SiteBox& box, int* count);
+    virtual Outcome GetEnviroStorSites2GZip(const DataServiceAccount& account, const SiteBox& box,
+                                            int startingRecord, int requestedChunkSize, QByteArray* payload);
+    virtual Outcome GetGeoTrackerSites4GZip(const DataServiceAccount& account, const SiteBox& box,
+                                            int startingRecord, int requestedChunkSize, QByteArray* payload);
     virtual Outcome GetNumberOfGeoTrackerGWQRecords3(const DataServiceAccount& account, int wellID,
                                                      const QString& analyte, int* count);
     virtual Outcome GetGeoTrackerGWQRecords3GZip(const DataServiceAccount& account, int wellID,

@@ -16,7 +16,16 @@ bool PagedFetchLoop::Run(dataRetriever& r, RetrieverContext& context, int count)
 
     RetrieverProgress* progress = showProgress && chunks > 1 ? context.progress : nullptr;
     bool showedWidget = false;
-    if (progress) {
+    if (progress && mainBar) {
+        if (!progress->IsVisible()) {
+            progress->SetText(progressText);
+            progress->Show();
+            progress->ShowMainBar(true);
+            progress->SetRange(0, chunks);
+            showedWidget = true;
+        }
+        progress->ShowSecondary(false);
+    } else if (progress) {
         if (!progress->IsVisible()) {
             progress->SetText(progressText);
             progress->Show();
@@ -57,7 +66,9 @@ bool PagedFetchLoop::Run(dataRetriever& r, RetrieverContext& context, int count)
             }
         } else {
             failedTries = 0;
-            if (progress)
+            if (progress && mainBar)
+                progress->Step(1);
+            else if (progress)
                 progress->StepSecondary(1);
             requestStart += taken;
             received += taken;

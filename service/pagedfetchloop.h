@@ -27,6 +27,9 @@ public:
     int tries = 3;
     // Progress for more than one chunk; off where the fetch shows none.
     bool showProgress = true;
+    // The chunks counted on the main bar (the nested bar hidden) rather
+    // than on the nested bar under the main text.
+    bool mainBar = false;
     QString progressText;
     QString secondaryText;
     // Process pending events after setting the secondary text.

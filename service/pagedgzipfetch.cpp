@@ -32,6 +32,8 @@ bool PagedGZipFetch::Run(dataRetriever& r, RetrieverContext& context, int count)
 {
     PagedFetchLoop loop;
     loop.chunkLimit = chunkLimit;
+    loop.tries = tries;
+    loop.mainBar = mainBar;
     loop.progressText = progressText;
     loop.secondaryText = secondaryText;
     loop.processEventsAfterText = processEventsAfterText;

@@ -27,6 +27,10 @@ public:
     std::function<void(int received, int total)> replyRead;
 
     int chunkLimit = 1000;
+    // Tries of one chunk (see PagedFetchLoop).
+    int tries = 3;
+    // The chunks counted on the main bar (see PagedFetchLoop).
+    bool mainBar = false;
     QString progressText;
     QString secondaryText;
     // Process pending events after setting the secondary text.

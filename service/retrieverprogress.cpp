@@ -20,3 +20,5 @@ bool RetrieverProgress::PauseWithStop(qint64)
 {
     return false;
 }
+
+void RetrieverProgress::OfferStop(const std::function<void()>&) {}

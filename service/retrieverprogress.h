@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class RetrieverProgress
 {
 public:
@@ -29,4 +31,8 @@ public:
     // Stop offered: false when the user stopped, or when the widget offers
     // no Stop (the base), so no pause is made at all.
     virtual bool PauseWithStop(qint64 milliseconds);
+    // Offers Stop for as long as a long fetch runs: stop is called when the
+    // user presses it; an empty function withdraws the offer. The base
+    // offers nothing.
+    virtual void OfferStop(const std::function<void()>& stop);
 };

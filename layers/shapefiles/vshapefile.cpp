@@ -88,78 +88,77 @@ int FieldIndex(const ZShapeData& data, const QString& name)
     return -1;
 }
 
-// Cells built straight into their offset and connectivity arrays.
+// Cells built straight into the offset and connectivity arrays of the cell
+// array, reserved once for the most they can hold.
 class Cells
 {
 public:
-    void Reserve(size_t cells, size_t ids)
+    Cells() { m_offsets->InsertNextValue(0); }
+    void Reserve(vtkIdType cells, vtkIdType ids)
     {
-        m_offsets.reserve(cells + 1);
-        m_ids.reserve(ids);
+        m_offsets->Allocate(cells + 1);
+        m_offsets->InsertNextValue(0);
+        m_ids->Allocate(ids);
     }
-    void Add(vtkIdType id) { m_ids.push_back(id); }
+    void Add(vtkIdType id) { m_ids->InsertNextValue(id); }
     void AddRange(vtkIdType first, vtkIdType end)
     {
         for (vtkIdType id = first; id < end; ++id)
-            m_ids.push_back(id);
+            m_ids->InsertNextValue(id);
     }
-    void Close() { m_offsets.push_back(vtkIdType(m_ids.size())); }
-    bool Empty() const { return m_offsets.size() < 2; }
+    void Close() { m_offsets->InsertNextValue(m_ids->GetNumberOfValues()); }
+    bool Empty() const { return m_offsets->GetNumberOfValues() < 2; }
     vtkSmartPointer<vtkCellArray> Make() const
     {
-        vtkNew<vtkIdTypeArray> offsets;
-        offsets->SetNumberOfValues(vtkIdType(m_offsets.size()));
-        std::copy(m_offsets.begin(), m_offsets.end(), offsets->GetPointer(0));
-        vtkNew<vtkIdTypeArray> ids;
-        ids->SetNumberOfValues(vtkIdType(m_ids.size()));
-        std::copy(m_ids.begin(), m_ids.end(), ids->GetPointer(0));
         auto cells = vtkSmartPointer<vtkCellArray>::New();
-        cells->SetData(offsets, ids);
+        cells->SetData(m_offsets, m_ids);
         return cells;
     }
 
 private:
-    std::vector<vtkIdType> m_offsets{0};
-    std::vector<vtkIdType> m_ids;
+    vtkNew<vtkIdTypeArray> m_offsets;
+    vtkNew<vtkIdTypeArray> m_ids;
 };
 
-// The points of a build with their scalars, at one depth.
+// The points of a build with their scalars, at one depth, written straight
+// into the arrays the poly data keeps; Reserve gives the exact count first.
 class Geometry
 {
 public:
-    void Reserve(size_t points)
+    Geometry()
     {
-        m_xyz.reserve(3 * points);
-        m_scalars.reserve(points);
+        m_xyz->SetNumberOfComponents(3);
+    }
+    void Reserve(vtkIdType points)
+    {
+        m_xyz->SetNumberOfTuples(points);
+        m_scalars->SetNumberOfValues(points);
+        m_nextXyz = m_xyz->GetPointer(0);
+        m_nextScalar = m_scalars->GetPointer(0);
     }
     void Add(double x, double y, double z, float scalar)
     {
-        m_xyz.push_back(x);
-        m_xyz.push_back(y);
-        m_xyz.push_back(z);
-        m_scalars.push_back(scalar);
+        *m_nextXyz++ = x;
+        *m_nextXyz++ = y;
+        *m_nextXyz++ = z;
+        *m_nextScalar++ = scalar;
     }
-    vtkIdType Count() const { return vtkIdType(m_scalars.size()); }
+    vtkIdType Count() const { return m_scalars->GetNumberOfValues(); }
     vtkSmartPointer<vtkPolyData> Make() const
     {
-        vtkNew<vtkDoubleArray> xyz;
-        xyz->SetNumberOfComponents(3);
-        xyz->SetNumberOfTuples(Count());
-        std::copy(m_xyz.begin(), m_xyz.end(), xyz->GetPointer(0));
         vtkNew<vtkPoints> points;
-        points->SetData(xyz);
-        vtkNew<vtkFloatArray> scalars;
-        scalars->SetNumberOfValues(Count());
-        std::copy(m_scalars.begin(), m_scalars.end(), scalars->GetPointer(0));
+        points->SetData(m_xyz);
         auto polyData = vtkSmartPointer<vtkPolyData>::New();
         polyData->SetPoints(points);
-        polyData->GetPointData()->SetScalars(scalars);
+        polyData->GetPointData()->SetScalars(m_scalars);
         return polyData;
     }
 
 private:
-    std::vector<double> m_xyz;
-    std::vector<float> m_scalars;
+    vtkNew<vtkDoubleArray> m_xyz;
+    vtkNew<vtkFloatArray> m_scalars;
+    double* m_nextXyz = nullptr;
+    float* m_nextScalar = nullptr;
 };
 
 // The ids of the points that stay when a part is thinned to the tolerance.
@@ -238,9 +237,12 @@ void ReleaseHighlight(vtkActor** actor)
 // how many features were gathered.
 template <class View>
 int GatherInView(std::vector<ShpRecord>& records, const View& view, const VShapefile::Classes& classes,
-                 bool (*family)(int), double z, Geometry& geometry, std::vector<float>& classOf)
+                 bool (*family)(int), double z, Geometry& geometry, std::vector<float>& classOf,
+                 vtkIdType* parts)
 {
     int features = 0;
+    vtkIdType points = 0;
+    *parts = 0;
     classOf.assign(records.size(), -1.0f);
     for (size_t r = 0; r < records.size(); ++r) {
         ShpPolyLine* body = PolyOf(records[r], family);
@@ -254,9 +256,16 @@ int GatherInView(std::vector<ShpRecord>& records, const View& view, const VShape
         classOf[r] = classes.Of(int(r));
         if (classOf[r] < 0)
             continue;
-        for (const ShpXY& p : body->points)
-            geometry.Add(p.x, p.y, z, classOf[r]);
+        points += vtkIdType(body->points.size());
+        *parts += vtkIdType(body->parts.size());
         ++features;
+    }
+    geometry.Reserve(points);
+    for (size_t r = 0; r < records.size(); ++r) {
+        if (classOf[r] < 0)
+            continue;
+        for (const ShpXY& p : static_cast<const ShpPolyLine*>(records[r].body.get())->points)
+            geometry.Add(p.x, p.y, z, classOf[r]);
     }
     return features;
 }
@@ -265,14 +274,15 @@ int GatherInView(std::vector<ShpRecord>& records, const View& view, const VShape
 // its points and the id of its first point in the geometry, then the
 // feature's range.
 template <class Part>
-void ForEachGatheredPart(std::vector<ShpRecord>& records, bool (*family)(int), const std::vector<float>& classOf,
+void ForEachGatheredPart(std::vector<ShpRecord>& records, const std::vector<float>& classOf,
                          std::vector<VShapefile::Range>& ranges, Part part)
 {
     vtkIdType offset = 0;
     for (size_t r = 0; r < records.size(); ++r) {
-        const ShpPolyLine* body = PolyOf(records[r], family);
-        if (!body || !body->inView || classOf[r] < 0)
+        // Gathered: in view, of a shown class, of the family.
+        if (classOf[r] < 0)
             continue;
+        const auto* body = static_cast<const ShpPolyLine*>(records[r].body.get());
         for (size_t k = 0; k < body->parts.size(); ++k) {
             int begin = 0, end = 0;
             PartBounds(*body, k, &begin, &end);
@@ -618,16 +628,19 @@ bool VShapefile::BuildPolygons(const Classes& classes)
     const double t = WorldUnitsPerPixel(z);
     Geometry geometry;
     std::vector<float> classOf;
-    m_polygonCount = GatherInView(records, m_view, classes, IsPolygonType, z, geometry, classOf);
+    vtkIdType parts = 0;
+    m_polygonCount = GatherInView(records, m_view, classes, IsPolygonType, z, geometry, classOf, &parts);
     if (geometry.Count() == 0)
         return true;
 
-    // The cells, each long ring thinned to a pixel.
+    // The cells, each long ring thinned to a pixel; a ring's cell holds at
+    // most its points.
     const bool fill = m_shapes->fillPolygons;
     Cells polygons, outlines;
-    polygons.Reserve(size_t(m_polygonCount), size_t(geometry.Count()));
-    outlines.Reserve(size_t(m_polygonCount), size_t(geometry.Count()));
-    ForEachGatheredPart(records, IsPolygonType, classOf, m_ranges,
+    if (fill)
+        polygons.Reserve(parts, geometry.Count());
+    outlines.Reserve(parts, geometry.Count());
+    ForEachGatheredPart(records, classOf, m_ranges,
                         [&](const ShpPolyLine& body, int begin, int end, vtkIdType first) {
                             const int count = end - begin;
                             if (count < 3)
@@ -680,14 +693,15 @@ bool VShapefile::BuildPolylines(const Classes& classes)
     const double t = 2 * WorldUnitsPerPixel(z);
     Geometry geometry;
     std::vector<float> classOf;
-    m_polylineCount = GatherInView(records, m_view, classes, IsLineType, z, geometry, classOf);
+    vtkIdType parts = 0;
+    m_polylineCount = GatherInView(records, m_view, classes, IsLineType, z, geometry, classOf, &parts);
     if (geometry.Count() == 0)
         return true;
 
     // One polyline a part, a long one thinned to two pixels.
     Cells lines;
-    lines.Reserve(size_t(m_polylineCount), size_t(geometry.Count()));
-    ForEachGatheredPart(records, IsLineType, classOf, m_ranges,
+    lines.Reserve(parts, geometry.Count());
+    ForEachGatheredPart(records, classOf, m_ranges,
                         [&](const ShpPolyLine& body, int begin, int end, vtkIdType first) {
                             const int count = end - begin;
                             if (count < 1)

@@ -8,6 +8,7 @@ running moc, and its dependency file names the clone's own files; a header
 the source includes that changes runs moc again; a failing moc stores
 nothing; CCACHE_DISABLE runs moc every time.
 """
+import json
 import os
 import subprocess
 import sys
@@ -54,11 +55,12 @@ with tempfile.TemporaryDirectory() as top:
     def moc_runs():
         return len(open(runs).read().split()) if os.path.exists(runs) else 0
 
-    def run(src, build, env=cached_env):
+    def run(src, build, env=cached_env, includes=()):
         out = os.path.join(build, "out", "moc_widget.cpp")
         if os.path.exists(out):
             os.remove(out)
-        rc = subprocess.call([sys.executable, script, moc, src, build, cache, "-I" + src, "-o", out,
+        rc = subprocess.call([sys.executable, script, moc, src, build, cache, "-I" + src]
+                             + ["-I" + i for i in includes] + ["-o", out,
                               "--output-dep-file", "--dep-file-path", out + ".d", os.path.join(src, "widget.h")],
                              env=env, stderr=subprocess.DEVNULL)
         return rc, (open(out).read() if os.path.exists(out) else ""), (open(out + ".d").read() if os.path.exists(out + ".d") else "")
@@ -83,6 +85,48 @@ with tempfile.TemporaryDirectory() as top:
     rc, _, _ = run(a_src, a_build)
     rc_again, _, _ = run(a_src, a_build)
     check(rc != 0 and rc_again != 0 and moc_runs() == 4, "a failing moc is passed on and not stored")
+
+    # A header outside the checkouts, as Qt's are: the entry records its
+    # inode and times instead of reading it again (here at once, not only
+    # once it is two seconds old), and the same number of other bytes in it
+    # still runs moc again.
+    shared = os.path.join(top, "shared")
+    os.makedirs(shared)
+    write(os.path.join(shared, "access.h"), "#pragma once\n#define QMX_SHARED_ACCESS Q_SIGNALS\n")
+    recording = dict(cached_env, QMX_MOC_CACHE_SETTLE_SECONDS="0")
+
+    def shared_checkout(name):
+        src, build = make_checkout(os.path.join(top, name), "QMX_SHARED_ACCESS")
+        write(os.path.join(src, "sub", "macros.h"),
+              '#pragma once\n#include "access.h"\n#define QMX_ACCESS QMX_SHARED_ACCESS\n')
+        return src, build
+
+    c_src, c_build = shared_checkout("c")
+    before = moc_runs()
+    rc, shared_first, _ = run(c_src, c_build, env=recording, includes=[shared])
+    d_src, d_build = shared_checkout("clone d")
+    rc_served, shared_served, _ = run(d_src, d_build, env=recording, includes=[shared])
+    check(rc == 0 and rc_served == 0 and shared_served == shared_first and "changed" in shared_first
+          and moc_runs() == before + 1, "a clone is served while a header outside the checkout keeps its times")
+    write(os.path.join(shared, "access.h"), "#pragma once\n#define QMX_SHARED_ACCESS protected\n")
+    rc, shared_changed, _ = run(d_src, d_build, env=recording, includes=[shared])
+    check(rc == 0 and moc_runs() == before + 2 and shared_changed != shared_first,
+          "a header outside the checkout rewritten with as many bytes runs moc again")
+
+    # Entries stored without that record (by an earlier version of the cache)
+    # are still served, by the files' bytes.
+    for folder, _, names in os.walk(cache):
+        for name in names:
+            if name.endswith(".json"):
+                with open(os.path.join(folder, name)) as f:
+                    entry = json.load(f)
+                entry.pop("stats", None)
+                with open(os.path.join(folder, name), "w") as f:
+                    json.dump(entry, f)
+    e_src, e_build = shared_checkout("clone e")
+    rc, shared_old, _ = run(e_src, e_build, env=recording, includes=[shared])
+    check(rc == 0 and shared_old == shared_changed and moc_runs() == before + 2,
+          "an entry without the record is served by the files' bytes")
 
     env = dict(cached_env, CCACHE_DISABLE="1")
     before = moc_runs()

@@ -109,6 +109,8 @@ const char* const kGeotrackerRows = R"(
 INSERT INTO EnviroStorLookup VALUES ('Sites', 'CONFIRMED_COC', '1', 'Benzene'), ('Sites', 'CONFIRMED_COC', '2', 'Lead'),
   ('Sites', 'POTENTIAL_COC', '3', 'Arsenic'), ('Sites', 'POTENTIAL_MEDIA_AFFECTED', 'S', 'Soil'),
   ('Wells', 'CONFIRMED_COC', '9', 'Other');
+INSERT INTO site (SiteID, longitude, latitude) VALUES (1, -121.5, 38.5), (2, -121.12345678901234, 38.25),
+  (3, -121.12345678901233, 38.25), (4, -120.0, 38.5);
 )";
 
 bool Fill(const QString& path, const char* rows, QString* error)

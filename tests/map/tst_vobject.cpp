@@ -9,6 +9,10 @@
 #include <vtkActor.h>
 #include <vtkCellArray.h>
 #include <vtkAlgorithm.h>
+#include <vtkCallbackCommand.h>
+#include <vtkCamera.h>
+#include <vtkCommand.h>
+#include <vtkRenderWindow.h>
 #include <vtkDataArray.h>
 #include <vtkDataSet.h>
 #include <vtkIdList.h>
@@ -99,6 +103,7 @@ private slots:
     void builderOpacity();
     void zeroLineWidthKeepsTheDefault();
     void pickTableEntries();
+    void bringToFrontPutsTheSymbolsOnTop();
     void unpickableDataStaysOutOfThePickTable();
     void scalarActorsNeverEnterThePickTable();
     void lookupTableActorFollowsTheDataFlags();
@@ -229,6 +234,75 @@ void TestVObject::pickTableEntries()
     visual.RemoveFromRenderer(renderer, false);
     QCOMPARE(m_canvas->PickEntryCount(actor), 0);
     QVERIFY(!renderer->HasViewProp(actor));
+}
+
+// Position of a prop in the renderer's drawing order, -1 when absent.
+static int DrawOrder(vtkRenderer* renderer, vtkProp* prop)
+{
+    vtkPropCollection* props = renderer->GetViewProps();
+    for (int i = 0; i < props->GetNumberOfItems(); ++i)
+        if (props->GetItemAsObject(i) == prop)
+            return i;
+    return -1;
+}
+
+void TestVObject::bringToFrontPutsTheSymbolsOnTop()
+{
+    ZObjectData data;
+    data.pickable = true;
+    VObject lower(&data);
+    VObject upper(&data);
+    vtkRenderer* renderer = m_canvas->GetRenderer();
+    auto addActor = [](vtkPropCollection* collection, bool pickable) {
+        vtkSmartPointer<vtkActor> actor;
+        actor.TakeReference(
+            VObject::MakePolyDataActor(Triangle(), 100, 0, 0, pickable, 1, 1, 1, 1, 1, 1, nullptr));
+        collection->AddItem(actor);
+        return actor.GetPointer();
+    };
+    vtkActor* symbolA = addActor(lower.GetCollection(0), true);
+    vtkActor* symbolB = addActor(lower.GetCollection(0), true);
+    vtkActor* label = addActor(lower.GetCollection(3), false);
+    vtkActor* other = addActor(upper.GetCollection(0), true);
+    lower.AddToRenderer(renderer, false);
+    upper.AddToRenderer(renderer, false);
+    QVERIFY(DrawOrder(renderer, symbolB) < DrawOrder(renderer, other));
+
+    // Shown, so that a render reaches the window.
+    m_canvas->resize(200, 150);
+    m_canvas->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get(), 30000));
+    // A clipping range that leaves the triangles out; the reset brings it back.
+    renderer->GetActiveCamera()->SetPosition(0.5, 0.5, 10);
+    renderer->GetActiveCamera()->SetFocalPoint(0.5, 0.5, 0);
+    renderer->GetActiveCamera()->SetClippingRange(100, 200);
+    int renders = 0;
+    vtkNew<vtkCallbackCommand> counter;
+    counter->SetClientData(&renders);
+    counter->SetCallback([](vtkObject*, unsigned long, void* count, void*) { ++*static_cast<int*>(count); });
+    m_canvas->GetRenderWindow()->AddObserver(vtkCommand::EndEvent, counter);
+
+    lower.BringToFront();
+    const int top = renderer->GetViewProps()->GetNumberOfItems() - 1;
+    // Its symbols last and in their order; the labels and the other visual stay.
+    QCOMPARE(DrawOrder(renderer, symbolA), top - 1);
+    QCOMPARE(DrawOrder(renderer, symbolB), top);
+    QVERIFY(DrawOrder(renderer, label) >= 0);
+    QVERIFY(DrawOrder(renderer, other) >= 0);
+    // Each symbol still once in the pick table, leading back to its visual.
+    QCOMPARE(m_canvas->PickEntryCount(symbolA), 1);
+    QCOMPARE(m_canvas->FindPickedVisual(symbolB), &lower);
+    const double* range = renderer->GetActiveCamera()->GetClippingRange();
+    QVERIFY2(range[0] < 10 && range[1] > 10, qPrintable(QStringLiteral("%1 .. %2").arg(range[0]).arg(range[1])));
+    QCOMPARE(renders, 1);
+
+    // Without a main renderer nothing happens.
+    XMapState::Get()->renderer = nullptr;
+    upper.BringToFront();
+    QCOMPARE(renders, 1);
+    XMapState::Get()->renderer = renderer;
+    lower.RemoveFromRenderer(renderer, false);
+    upper.RemoveFromRenderer(renderer, false);
 }
 
 void TestVObject::unpickableDataStaysOutOfThePickTable()

@@ -1,5 +1,6 @@
 #include "dsdemodata.h"
 #include "dsdemoanalytes.h"
+#include "dsdemocleanupsites.h"
 #include "dsdemoclimate.h"
 #include "dsdemoclimatestations.h"
 #include "dsdemomajorions.h"
@@ -970,6 +971,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"surface-water charts", [&] { return DsDemoSWCharts::Write(mainFile, error); }},
         {"weather stations", [&] { return DsDemoClimateStations::Write(climateFile, Seed, error); }},
         {"GeoTracker", [&] { return DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error); }},
+        {"cleanup sites", [&] { return DsDemoCleanupSites::Write(geotrackerFile, Seed, error); }},
         {"well filters", [&] { return DsDemoWellFilters::Write(mainFile, Seed, error); }},
         {"groundwater", [&] { return DsDemoGroundwater::Write(mainFile, error); }},
         {"level viewer", [&] { return DsDemoLevelViewer::Write(mainFile, error); }},

@@ -123,6 +123,10 @@ public:
     // Picked levels of a time period (dsservice_gwlbytimeperiod.cpp).
     QMX_DS_OPERATION(StoreGWLByTimePeriod)
     QMX_DS_OPERATION(DeleteGWLByTimePeriod)
+    // The registers' cleanup sites in a box (dsservice_cleanupsites.cpp).
+    QMX_DS_OPERATION(GetNumberOfEnviroStorSites)
+    QMX_DS_OPERATION(GetEnviroStorSites2GZip)
+    QMX_DS_OPERATION(GetGeoTrackerSites4GZip)
     // Weather stations' values (dsservice_climate.cpp).
     QMX_DS_OPERATION(GetClimateTimeSeriesGZip)
     // Chunks of gridded maps (dsservice_grids.cpp).

@@ -1,0 +1,34 @@
+#include "app/ggeotrackerstate.h"
+
+#include "app/gappdata.h"
+
+GGeoTrackerState::GGeoTrackerState(GAppData& app) : GSiteCollectionState(app) {}
+
+GGeoTrackerState::~GGeoTrackerState() = default;
+
+XGeoTrackerState::Codes GGeoTrackerState::CodeLookup(CodeList list) const
+{
+    const DBGetMappedList* source = nullptr;
+    switch (list) {
+    case ConfirmedCOC: source = &m_app.m_DBEnviroStorConfirmedList; break;
+    case PotentialCOC: source = &m_app.m_DBEnviroStorPotentialList; break;
+    case PotentialMedia: source = &m_app.m_DBEnviroStorMediaList; break;
+    case CodeListCount: break;
+    }
+    Codes codes;
+    if (source) {
+        codes.codes = source->ids;
+        codes.names = source->idToName;
+    }
+    return codes;
+}
+
+bool& GGeoTrackerState::FolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::GTSiteFolder];
+}
+
+bool& GGeoTrackerState::FolderChecked()
+{
+    return m_app.folderChecked[GAppData::GTSiteFolder];
+}

@@ -1,0 +1,59 @@
+#pragma once
+// What the EnviroStor and GeoTracker cleanup-site layers read of the program
+// besides what every site collection reads (XSiteCollectionState): the three
+// EnviroStor code lists (contaminants confirmed and potential, media
+// affected) loaded after sign-in, the one pair of remembered folder flags
+// that the two site folders share (kept with the document's global data),
+// and the public registers' profile-report addresses (settings). The
+// application state derives from this and installs itself; tests install
+// their own. Without one a default answers: the lists below as filled
+// (empty), flags in memory, the addresses from the settings.
+//
+// Library quillmere_geotracker. Errors: nothing throws.
+
+#include "layers/common/xsitecollectionstate.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class XGeoTrackerState : public XSiteCollectionState
+{
+public:
+    XGeoTrackerState();
+    ~XGeoTrackerState() override;
+
+    // The EnviroStor code lists, by site field.
+    enum CodeList { ConfirmedCOC, PotentialCOC, PotentialMedia, CodeListCount };
+    struct Codes
+    {
+        QStringList codes;               // in the order the service lists them
+        QMap<QString, QString> names;    // code -> description
+    };
+    virtual Codes CodeLookup(CodeList list) const { return codeLists[list]; }
+    Codes codeLists[CodeListCount];
+
+    // The two registers.
+    enum Register { EnviroStor, GeoTracker };
+    // The scheme and host of a register's profile pages ("EnviroStor/
+    // ReportAddress", "GeoTracker/ReportAddress"): http or https with a host
+    // and nothing else; any other setting gives the default address.
+    virtual QString ReportAddress(Register which) const;
+    // The profile page of a site: the address, the register's path and the
+    // global id as the encoded value of "global_id".
+    QString ProfileLink(Register which, const QString& globalId) const;
+
+    // The site folders' shared remembered expanded and checked states.
+    virtual bool& FolderExpanded() { return m_folderExpanded; }
+    virtual bool& FolderChecked() { return m_folderChecked; }
+
+    // The installed state, or the default one; never null.
+    static XGeoTrackerState& Current();
+    // Installs a state (null: the default again) and returns the previous
+    // one (null when the default was in place).
+    static XGeoTrackerState* Install(XGeoTrackerState* state);
+
+private:
+    bool m_folderExpanded = false;
+    bool m_folderChecked = false;
+};

@@ -1,0 +1,192 @@
+#include "layers/geotracker/zcleanupsitedata.h"
+
+#include "data/xmessagesink.h"
+#include "data/xstreamlists.h"
+#include "data/xutility.h"
+#include "layers/geotracker/xgeotrackerstate.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+const QString kDatum = QStringLiteral("WGE");
+// A vertex of a stored outline: two doubles; a visibility flag: one byte.
+constexpr qint64 kVertexBytes = 16;
+constexpr qint64 kFlagBytes = 1;
+} // namespace
+
+ZCleanupSiteData::ZCleanupSiteData(const QString& objectTypeKey)
+{
+    typeKey = objectTypeKey;
+    name = QStringLiteral("Site Map");
+    typeName = QStringLiteral("Site Map");
+    classTag = QString();
+    version = QStringLiteral("1.00");
+    opacity = 95;
+    pickable = true;
+    // Without a current period the dates stay empty.
+    QDateTime start, end;
+    if (XGeoTrackerState::Current().CurrentTimePeriod(&start, &end)) {
+        timePeriodStart = start;
+        timePeriodEnd = end;
+    }
+}
+
+ZCleanupSiteData::~ZCleanupSiteData() = default;
+
+QString ZCleanupSiteData::Coordinate(double value)
+{
+    return QString::number(XUtility::Round(value, 6), 'f', 6);
+}
+
+bool ZCleanupSiteData::TakePosition(double latitude, double longitude, double* mapX, double* mapY) const
+{
+    if (XUtility::GeodeticToMap(latitude, longitude, kDatum, *mapX, *mapY, kDatum) != XUtility::CoordinateOk)
+        return false;
+    return queryPolygon.vertices.size() < 3 || XUtility::IsPointInPolygon(queryPolygon, ZPoint2D(*mapX, *mapY));
+}
+
+bool ZCleanupSiteData::RunLoad(XCleanupSiteLoad& load)
+{
+    loaded = false;
+    load.showProgress = showProgress;
+    load.run();
+    m_outcome = load.outcome;
+    loaded = m_outcome == Outcome::Loaded;
+    return loaded;
+}
+
+bool ZCleanupSiteData::WriteExport(QIODevice* device) const
+{
+    bool ok = true;
+    const auto line = [&](const QStringList& fields) {
+        QStringList clean;
+        clean.reserve(fields.size());
+        for (QString field : fields) {
+            // A tab or line break inside a value would shift the columns.
+            field.replace(QLatin1Char('\t'), QLatin1Char(' '))
+                .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                .replace(QLatin1Char('\n'), QLatin1Char(' '));
+            clean << field;
+        }
+        const QByteArray bytes = clean.join(QLatin1Char('\t')).toUtf8() + "\r\n";
+        if (ok && device->write(bytes) != bytes.size())
+            ok = false;
+    };
+    line(ExportHeader());
+    ForEachExportRow(line);
+    return ok;
+}
+
+void ZCleanupSiteData::ExportData()
+{
+    XGeoTrackerState& state = XGeoTrackerState::Current();
+    const QString fileName = state.SaveFileName(state.MainWindow(), QStringLiteral("Save"),
+                                                QStringLiteral("Tab-separated files (*.tsv)"), QString());
+    if (fileName.isEmpty())
+        return;
+    // Written aside and put in place whole, so a failed write leaves no
+    // half file; a failure is told as the open failure.
+    QSaveFile file(fileName);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (ok) {
+        bool cursor = XUtility::SetWaitCursor();
+        ok = WriteExport(&file) && file.commit();
+        XUtility::RestoreCursor(&cursor);
+    }
+    if (!ok) {
+        file.cancelWriting();
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Could not open the selected file for writing.\n"),
+                           state.appTitle);
+    }
+}
+
+void ZCleanupSiteData::WriteHead(QDataStream& out)
+{
+    out << typeKey << name << typeName << classTag << version;
+    ZObjectData::Write(out);
+}
+
+bool ZCleanupSiteData::ReadHead(QDataStream& in, QString* readVersion)
+{
+    QString readName, readTypeName, readClassTag;
+    in >> readName >> readTypeName >> readClassTag >> *readVersion;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    ZObjectData::Read(in);
+    if (in.status() != QDataStream::Ok)
+        return false;
+    name = readName;
+    typeName = readTypeName;
+    classTag = readClassTag;
+    return true;
+}
+
+void ZCleanupSiteData::WritePolygon(QDataStream& out, const ZPolygon2D& polygon)
+{
+    out << quint32(polygon.vertices.size());
+    for (const ZPoint2D& p : polygon.vertices)
+        out << p.x << p.y;
+    out << quint32(polygon.partStarts.size());
+    for (qint32 start : polygon.partStarts)
+        out << start;
+}
+
+void ZCleanupSiteData::ReadPolygon(QDataStream& in, ZPolygon2D& polygon)
+{
+    XStreamLists::ReadList<ZPoint2D>(in, polygon.vertices, kVertexBytes,
+                                     [](QDataStream& s, ZPoint2D& p) { s >> p.x >> p.y; });
+    XStreamLists::ReadInts(in, polygon.partStarts);
+}
+
+void ZCleanupSiteData::WriteBox(QDataStream& out) const
+{
+    out << minLongitude << maxLongitude << minLatitude << maxLatitude;
+}
+
+void ZCleanupSiteData::ReadBox(QDataStream& in, Stored& stored)
+{
+    for (double& bound : stored.box)
+        in >> bound;
+}
+
+void ZCleanupSiteData::WriteSections(QDataStream& out) const
+{
+    out << generalSectionOpen << symbolSectionOpen << unreadSectionFlag << siteDataSectionOpen;
+}
+
+void ZCleanupSiteData::ReadSections(QDataStream& in, Stored& stored)
+{
+    for (bool& section : stored.sections)
+        section = XStreamLists::ReadFlag(in);
+}
+
+void ZCleanupSiteData::WriteFlags(QDataStream& out, const QList<bool>& flags)
+{
+    out << quint32(flags.size());
+    for (bool flag : flags)
+        out << flag;
+}
+
+void ZCleanupSiteData::ReadFlags(QDataStream& in, Stored& stored)
+{
+    XStreamLists::ReadList<bool>(in, stored.flags, kFlagBytes,
+                                 [](QDataStream& s, bool& v) { v = XStreamLists::ReadFlag(s); });
+}
+
+void ZCleanupSiteData::TakeStored(const Stored& stored)
+{
+    minLongitude = stored.box[0];
+    maxLongitude = stored.box[1];
+    minLatitude = stored.box[2];
+    maxLatitude = stored.box[3];
+    layer = stored.layer;
+    generalSectionOpen = stored.sections[0];
+    symbolSectionOpen = stored.sections[1];
+    unreadSectionFlag = stored.sections[2];
+    siteDataSectionOpen = stored.sections[3];
+    queryPolygon = stored.polygon;
+}
