@@ -1018,3 +1018,54 @@ Outcome DataServiceClient::GetReferenceFiles4(const DataServiceAccount& account,
                    return item;
                }));
 }
+
+namespace {
+// The fields the data-map count and its pages share.
+template <class Request>
+void FillDataMapQuery(Request& r, Wire& w, const DataServiceClient::DataMapQuery& q)
+{
+    r.Domain = q.domain;
+    r.MatrixID = q.matrixID;
+    r.AnalyteID = q.analyteID;
+    r.MeasurementMethodID = q.measurementMethodID;
+    r.minLongitude = q.minLongitude;
+    r.maxLongitude = q.maxLongitude;
+    r.minLatitude = q.minLatitude;
+    r.maxLatitude = q.maxLatitude;
+    r.minDt = w.Text(q.minDt);
+    r.maxDt = w.Text(q.maxDt);
+    r.currentDt = nullptr;
+}
+} // namespace
+
+Outcome DataServiceClient::GetNumberOfRecordsForDataMapping(const DataServiceAccount& account,
+                                                            const DataMapQuery& query, int* count)
+{
+    return Ask(*m_proxy, &DataService2SoapProxy::GetNumberOfRecordsForDataMapping, account,
+               [&](auto& r, Wire& w) { FillDataMapQuery(r, w, query); }, Into(count));
+}
+
+Outcome DataServiceClient::GetDataMap(const DataServiceAccount& account, const DataMapQuery& query, int ndOption,
+                                      int startingRecord, int requestedChunkSize, QVector<DataMapSite>* sites)
+{
+    return Ask(*m_proxy, &DataService2SoapProxy::GetDataMap, account,
+               [&](auto& r, Wire& w) {
+                   FillDataMapQuery(r, w, query);
+                   r.ND_USCOREOption = ndOption;
+                   Page(r, startingRecord, requestedChunkSize);
+               },
+               EntriesInto(sites, &ns1__ArrayOfDataMappingRecord::DataMappingRecord,
+                           [](const ns1__DataMappingRecord& e, DataMapSite& s) {
+                               s.ID = e.ID;
+                               s.longitude = e.longitude;
+                               s.latitude = e.latitude;
+                               s.average = e.average;
+                               s.minValue = e.minValue;
+                               s.maxValue = e.maxValue;
+                               s.SiteName = Text(e.SiteName);
+                               s.valueCount = e.valueCount;
+                               s.LengthUnitID = e.LengthUnitID;
+                               s.minPerforation = e.minPerforation;
+                               s.maxPerforation = e.maxPerforation;
+                           }));
+}

@@ -518,6 +518,38 @@ public:
                                                        int requestedChunkSize,
                                                        QVector<PiperSample>* samples);
 
+    // Per-site aggregates of one quantity (Domain 1 wells, 2 stations; the
+    // matrix says which) inside a box and a period, for data maps: the
+    // count of sites, then pages of them in the same order. Dates go as
+    // "MM/dd/yyyy hh:mm:ss AP"; the request's currentDt is never sent. A
+    // missing entry of a page comes as present == false; a page reply
+    // without its array is Failed.
+    struct DataMapQuery
+    {
+        int domain = 0;
+        int matrixID = 0;
+        int analyteID = 0;
+        int measurementMethodID = 0;
+        double minLongitude = 0, maxLongitude = 0, minLatitude = 0, maxLatitude = 0;
+        QString minDt;
+        QString maxDt;
+    };
+    struct DataMapSite
+    {
+        bool present = false;
+        int ID = 0;
+        double longitude = 0, latitude = 0;
+        double average = 0, minValue = 0, maxValue = 0;
+        QString SiteName;
+        int valueCount = 0;
+        int LengthUnitID = 0;
+        double minPerforation = 0, maxPerforation = 0;
+    };
+    virtual Outcome GetNumberOfRecordsForDataMapping(const DataServiceAccount& account, const DataMapQuery& query,
+                                                     int* count);
+    virtual Outcome GetDataMap(const DataServiceAccount& account, const DataMapQuery& query, int ndOption,
+                               int startingRecord, int requestedChunkSize, QVector<DataMapSite>* sites);
+
     // Start-up, sign-in and project members. The release reply may hold no
     // record (*present false); its absent texts come as empty text.
     struct ReleaseInfo
