@@ -11,6 +11,7 @@
 #include "layers/piper/xpiperstiffstate.h"
 #include "layers/places/xplacesstate.h"
 #include "layers/reports/xreportsstate.h"
+#include "layers/shapefiles/xdatamapsstate.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/wells/xwellsstate.h"
 #include "service/ztimeperiod.h"
@@ -135,6 +136,7 @@ QList<typename KindState::AnalyteGroup> GSiteCollectionState<KindState>::Analyte
 
 template class GSiteCollectionState<XClimateState>;
 template class GSiteCollectionState<XGeoTrackerState>;
+template class GSiteCollectionState<XDataMapsState>;
 template class GSiteCollectionState<XGridsState>;
 template class GSiteCollectionState<XGroundwaterState>;
 template class GSiteCollectionState<XPiperStiffState>;

@@ -295,6 +295,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_libraryState(*app),
       m_placesState(*app),
       m_shapefilesState(*app),
+      m_dataMapsState(*app),
       m_reportsState(*app)
 {
     // Both states are in place before the canvas and the docks are made.
@@ -333,6 +334,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XSWStationWindows::Windows().documents = documents;
     XSWStationWindows::Windows().photos = photos;
     m_previousShapefilesState = XShapefilesState::Install(&m_shapefilesState);
+    m_previousDataMapsState = XDataMapsState::Install(&m_dataMapsState);
     m_previousReportsState = XReportsState::Install(&m_reportsState);
     GSurfaceWaterState::InstallSiteReader();
 
@@ -442,6 +444,7 @@ MapAndTree::~MapAndTree()
     XSWStationWindows::Windows().documents = nullptr;
     XSWStationWindows::Windows().photos = nullptr;
     XLibraryState::Install(m_previousLibraryState);
+    XDataMapsState::Install(m_previousDataMapsState);
     XShapefilesState::Install(m_previousShapefilesState);
     XReportsState::Install(m_previousReportsState);
     XChartLookups::Install(m_previousChartLookups);

@@ -8,6 +8,7 @@
 #include "app/ggroundwaterstate.h"
 #include "app/gclimatestate.h"
 #include "app/gcrosssectionstate.h"
+#include "app/gdatamapsstate.h"
 #include "app/ggridsstate.h"
 #include "app/gbasemapsstate.h"
 #include "app/glandsatstate.h"
@@ -137,6 +138,8 @@ private:
     XPlacesState* m_previousPlacesState = nullptr;
     GShapefilesState m_shapefilesState;
     XShapefilesState* m_previousShapefilesState = nullptr;
+    GDataMapsState m_dataMapsState;
+    XDataMapsState* m_previousDataMapsState = nullptr;
     GReportsState m_reportsState;
     XReportsState* m_previousReportsState = nullptr;
     // The window owns the canvas and may destroy it first (its children go

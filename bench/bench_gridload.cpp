@@ -15,6 +15,7 @@
 // apart in CPU time, against GDAL's read.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
+#include "qmxbenchtimed.h"
 #include "qmxtest.h"
 
 #include "dsdemogrids.h"
@@ -313,26 +314,7 @@ void BM_SqliteZlibSteps(benchmark::State& state)
 
 // --- The floor ----------------------------------------------------------------
 
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
-}
-
-// Runs f, adding the CPU milliseconds it took to *ms.
-template <class F>
-auto Timed(double* ms, F f)
-{
-    const double start = ThreadCpuMs();
-    struct Add
-    {
-        double* ms;
-        double start;
-        ~Add() { *ms += ThreadCpuMs() - start; }
-    } add{ms, start};
-    return f();
-}
+using qmxbench::Timed;
 
 void PutLittle(uchar* at, double v)
 {

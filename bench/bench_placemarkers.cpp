@@ -1,9 +1,11 @@
 // Place markers: 20,000 places drawn with their labels by the marker layer
 // (one textured-square actor, one label actor) and rendered once, against a
-// bare VTK pipeline drawing the same textured squares in the same window;
-// and 1,000 picked markers mapped back to their places, against a plain
-// count over the places' shown flags. Runs on a display: under xvfb-run on
-// a machine without one.
+// bare VTK pipeline drawing the same textured squares, and the same squares
+// with the same labels' glyph quads, in the same window; and 1,000 picked
+// markers mapped back to their places, against a plain count over the
+// places' shown flags. Each drawing benchmark draws once before it is timed,
+// so that none of them pays for compiling the renderer's shaders or making
+// the textures. Runs on a display: under xvfb-run on a machine without one.
 #include "layers/places/vpoi.h"
 #include "layers/places/xplacesstate.h"
 #include "layers/places/zpoi.h"
@@ -24,12 +26,16 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
 #include <vtkTexture.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "qmxbench.h"
 #include "qmxbenchmap.h"
@@ -78,16 +84,44 @@ void ShowView()
     g_canvas->SetView(kCentreX, kCentreY, 5500.0);
 }
 
-bool ShowsMarkers()
+// The red of the markers, and with labels their light green too.
+bool Shows(bool labels)
 {
     const QImage image = g_canvas->GrabImage();
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3) {
+    bool marker = false, label = !labels;
+    for (int y = 0; y < image.height() && !(marker && label); y += 3)
+        for (int x = 0; x < image.width(); ++x) {
             const QRgb c = image.pixel(x, y);
-            if (qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90)
-                return true;
+            marker = marker || (qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90);
+            label = label || (qGreen(c) > 240 && qAbs(qRed(c) - 198) < 20 && qAbs(qBlue(c) - 198) < 20);
         }
-    return false;
+    return marker && label;
+}
+
+// Times draw (builds the props and renders them, true when it built them)
+// and checks what it showed; clear takes the props out again, untimed.
+// One frame is drawn and checked before the timing.
+template <typename Draw, typename Clear>
+void TimeDrawing(benchmark::State& state, bool labels, Draw draw, Clear clear)
+{
+    const bool first = draw() && Shows(labels);
+    clear();
+    if (!first) {
+        state.SkipWithError("the markers or their labels were not drawn");
+        return;
+    }
+    for (auto _ : state) {
+        const bool built = draw();
+        state.PauseTiming();
+        const bool drawn = built && Shows(labels);
+        clear();
+        if (!drawn) {
+            state.SkipWithError("the markers or their labels were not drawn");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kPlaces);
 }
 
 void OursPlaceMarkers(benchmark::State& state, bool labels)
@@ -96,21 +130,19 @@ void OursPlaceMarkers(benchmark::State& state, bool labels)
     ShowView();
     Places().labelField = labels ? ZPOI::LabelName : ZPOI::LabelNone;
     vtkRenderer* renderer = g_canvas->GetRenderer();
-    for (auto _ : state) {
-        VPOI layer(nullptr, &Places());
-        layer.Refresh(false);
-        layer.AddToRenderer(renderer, true);
-        state.PauseTiming();
-        const bool drawn = layer.MarkerActor() && layer.GetCollection(3)->GetNumberOfItems() == (labels ? 1 : 0)
-                           && ShowsMarkers();
-        layer.RemoveFromRenderer(renderer, false);
-        if (!drawn) {
-            state.SkipWithError("the markers or their labels were not drawn");
-            break;
-        }
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kPlaces);
+    std::unique_ptr<VPOI> layer;
+    TimeDrawing(
+        state, labels,
+        [&] {
+            layer = std::make_unique<VPOI>(nullptr, &Places());
+            layer->Refresh(false);
+            layer->AddToRenderer(renderer, true);
+            return layer->MarkerActor() && layer->GetCollection(3)->GetNumberOfItems() == (labels ? 1 : 0);
+        },
+        [&] {
+            layer->RemoveFromRenderer(renderer, false);
+            layer.reset();
+        });
 }
 
 void BM_OursPlaceMarkers(benchmark::State& state)
@@ -124,20 +156,31 @@ void BM_OursMarkersWithoutLabels(benchmark::State& state)
     OursPlaceMarkers(state, false);
 }
 
-void BM_PlainTexturedSquares(benchmark::State& state)
+// The bare pipeline: one actor of the shown places' textured squares and,
+// with labels, one actor of their names' glyph quads in the label font
+// (the same glyph page texture as ours), laid out beside the squares at a
+// font pixel a screen pixel.
+void PlainPlaceMarkers(benchmark::State& state, bool labels)
 {
+    FontState fonts;
     ShowView();
-    vtkRenderer* renderer = g_canvas->GetRenderer();
-    vtkRenderWindow* window = g_canvas->GetRenderWindow();
     const double u = std::max(0.1, g_canvas->WorldUnitsPerPixel(-20000.0));
     const double h = 8 * u;
     vtkTexture* texture = VSiteVisual::Texture(VPOI::MarkerImage(QString()));
-    for (auto _ : state) {
+    vtkTexture* glyphs = VSiteVisual::FontTexture(fonts.LabelFontImage());
+    const double green[3] = {198.0 / 255.0, 1.0, 198.0 / 255.0};
+    vtkRenderer* renderer = g_canvas->GetRenderer();
+    std::vector<vtkSmartPointer<vtkActor>> actors;
+    const auto draw = [&] {
         const QList<POIRecord>& places = Places().places;
         vtkNew<vtkPoints> points;
         vtkNew<vtkDoubleArray> tcoords;
         tcoords->SetNumberOfComponents(2);
         vtkNew<vtkCellArray> cells;
+        vtkNew<vtkPoints> glyphPoints;
+        vtkNew<vtkDoubleArray> glyphTcoords;
+        glyphTcoords->SetNumberOfComponents(2);
+        vtkNew<vtkCellArray> glyphCells;
         for (const POIRecord& p : places) {
             if (!p.on)
                 continue;
@@ -151,29 +194,61 @@ void BM_PlainTexturedSquares(benchmark::State& state)
             tcoords->InsertNextTuple2(0, 0);
             const vtkIdType quad[4] = {first, first + 1, first + 2, first + 3};
             cells->InsertNextCell(4, quad);
+            if (!labels)
+                continue;
+            const QVector<XBitmapFont::Vertex> layout = fonts.font.Layout(p.name);
+            for (int v = 0; v + 3 < layout.size(); v += 4) {
+                vtkIdType corners[4];
+                for (int k = 0; k < 4; ++k) {
+                    const XBitmapFont::Vertex& g = layout.at(v + k);
+                    corners[k] = glyphPoints->InsertNextPoint(p.x + h + g.x * u, p.y - g.y * u, -20000.0);
+                    glyphTcoords->InsertNextTuple2(g.u, g.v);
+                }
+                glyphCells->InsertNextCell(4, corners);
+            }
         }
-        vtkNew<vtkPolyData> mesh;
-        mesh->SetPoints(points);
-        mesh->GetPointData()->SetTCoords(tcoords);
-        mesh->SetPolys(cells);
-        vtkNew<vtkPolyDataMapper> mapper;
-        mapper->SetInputData(mesh);
-        vtkNew<vtkActor> actor;
-        actor->SetMapper(mapper);
-        actor->SetTexture(texture);
-        renderer->AddViewProp(actor);
+        const auto addActor = [&](vtkPoints* at, vtkDataArray* tc, vtkCellArray* quads, vtkTexture* picture,
+                                  const double* colour) {
+            vtkNew<vtkPolyData> mesh;
+            mesh->SetPoints(at);
+            mesh->GetPointData()->SetTCoords(tc);
+            mesh->SetPolys(quads);
+            vtkNew<vtkPolyDataMapper> mapper;
+            mapper->SetInputData(mesh);
+            vtkNew<vtkActor> actor;
+            actor->SetMapper(mapper);
+            actor->SetTexture(picture);
+            if (colour) {
+                // Text as ours draws it: unlit, so that only the pipelines
+                // differ.
+                actor->GetProperty()->SetColor(colour[0], colour[1], colour[2]);
+                actor->GetProperty()->LightingOff();
+            }
+            renderer->AddViewProp(actor);
+            actors.emplace_back(actor.GetPointer());
+        };
+        addActor(points, tcoords, cells, texture, nullptr);
+        if (labels)
+            addActor(glyphPoints, glyphTcoords, glyphCells, glyphs, green);
         renderer->ResetCameraClippingRange();
-        window->Render();
-        state.PauseTiming();
-        const bool drawn = ShowsMarkers();
-        renderer->RemoveViewProp(actor);
-        if (!drawn) {
-            state.SkipWithError("nothing was drawn");
-            break;
-        }
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kPlaces);
+        g_canvas->GetRenderWindow()->Render();
+        return true;
+    };
+    TimeDrawing(state, labels, draw, [&] {
+        for (vtkActor* actor : actors)
+            renderer->RemoveViewProp(actor);
+        actors.clear();
+    });
+}
+
+void BM_PlainTexturedSquares(benchmark::State& state)
+{
+    PlainPlaceMarkers(state, false);
+}
+
+void BM_PlainSquaresAndLabels(benchmark::State& state)
+{
+    PlainPlaceMarkers(state, true);
 }
 
 // The n-th drawn markers the picks name, spread over the drawn ones.
@@ -243,16 +318,30 @@ void BM_PlainShownCount(benchmark::State& state)
 }
 
 // Rendering runs on the software renderer's threads: wall and CPU time are
-// both compared (the process's CPU time counts them).
-BENCHMARK(BM_OursPlaceMarkers)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_OursMarkersWithoutLabels)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_PlainTexturedSquares)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+// both compared (the process's CPU time counts them). Three frames each, so
+// that one frame slowed by a loaded machine does not decide a ratio.
+BENCHMARK(BM_OursPlaceMarkers)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_OursMarkersWithoutLabels)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_PlainTexturedSquares)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_PlainSquaresAndLabels)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_OursPickMapping)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainShownCount)->Unit(benchmark::kMicrosecond);
-static const bool kMarkersPair = qmxbench::CompareCpuPair("BM_OursPlaceMarkers/process_time",
-                                                          "BM_PlainTexturedSquares/process_time");
-static const bool kSquaresPair = qmxbench::CompareCpuPair("BM_OursMarkersWithoutLabels/process_time",
-                                                          "BM_PlainTexturedSquares/process_time");
+std::string Frames(const char* name)
+{
+    return std::string(name) + "/" + qmxbench::IterationsName(3) + "/process_time";
+}
+// Ours with labels against the bare squares alone, and against the bare
+// squares with the same labels: the same work.
+static const bool kMarkersPair = qmxbench::CompareCpuPair(Frames("BM_OursPlaceMarkers"),
+                                                          Frames("BM_PlainTexturedSquares"));
+static const bool kLabelsPair = qmxbench::CompareCpuPair(Frames("BM_OursPlaceMarkers"),
+                                                         Frames("BM_PlainSquaresAndLabels"));
+static const bool kSquaresPair = qmxbench::CompareCpuPair(Frames("BM_OursMarkersWithoutLabels"),
+                                                          Frames("BM_PlainTexturedSquares"));
 QMX_BENCH_COMPARE(BM_OursPickMapping, BM_PlainShownCount);
 } // namespace
 

@@ -83,7 +83,11 @@ public:
     }
 
     // The actor into the collection: never pickable; the collection owns it.
-    void AddActor(vtkPropCollection* collection, vtkTexture* texture, const double* color, double opacity)
+    // Text is drawn unlit: it faces the camera, where the canvas's lights
+    // add up to its own colour, and lighting each of the many fragments of
+    // a page of labels is most of what a software renderer spends on them.
+    void AddActor(vtkPropCollection* collection, vtkTexture* texture, const double* color, double opacity,
+                  bool lit)
     {
         const vtkIdType corners = m_points->GetNumberOfPoints() - m_points->GetNumberOfPoints() % 4;
         vtkSmartPointer<vtkCellArray> cells = VObject::NewQuadCells(corners);
@@ -106,6 +110,7 @@ public:
         vtkProperty* property = actor->GetProperty();
         property->SetOpacity(opacity);
         property->SetInterpolationToPhong();
+        property->SetLighting(lit);
         if (color)
             property->SetColor(color[0], color[1], color[2]);
         if (texture)
@@ -563,7 +568,7 @@ void VObject::AddTextLabels(vtkPropCollection* collection, const QStringList& la
         const ZPoint3D& p = positions.at(i);
         AddGlyphs(mesh, labels.at(i), p.x, p.y, p.z, scale, font);
     }
-    mesh.AddActor(collection, texture, color, opacity);
+    mesh.AddActor(collection, texture, color, opacity, false);
 }
 
 void VObject::AddRotatedTextLabels(vtkPropCollection* collection, const QStringList& labels,
@@ -596,7 +601,7 @@ void VObject::AddRotatedTextLabels(vtkPropCollection* collection, const QStringL
             }
         }
     }
-    mesh.AddActor(collection, texture, color, opacity);
+    mesh.AddActor(collection, texture, color, opacity, false);
 }
 
 void VObject::AddTextLabel(vtkPropCollection* collection, const QString& text, const ZPoint3D& position,
@@ -608,7 +613,7 @@ void VObject::AddTextLabel(vtkPropCollection* collection, const QString& text, c
     vtkObject::GlobalWarningDisplayOff();
     QuadMesh mesh(text.size());
     AddGlyphs(mesh, text, position.x, position.y, position.z, scale, font);
-    mesh.AddActor(collection, texture, color, opacity);
+    mesh.AddActor(collection, texture, color, opacity, false);
 }
 
 void VObject::AddTexturedSquare(vtkPropCollection* collection, const ZPoint3D& centre, double halfSide,
@@ -619,7 +624,7 @@ void VObject::AddTexturedSquare(vtkPropCollection* collection, const ZPoint3D& c
     vtkObject::GlobalWarningDisplayOff();
     QuadMesh mesh(1);
     AddSquare(mesh, centre, halfSide);
-    mesh.AddActor(collection, texture, color, opacity);
+    mesh.AddActor(collection, texture, color, opacity, true);
 }
 
 void VObject::AddTexturedSquares(vtkPropCollection* collection, const QList<ZPoint3D>& centres, double halfSide,
@@ -631,7 +636,7 @@ void VObject::AddTexturedSquares(vtkPropCollection* collection, const QList<ZPoi
     QuadMesh mesh(centres.size());
     for (const ZPoint3D& c : centres)
         AddSquare(mesh, c, halfSide);
-    mesh.AddActor(collection, texture, color, opacity);
+    mesh.AddActor(collection, texture, color, opacity, true);
 }
 
 vtkSmartPointer<vtkPolyData> VObject::NewTexturedMesh()

@@ -113,8 +113,9 @@ void BleedIntoTransparent(QImage& rgba)
         coloured.swap(next);
     }
 }
-// A texture of prepared RGBA pixels (rows top down), mipmapped and clamped.
-vtkSmartPointer<vtkTexture> MakeTexture(const QImage& rgba)
+// A texture of prepared RGBA pixels (rows top down), clamped; mipmapped
+// unless it is a glyph page.
+vtkSmartPointer<vtkTexture> MakeTexture(const QImage& rgba, bool mipmaps)
 {
     const int w = rgba.width(), h = rgba.height();
     vtkNew<vtkImageData> data;
@@ -131,9 +132,11 @@ vtkSmartPointer<vtkTexture> MakeTexture(const QImage& rgba)
     // A symbol is drawn at a fixed size in pixels, mostly smaller than its
     // enlarged picture: mipmaps with trilinear filtering keep it from
     // shimmering or breaking up at any zoom, and clamped edges keep the
-    // opposite border from bleeding in.
+    // opposite border from bleeding in. Glyphs are laid out at a texel a
+    // pixel or larger, where mipmaps change nothing but cost a software
+    // renderer most of the time of a page of labels.
     texture->InterpolateOn();
-    texture->MipmapOn();
+    texture->SetMipmap(mipmaps);
     texture->RepeatOff();
     texture->EdgeClampOn();
     return texture;
@@ -164,7 +167,7 @@ QImage EnlargeSmall(const QImage& rgba)
 // long as the project's lists, and a rebuild after every camera pause must
 // not convert them again.
 template <typename Make>
-vtkTexture* CachedTexture(const QImage& image, qint64 variant, Make make)
+vtkTexture* CachedTexture(const QImage& image, qint64 variant, Make make, bool mipmaps = true)
 {
     static QHash<QPair<qint64, qint64>, vtkSmartPointer<vtkTexture>> cache;
     if (image.isNull())
@@ -175,7 +178,7 @@ vtkTexture* CachedTexture(const QImage& image, qint64 variant, Make make)
         return found.value();
     if (cache.size() > 512)
         cache.clear();
-    vtkSmartPointer<vtkTexture> texture = MakeTexture(make());
+    vtkSmartPointer<vtkTexture> texture = MakeTexture(make(), mipmaps);
     cache.insert(key, texture);
     return texture;
 }
@@ -547,6 +550,12 @@ QImage VSiteVisual::KeyedTextureImage(const QImage& image, const QColor& key, in
 vtkTexture* VSiteVisual::Texture(const QImage& image)
 {
     return CachedTexture(image, -1, [&image] { return TextureImage(image); });
+}
+
+vtkTexture* VSiteVisual::FontTexture(const QImage& glyphPage)
+{
+    // Its own entry: the same picture as a symbol would be mipmapped.
+    return CachedTexture(glyphPage, -2, [&glyphPage] { return TextureImage(glyphPage); }, false);
 }
 
 vtkTexture* VSiteVisual::KeyedTexture(const QImage& image, const QColor& key, int tolerance)

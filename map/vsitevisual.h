@@ -146,6 +146,9 @@ public:
     // --- Textures ---------------------------------------------------------
     // A picture as a texture, kept for as long as the picture lives.
     static vtkTexture* Texture(const QImage& image);
+    // The glyph page of a label font as a texture, without mipmaps: labels
+    // are laid out at one texel a pixel or larger.
+    static vtkTexture* FontTexture(const QImage& glyphPage);
     // The picture a symbol texture is made of: straight RGBA, the plain
     // background of a picture without alpha made transparent, transparent
     // texels coloured like their drawn neighbours, small pictures enlarged.

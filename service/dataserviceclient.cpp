@@ -878,6 +878,29 @@ Outcome DataServiceClient::downloadFileGZip(const DataServiceAccount& account, c
                PayloadInto(payload));
 }
 
+Outcome DataServiceClient::DownloadAerialChunk3(const DataServiceAccount& account, const QString& fromPath,
+                                                int resolutionLevel, int tileNumber, int* chunkSize,
+                                                QByteArray* content)
+{
+    return Ask(*m_proxy, &DataService2SoapProxy::DownloadAerialChunk3, account,
+               [&](auto& r, Wire& w) {
+                   r.fromPath = w.Text(fromPath);
+                   r.resolutionlevel = resolutionLevel;
+                   r.tilenumber = tileNumber;
+               },
+               [&](const ns1__fileDetails* d) {
+                   if (!d)
+                       return Outcome::Failed;
+                   *chunkSize = d->chunkSize;
+                   if (d->chunkContent && d->chunkContent->__ptr && d->chunkContent->__size > 0)
+                       *content = QByteArray(reinterpret_cast<const char*>(d->chunkContent->__ptr),
+                                             d->chunkContent->__size);
+                   else
+                       content->clear();
+                   return Outcome::Ok;
+               });
+}
+
 namespace {
 // Both report requests: which report, its parameters and the file format.
 template <class Request>
@@ -994,4 +1017,55 @@ Outcome DataServiceClient::GetReferenceFiles4(const DataServiceAccount& account,
                                                    e.imageContent->__size);
                    return item;
                }));
+}
+
+namespace {
+// The fields the data-map count and its pages share.
+template <class Request>
+void FillDataMapQuery(Request& r, Wire& w, const DataServiceClient::DataMapQuery& q)
+{
+    r.Domain = q.domain;
+    r.MatrixID = q.matrixID;
+    r.AnalyteID = q.analyteID;
+    r.MeasurementMethodID = q.measurementMethodID;
+    r.minLongitude = q.minLongitude;
+    r.maxLongitude = q.maxLongitude;
+    r.minLatitude = q.minLatitude;
+    r.maxLatitude = q.maxLatitude;
+    r.minDt = w.Text(q.minDt);
+    r.maxDt = w.Text(q.maxDt);
+    r.currentDt = nullptr;
+}
+} // namespace
+
+Outcome DataServiceClient::GetNumberOfRecordsForDataMapping(const DataServiceAccount& account,
+                                                            const DataMapQuery& query, int* count)
+{
+    return Ask(*m_proxy, &DataService2SoapProxy::GetNumberOfRecordsForDataMapping, account,
+               [&](auto& r, Wire& w) { FillDataMapQuery(r, w, query); }, Into(count));
+}
+
+Outcome DataServiceClient::GetDataMap(const DataServiceAccount& account, const DataMapQuery& query, int ndOption,
+                                      int startingRecord, int requestedChunkSize, QVector<DataMapSite>* sites)
+{
+    return Ask(*m_proxy, &DataService2SoapProxy::GetDataMap, account,
+               [&](auto& r, Wire& w) {
+                   FillDataMapQuery(r, w, query);
+                   r.ND_USCOREOption = ndOption;
+                   Page(r, startingRecord, requestedChunkSize);
+               },
+               EntriesInto(sites, &ns1__ArrayOfDataMappingRecord::DataMappingRecord,
+                           [](const ns1__DataMappingRecord& e, DataMapSite& s) {
+                               s.ID = e.ID;
+                               s.longitude = e.longitude;
+                               s.latitude = e.latitude;
+                               s.average = e.average;
+                               s.minValue = e.minValue;
+                               s.maxValue = e.maxValue;
+                               s.SiteName = Text(e.SiteName);
+                               s.valueCount = e.valueCount;
+                               s.LengthUnitID = e.LengthUnitID;
+                               s.minPerforation = e.minPerforation;
+                               s.maxPerforation = e.maxPerforation;
+                           }));
 }

@@ -456,6 +456,11 @@ public:
     virtual Outcome downloadFileGZip(const DataServiceAccount& account, const QString& fromPath,
                                      const QString& toPath, int requestedChunkSize, int chunkNumber,
                                      QByteArray* payload);
+    // One tile of an aerial photograph's pyramid: the image file's bytes in
+    // *content and their count in *chunkSize (0 for a tile that does not
+    // exist).
+    virtual Outcome DownloadAerialChunk3(const DataServiceAccount& account, const QString& fromPath,
+                                         int resolutionLevel, int tileNumber, int* chunkSize, QByteArray* content);
     // Server reports: built into a file on the service (details of it), or
     // built and mailed (*sent as the service answers).
     virtual Outcome createReportFile(const DataServiceAccount& account, const QString& reportPath,
@@ -512,6 +517,38 @@ public:
                                                        int analyteID, int ndOption, int startingRecord,
                                                        int requestedChunkSize,
                                                        QVector<PiperSample>* samples);
+
+    // Per-site aggregates of one quantity (Domain 1 wells, 2 stations; the
+    // matrix says which) inside a box and a period, for data maps: the
+    // count of sites, then pages of them in the same order. Dates go as
+    // "MM/dd/yyyy hh:mm:ss AP"; the request's currentDt is never sent. A
+    // missing entry of a page comes as present == false; a page reply
+    // without its array is Failed.
+    struct DataMapQuery
+    {
+        int domain = 0;
+        int matrixID = 0;
+        int analyteID = 0;
+        int measurementMethodID = 0;
+        double minLongitude = 0, maxLongitude = 0, minLatitude = 0, maxLatitude = 0;
+        QString minDt;
+        QString maxDt;
+    };
+    struct DataMapSite
+    {
+        bool present = false;
+        int ID = 0;
+        double longitude = 0, latitude = 0;
+        double average = 0, minValue = 0, maxValue = 0;
+        QString SiteName;
+        int valueCount = 0;
+        int LengthUnitID = 0;
+        double minPerforation = 0, maxPerforation = 0;
+    };
+    virtual Outcome GetNumberOfRecordsForDataMapping(const DataServiceAccount& account, const DataMapQuery& query,
+                                                     int* count);
+    virtual Outcome GetDataMap(const DataServiceAccount& account, const DataMapQuery& query, int ndOption,
+                               int startingRecord, int requestedChunkSize, QVector<DataMapSite>* sites);
 
     // Start-up, sign-in and project members. The release reply may hold no
     // record (*present false); its absent texts come as empty text.

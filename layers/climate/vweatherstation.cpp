@@ -193,7 +193,7 @@ void VWeatherStation::BuildSymbols()
     const XBitmapFont* font = XClimateState::Current().LabelFont();
     if (labels && font && !labelTexts.isEmpty())
         AddTextLabels(m_collections[3], labelTexts, labelPositions, u, *font,
-                      Texture(XClimateState::Current().LabelFontImage()), kLabelColour,
+                      FontTexture(XClimateState::Current().LabelFontImage()), kLabelColour,
                       m_stationData->opacity / 100.0);
 }
 
@@ -257,7 +257,7 @@ bool VWeatherStation::ShowFeatureLabel(QString id)
     const double f = it->IsSelected ? 9 : 1;
     const ZPoint3D at(it->DisplayX + SymbolHalfWidth() * u + f * u, it->DisplayY + 10 * u, z);
     return LabelSite(LabelText(*it, m_stationData->labelField), at, u, *font,
-                     Texture(XClimateState::Current().LabelFontImage()), kYellow, m_stationData->opacity / 100.0,
+                     FontTexture(XClimateState::Current().LabelFontImage()), kYellow, m_stationData->opacity / 100.0,
                      true);
 }
 

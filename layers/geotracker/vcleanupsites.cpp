@@ -99,7 +99,7 @@ void VCleanupSites::BuildGroups()
         if (ids[g].isEmpty())
             continue;
         if (labels && font)
-            AddTextLabels(m_collections[3], texts[g], places[g], s, *font, Texture(state.LabelFontImage()),
+            AddTextLabels(m_collections[3], texts[g], places[g], s, *font, FontTexture(state.LabelFontImage()),
                           kLabelColour, m_data->opacity / 100.0);
         AddClassSquares(groups[g].id, ids[g], centres[g], z, h, groups[g].texture, groups[g].colour, m_data->opacity,
                         false);
@@ -142,5 +142,5 @@ bool VCleanupSites::ShowFeatureLabel(QString featureId)
     const double u = UnitsPerPixel();
     const double s = std::max(0.1, u);
     return LabelSite(text, ZPoint3D(x + HoverOffset(u, s), y + 10 * s, Depth()), s, *font,
-                     Texture(state.LabelFontImage()), kYellow, m_data->opacity / 100.0, true);
+                     FontTexture(state.LabelFontImage()), kYellow, m_data->opacity / 100.0, true);
 }

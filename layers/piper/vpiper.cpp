@@ -142,7 +142,7 @@ void VPiper::BuildSymbols(int type)
         return;
     const XWellsState& state = XWellsState::Current();
     if (labels && state.labelFont)
-        AddTextLabels(m_collections[3], texts, anchors, u, *state.labelFont, Texture(state.labelFontImage), kWhite,
+        AddTextLabels(m_collections[3], texts, anchors, u, *state.labelFont, FontTexture(state.labelFontImage), kWhite,
                       m_piper->opacity / 100.0);
     AddClassSquares(type, ids, centres, z, h, Texture(QImage(ZPiper::GetSiteTypeImage(type))), kWhite,
                     m_piper->opacity, m_piper->wireframe);
@@ -201,8 +201,8 @@ bool VPiper::ShowFeatureLabel(QString featureId)
     const double z = Depth();
     const double u = std::max(0.1, WorldUnitsPerPixel(z));
     const ZPoint3D at(it->displayX + 8 * u + (it->selected ? 8 * u : 0), it->displayY + 10 * u, z);
-    return LabelSite(text, at, u, *state.labelFont, Texture(state.labelFontImage), kYellow, m_piper->opacity / 100.0,
-                     true);
+    return LabelSite(text, at, u, *state.labelFont, FontTexture(state.labelFontImage), kYellow,
+                     m_piper->opacity / 100.0, true);
 }
 
 void VPiper::SetPropertyPane(XPropertyTableWidget* pane)

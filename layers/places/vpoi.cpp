@@ -112,7 +112,7 @@ void VPOI::BuildMarkers()
     const XBitmapFont* font = XPlacesState::Current().LabelFont();
     if (labels && font)
         AddTextLabels(m_collections[3], labelTexts, labelPositions, s, *font,
-                      Texture(XPlacesState::Current().LabelFontImage()), kLabelColour, m_places->opacity / 100.0);
+                      FontTexture(XPlacesState::Current().LabelFontImage()), kLabelColour, m_places->opacity / 100.0);
     AddClassSquares(0, ids, centres, z, h, Texture(MarkerImage(m_places->symbolPath)), kWhite, m_places->opacity,
                     false);
 }
@@ -156,6 +156,6 @@ bool VPOI::ShowFeatureLabel(QString featureId)
     }
     const double s = Scale();
     return LabelSite(LabelText(*place, m_places->labelField), ZPoint3D(place->x + 8 * s, place->y, Depth()), s,
-                     *font, Texture(XPlacesState::Current().LabelFontImage()), kYellow, m_places->opacity / 100.0,
+                     *font, FontTexture(XPlacesState::Current().LabelFontImage()), kYellow, m_places->opacity / 100.0,
                      true);
 }

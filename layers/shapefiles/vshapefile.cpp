@@ -754,7 +754,7 @@ void VShapefile::AddLabelActor(bool rotated, double s)
     texts.reserve(m_labels.size());
     for (const Label& label : qAsConst(m_labels))
         texts << label.text;
-    vtkTexture* texture = VSiteVisual::Texture(state.LabelFontImage());
+    vtkTexture* texture = VSiteVisual::FontTexture(state.LabelFontImage());
     if (rotated) {
         QList<ZPoint4D> positions;
         positions.reserve(m_labels.size());
@@ -1051,7 +1051,7 @@ bool VShapefile::ShowFeatureLabel(QString featureId)
     const double z = Depth();
     const double m = std::max(0.1, WorldUnitsPerPixel(z));
     AddTextLabel(labels, text, ZPoint3D(map->cursorX + 6 * m, map->cursorY + 15 * m, z), m, *state.LabelFont(),
-                 VSiteVisual::Texture(state.LabelFontImage()), kYellow, 0.95);
+                 VSiteVisual::FontTexture(state.LabelFontImage()), kYellow, 0.95);
     XUtility::AddPropsToRenderer(labels, map->renderer, true);
     return true;
 }

@@ -148,7 +148,7 @@ void VStiff::BuildPatterns()
         return;
     const vtkIdType n = m_drawn.size();
     if (!texts.isEmpty())
-        AddTextLabels(m_collections[3], texts, anchors, k.t, *font, Texture(XWellsState::Current().labelFontImage),
+        AddTextLabels(m_collections[3], texts, anchors, k.t, *font, FontTexture(XWellsState::Current().labelFontImage),
                       kWhite, m_stiff->opacity / 100.0);
     vtkNew<vtkDoubleArray> coordinates;
     coordinates->SetNumberOfComponents(3);
@@ -298,7 +298,7 @@ bool VStiff::ShowFeatureLabel(QString featureId)
     const Scale k = ScaleAt(WorldUnitsPerPixel(z), m_stiff->sizeIndex, m_stiff->shapeIndex);
     const QString text = LabelText(index);
     const ZPoint3D at(s.x - font->GetTextWidth(text) * k.t / 2, s.y + 2 * k.t + k.halfHeight + 20 * k.t, z);
-    return LabelSite(text, at, k.t, *font, Texture(XWellsState::Current().labelFontImage), kYellow,
+    return LabelSite(text, at, k.t, *font, FontTexture(XWellsState::Current().labelFontImage), kYellow,
                      m_stiff->opacity / 100.0, false);
 }
 

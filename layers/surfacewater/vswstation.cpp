@@ -217,7 +217,7 @@ void VSWStation::AddClassSymbols(int classId, const ClassSquares& squares, bool 
     const XSiteLookupState& state = XSiteLookupState::Current();
     if (labels && state.labelFont)
         AddTextLabels(m_collections[3], squares.labelTexts, squares.labelPositions, h, *state.labelFont,
-                      Texture(state.labelFontImage), kLabelCyan, m_stationData->opacity / 100.0);
+                      FontTexture(state.labelFontImage), kLabelCyan, m_stationData->opacity / 100.0);
 }
 
 void VSWStation::BuildFlowNetwork()
@@ -369,6 +369,6 @@ bool VSWStation::LabelFeature(QString id)
     const double z = Depth();
     const double h = std::max(WorldUnitsPerPixel(z), 0.1);
     const ZPoint3D at(it->MapX + 8 * h + (it->IsSelected ? 8 * h : 0.0), it->MapY + 10 * h, z);
-    return LabelSite(text, at, h, *state.labelFont, Texture(state.labelFontImage), kYellow,
+    return LabelSite(text, at, h, *state.labelFont, FontTexture(state.labelFontImage), kYellow,
                      m_stationData->opacity / 100.0, false);
 }

@@ -239,8 +239,8 @@ void VStation::AddLabels(const QStringList& labels, const QList<ZPoint3D>& posit
     const XWellsState& state = XWellsState::Current();
     if (!state.labelFont || labels.isEmpty())
         return;
-    AddTextLabels(m_collections[3], labels, positions, scale, *state.labelFont, Texture(state.labelFontImage), color,
-                  m_stationData->opacity / 100.0);
+    AddTextLabels(m_collections[3], labels, positions, scale, *state.labelFont, FontTexture(state.labelFontImage),
+                  color, m_stationData->opacity / 100.0);
 }
 
 int VStation::GroupOfActor(vtkProp* prop) const
@@ -384,6 +384,6 @@ bool VStation::ShowFeatureLabel(QString id)
     const double labelScale = LabelScale(WorldUnitsPerPixel(z));
     const ZPoint3D at(it->MapX + (m_stationData->wellSymbolSize + 1) * labelScale + SelectedShift(*it, labelScale),
                       it->MapY + 10 * labelScale, z);
-    return LabelSite(text, at, labelScale, *state.labelFont, Texture(state.labelFontImage), kYellow,
+    return LabelSite(text, at, labelScale, *state.labelFont, FontTexture(state.labelFontImage), kYellow,
                      m_stationData->opacity / 100.0, true);
 }

@@ -78,9 +78,10 @@ QByteArray RawElement(const QByteArray& reply, const char* name)
 constexpr int ViewerID = 3;
 constexpr int DemoID = 2;
 constexpr int RestrictedWell = 1;
-// The demo's wells: ids 1 to 5400 and the 30 boreholes of the cross-section
-// transect; the demo user sees them all.
-constexpr int DemoWells = 5430;
+// The demo's wells: ids 1 to 5400, the 30 boreholes of the cross-section
+// transect and the data maps' two wells of a site without coordinates; the
+// demo user sees them all.
+constexpr int DemoWells = 5432;
 const QByteArray Fault = "fault";
 
 // The program's station and sample access conditions worked out over the

@@ -2,6 +2,7 @@
 
 #include "data/zobjectdata.h"
 #include "map/vobject.h"
+#include "map/vsitevisual.h"
 #include "map/xbitmapfont.h"
 #include "map/zpoint3d.h"
 #include "map/zpoint4d.h"
@@ -116,6 +117,7 @@ private slots:
     void undrawnCharactersAddNoQuad();
     void rotatedLabelReadsBottomToTop();
     void squares();
+    void glyphPageTextureKeepsApartFromSymbols();
 
 private:
     std::unique_ptr<RecordingMapState> m_state;
@@ -571,6 +573,25 @@ void TestVObject::squares()
         all->GetPoint(4 * k, p);
         QCOMPARE(p[2], -1.0 - double(k));
     }
+}
+
+void TestVObject::glyphPageTextureKeepsApartFromSymbols()
+{
+    // One picture as a symbol and as a glyph page: two textures, each kept,
+    // only the symbol's mipmapped (it is drawn smaller than its picture).
+    QImage page(32, 32, QImage::Format_ARGB32);
+    page.fill(Qt::transparent);
+    page.setPixel(3, 4, qRgba(255, 255, 255, 255));
+    vtkTexture* glyphs = VSiteVisual::FontTexture(page);
+    vtkTexture* symbol = VSiteVisual::Texture(page);
+    QVERIFY(glyphs && symbol);
+    QVERIFY(glyphs != symbol);
+    QVERIFY(!glyphs->GetMipmap());
+    QVERIFY(glyphs->GetInterpolate());
+    QVERIFY(symbol->GetMipmap());
+    QCOMPARE(VSiteVisual::FontTexture(page), glyphs);
+    QCOMPARE(VSiteVisual::Texture(page), symbol);
+    QVERIFY(!VSiteVisual::FontTexture(QImage()));
 }
 
 QMX_CANVAS_TEST_MAIN(TestVObject)

@@ -324,6 +324,8 @@ CREATE TABLE IF NOT EXISTS SWSample (
   SWStationID INT NOT NULL,
   SampleDate DATETIME,
   IsFieldDuplicate INT NOT NULL DEFAULT 0,
+  -- What was sampled: 1 water, 2 air (data maps).
+  MatrixID INT NOT NULL DEFAULT 1,
   DataTrackingID INT,
   Comments VARCHAR(500) COLLATE NOCASE
 );
@@ -351,6 +353,8 @@ CREATE TABLE IF NOT EXISTS Sample (
   SampleDepth FLOAT NOT NULL DEFAULT -999999,
   -- A second sample taken at the same time for checking; not reported.
   IsFieldDuplicate INT NOT NULL DEFAULT 0,
+  -- What was sampled: 1 water, 3 soil, 4 soil gas (data maps).
+  MatrixID INT NOT NULL DEFAULT 1,
   -- The name the server's filter queries use for the sample time.
   SampleDate DATETIME GENERATED ALWAYS AS (SampleDateTime) VIRTUAL
 );

@@ -19,6 +19,7 @@
 #include "dsreports.h"
 #include "dsdemotimeseries.h"
 #include "dsdemochemistry.h"
+#include "dsdemodatamaps.h"
 #include "dsdemopiper.h"
 #include "dsdemopiperagency.h"
 #include "dsdemogroundwater.h"
@@ -992,6 +993,8 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"NEXRAD Stage IV precipitation", [&] { return DsDemoNexrad::Write(mainFile, filesFolder, Seed, error); }},
         {"surface-water viewers", [&] { return DsDemoSWViewers::Write(mainFile, error); }},
         {"noon sampling round", [&] { return DsDemoGroundwater::WriteNoonRound(mainFile, error); }},
+        // Before the picked levels: its wells of no place have levels too.
+        {"data maps", [&] { return DsDemoDataMaps::Write(mainFile, error); }},
         {"levels of the default periods", [&] { return DsDemoTimeSeries::WritePeriodLevels(mainFile, error); }},
         {"major ions of the northern counties", [&] { return DsDemoMajorIons::Write(mainFile, Seed, error); }},
         // Every tenth open well of Sutter and Yuba (ids ending in 3) shares

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class DsStore;
@@ -106,6 +107,7 @@ public:
     QMX_DS_OPERATION(createReportFile)
     QMX_DS_OPERATION(createReportFileforEmail)
     QMX_DS_OPERATION(downloadFileGZip)
+    QMX_DS_OPERATION(DownloadAerialChunk3)
     QMX_DS_OPERATION(removeFile)
     QMX_DS_OPERATION(StoreRunTimeLog)
     QMX_DS_OPERATION(StoreRunTimeLogEx)
@@ -119,6 +121,9 @@ public:
     QMX_DS_OPERATION(GetGWQRecordsGZip2)
     QMX_DS_OPERATION(GetNumberofGWLByTimePeriodRecords)
     QMX_DS_OPERATION(GetGWLByTimePeriodRecords)
+    // Per-site aggregates of data maps (dsservice_datamaps.cpp).
+    QMX_DS_OPERATION(GetNumberOfRecordsForDataMapping)
+    QMX_DS_OPERATION(GetDataMap)
     // Picked levels of a time period (dsservice_gwlbytimeperiod.cpp).
     QMX_DS_OPERATION(StoreGWLByTimePeriod)
     QMX_DS_OPERATION(DeleteGWLByTimePeriod)
@@ -174,6 +179,9 @@ public:
     static std::vector<unsigned char> GzipMember(const std::vector<unsigned char>& bytes);
     static std::vector<unsigned char> GzipMember(const unsigned char* bytes, size_t size);
 
+    // One site of a data map as the service keeps it (dsservice_datamaps.cpp).
+    struct DataMapSite;
+
 private:
     // Account: the public lists. Session: a proven sign-in, the request's
     // user 0 or one of the session's users. SignedIn: one of the session's
@@ -194,6 +202,11 @@ private:
     };
     static const SampleTables kWellSamples;
     static const SampleTables kStationSamples;
+    // The sites of one data-map question (dsservice_datamaps.cpp), in the
+    // order of every page; kept a short while for the pages that follow.
+    int DataMapRows(const QString& db, int domain, int matrix, int analyte, int method, double minLongitude,
+                    double maxLongitude, double minLatitude, double maxLatitude, const char* minDt,
+                    const char* maxDt, std::shared_ptr<const std::vector<DataMapSite>>* result);
     int PiperSamples(const QString& database, const SampleTables& tables, int siteId, int ndOption, int start,
                      int limit, ns1__ArrayOfSampleResultForPiperDiagram** result);
     // Checks the account and the user; on success *database is the attached

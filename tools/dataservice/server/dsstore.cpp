@@ -861,6 +861,27 @@ QList<QVariantList> DsStore::Select(const QString& sql, const QVariantList& valu
     return rows;
 }
 
+bool DsStore::SelectEach(const QString& sql, const QVariantList& values,
+                         const std::function<void(sqlite3_stmt*)>& row, QString* error)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = m_bridge.TakeStatement(text);
+    if (!st || !Bind(st, values)) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
+        m_bridge.ReturnStatement(text, st);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    const bool done = rc == SQLITE_DONE;
+    if (!done && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(m_bridge.Handle()));
+    m_bridge.ReturnStatement(text, st);
+    return done;
+}
+
 bool DsStore::Run(const QString& sql, const QVariantList& values, QString* error, bool serviceWrite)
 {
     static bool yes = true;

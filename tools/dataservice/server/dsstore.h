@@ -17,9 +17,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class DsVisibleLists;
 
 class DsStore
@@ -99,6 +101,10 @@ public:
     QList<QVariantList> Select(const QString& sql, const QVariantList& values = {}, QString* error = nullptr);
     bool Run(const QString& sql, const QVariantList& values = {}, QString* error = nullptr,
              bool serviceWrite = false);
+    // Select() handing each row to `row` as SQLite has it, for answers of
+    // many rows that would otherwise be copied into variants first.
+    bool SelectEach(const QString& sql, const QVariantList& values, const std::function<void(sqlite3_stmt*)>& row,
+                    QString* error = nullptr);
 
     // Gives the user a new password (stored hashed, out of SQL's reach).
     bool SetUserPassword(const QString& database, int userId, const QString& password, QString* error);
