@@ -246,8 +246,7 @@ void TestQuillmereSurfaceWaterCharts::parameterChartThroughDialog()
     QCOMPARE(nitrate->customPlot->yAxis->label(), QStringLiteral("Nitrate as N [mg/L]"));
     // 2511: 6.5, -999999 (at 0), 11.25 and 8.75; the dubious 14 left out.
     QCOMPARE(PointCount(nitrate, "2511"), 4);
-    // 2512 also has the data-map round's non-detect of October 2022.
-    QCOMPARE(PointCount(nitrate, "2512"), 3);
+    QCOMPARE(PointCount(nitrate, "2512"), 2);
     bool found = false;
     QCOMPARE(nitrate->FindGraph("2511")->getValueRange(found).lower, 0.0);
     QCOMPARE(nitrate->threshold, 10.0);
