@@ -151,6 +151,27 @@ bool AerialPhotoData::Read(QDataStream& in, const QString& layerVersion, const F
     qint8 displayed = 0;
     in >> displayed;
     AerialPhotoData read = *this;
+    // What the project's list holds about the photograph wins over the record.
+    const auto takeListed = [&read](const AerialPhotoData& listed) {
+        read.AerialPhotoId = listed.AerialPhotoId;
+        read.CoordinateSystemId = listed.CoordinateSystemId;
+        read.FileTypeId = listed.FileTypeId;
+        read.Filename = listed.Filename;
+        read.Subfolder = listed.Subfolder;
+        read.Description = listed.Description;
+        read.FileDateTime = listed.FileDateTime;
+        read.XLL = listed.XLL;
+        read.YLL = listed.YLL;
+        read.XUR = listed.XUR;
+        read.YUR = listed.YUR;
+        read.PixelX = listed.PixelX;
+        read.PixelY = listed.PixelY;
+        read.Layer = listed.Layer;
+        read.DefaultOn = listed.DefaultOn;
+        read.TileResolution = listed.TileResolution;
+        read.NumberOfResolutionLevels = listed.NumberOfResolutionLevels;
+        read.IsBackground = listed.IsBackground;
+    };
     read.Version = block;
     read.Displayed = displayed != 0;
     if (v >= 1.1) {
@@ -161,27 +182,10 @@ bool AerialPhotoData::Read(QDataStream& in, const QString& layerVersion, const F
         if (in.status() != QDataStream::Ok)
             return false;
         if (const AerialPhotoData* listed = find ? find(true, read.UID) : nullptr) {
-            read.AerialPhotoId = listed->AerialPhotoId;
-            read.CoordinateSystemId = listed->CoordinateSystemId;
-            read.FileTypeId = listed->FileTypeId;
+            takeListed(*listed);
             read.Name = listed->Name;
             read.Path = listed->Path;
-            read.Filename = listed->Filename;
-            read.Subfolder = listed->Subfolder;
             read.BaseName = listed->BaseName;
-            read.Description = listed->Description;
-            read.FileDateTime = listed->FileDateTime;
-            read.XLL = listed->XLL;
-            read.YLL = listed->YLL;
-            read.XUR = listed->XUR;
-            read.YUR = listed->YUR;
-            read.PixelX = listed->PixelX;
-            read.PixelY = listed->PixelY;
-            read.Layer = listed->Layer;
-            read.DefaultOn = listed->DefaultOn;
-            read.TileResolution = listed->TileResolution;
-            read.NumberOfResolutionLevels = listed->NumberOfResolutionLevels;
-            read.IsBackground = listed->IsBackground;
         }
         if (v >= 1.11)
             read.Layer = layer;
@@ -196,25 +200,8 @@ bool AerialPhotoData::Read(QDataStream& in, const QString& layerVersion, const F
             return false;
         read.BaseName = BaseNameOf(read.Path);
         if (const AerialPhotoData* listed = find ? find(false, read.Name) : nullptr) {
+            takeListed(*listed);
             read.UID = listed->UID;
-            read.Filename = listed->Filename;
-            read.Subfolder = listed->Subfolder;
-            read.Description = listed->Description;
-            read.FileDateTime = listed->FileDateTime;
-            read.XLL = listed->XLL;
-            read.YLL = listed->YLL;
-            read.XUR = listed->XUR;
-            read.YUR = listed->YUR;
-            read.PixelX = listed->PixelX;
-            read.PixelY = listed->PixelY;
-            read.Layer = listed->Layer;
-            read.DefaultOn = listed->DefaultOn;
-            read.TileResolution = listed->TileResolution;
-            read.NumberOfResolutionLevels = listed->NumberOfResolutionLevels;
-            read.IsBackground = listed->IsBackground;
-            read.AerialPhotoId = listed->AerialPhotoId;
-            read.CoordinateSystemId = listed->CoordinateSystemId;
-            read.FileTypeId = listed->FileTypeId;
         }
     }
     if (in.status() != QDataStream::Ok)
