@@ -14,6 +14,7 @@
 #include "layers/shapefiles/xdatamapsstate.h"
 #include "layers/surfacewater/xsurfacewaterstate.h"
 #include "layers/wells/xwellsstate.h"
+#include "layers/wqp/xwqpstate.h"
 #include "service/ztimeperiod.h"
 
 template <class KindState>
@@ -136,6 +137,7 @@ QList<typename KindState::AnalyteGroup> GSiteCollectionState<KindState>::Analyte
 
 template class GSiteCollectionState<XClimateState>;
 template class GSiteCollectionState<XGeoTrackerState>;
+template class GSiteCollectionState<XWQPState>;
 template class GSiteCollectionState<XDataMapsState>;
 template class GSiteCollectionState<XGridsState>;
 template class GSiteCollectionState<XGroundwaterState>;

@@ -284,6 +284,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_groundwaterState(*app),
       m_groundwaterChartsState(*app),
       m_surfaceWaterState(*app),
+      m_wqpState(*app),
       m_geoTrackerState(*app),
       m_climateState(*app),
       m_crossSectionState(*app),
@@ -304,6 +305,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousWellsState = XWellsState::Install(&m_wellsState);
     m_previousGroundwaterState = XGroundwaterState::Install(&m_groundwaterState);
     m_previousSurfaceWaterState = XSurfaceWaterState::Install(&m_surfaceWaterState);
+    m_previousWQPState = XWQPState::Install(&m_wqpState);
     m_previousGeoTrackerState = XGeoTrackerState::Install(&m_geoTrackerState);
     m_previousClimateState = XClimateState::Install(&m_climateState);
     m_previousCrossSectionState = XCrossSectionState::Install(&m_crossSectionState);
@@ -452,6 +454,7 @@ MapAndTree::~MapAndTree()
     XGroundwaterChartsState::Install(m_previousGroundwaterChartsState);
     XGroundwaterState::Install(m_previousGroundwaterState);
     XSurfaceWaterState::Install(m_previousSurfaceWaterState);
+    XWQPState::Install(m_previousWQPState);
     XGeoTrackerState::Install(m_previousGeoTrackerState);
     XClimateState::Install(m_previousClimateState);
     XStationWindows::Windows().wellAttributes = nullptr;

@@ -15,6 +15,7 @@
 #include "app/glibrarystate.h"
 #include "app/ggeotrackerstate.h"
 #include "app/gsurfacewaterstate.h"
+#include "app/gwqpstate.h"
 #include "app/gpiperstiffstate.h"
 #include "app/gplacesstate.h"
 #include "app/gshapefilesstate.h"
@@ -113,6 +114,8 @@ private:
     XGroundwaterState* m_previousGroundwaterState = nullptr;
     GSurfaceWaterState m_surfaceWaterState;
     XSurfaceWaterState* m_previousSurfaceWaterState = nullptr;
+    GWQPState m_wqpState;
+    XWQPState* m_previousWQPState = nullptr;
     GGeoTrackerState m_geoTrackerState;
     XGeoTrackerState* m_previousGeoTrackerState = nullptr;
     GClimateState m_climateState;

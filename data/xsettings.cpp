@@ -94,6 +94,17 @@ const QHash<QString, QVariant>& Defaults()
         // 0 offers it to nobody.
         {QStringLiteral("BaseMaps/OfflineAccount"), 0},
 
+        // The Water Quality Portal: its scheme and host, how long one request
+        // may stay silent (milliseconds), the largest zipped reply and the
+        // most its first entry may inflate to (bytes), the most strips one
+        // site search may ask for, and how many requests are out at once.
+        {QStringLiteral("WQP/Address"), QStringLiteral("https://www.waterqualitydata.us")},
+        {QStringLiteral("WQP/Timeout"), 60000},
+        {QStringLiteral("WQP/ReplyLimit"), 268435456},
+        {QStringLiteral("WQP/EntryLimit"), 1073741824},
+        {QStringLiteral("WQP/StripLimit"), 2000},
+        {QStringLiteral("WQP/RequestsInFlight"), 6},
+
         // -- start-up and updates
         // The maker's name and web address given to the application object.
         {QStringLiteral("Application/OrganizationName"), QStringLiteral("Quillmere Software")},

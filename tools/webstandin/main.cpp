@@ -1,18 +1,21 @@
 // quillmere-webstandin: the local stand-in of the public web services the
 // demo uses: the web tile servers, under "/tiles/", and the geocoder,
-// under "/REST/v1/Locations".
+// under "/REST/v1/Locations", and the Water Quality Portal, under "/data/"
+// and "/Codes/".
 //
-//   quillmere-webstandin [--listen HOST:PORT]
+//   quillmere-webstandin [--listen HOST:PORT] [--portal normal|notzip|bomb|500|hang|many]
 //
 // Says "listening on HOST:PORT" once it serves; ends on SIGTERM or SIGINT.
 
 #include "geocodingstandin.h"
+#include "portalstandin.h"
 #include "tilestandin.h"
 #include "webstandinserver.h"
 
 #include "data/xservicedefaults.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QHostAddress>
 
 #include <csignal>
@@ -28,7 +31,7 @@ int Usage(const char* message)
 {
     if (message)
         std::fprintf(stderr, "quillmere-webstandin: %s\n", message);
-    std::fprintf(stderr, "usage: quillmere-webstandin [--listen HOST:PORT]\n");
+    std::fprintf(stderr, "usage: quillmere-webstandin [--listen HOST:PORT] [--portal normal|notzip|bomb|500|hang|many]\n");
     return 2;
 }
 } // namespace
@@ -38,9 +41,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QString listen = QString::fromLatin1(XServiceDefaults::WebStandInListen);
     const QStringList args = app.arguments();
+    QString portal = QStringLiteral("normal");
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--listen") && i + 1 < args.size())
             listen = args[++i];
+        else if (args[i] == QLatin1String("--portal") && i + 1 < args.size())
+            portal = args[++i];
         else if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h"))
             return Usage(nullptr), 0;
         else
@@ -56,6 +62,20 @@ int main(int argc, char** argv)
     WebStandInServer server;
     TileStandIn tiles(server);
     GeocodingStandIn geocoding(server);
+    PortalStandIn wqp(server);
+    // The Portal's replies come a little late and out of order, as the
+    // real service's do.
+    wqp.SetJitter(250);
+    static const QHash<QString, PortalStandIn::Behaviour> behaviours = {
+        {QStringLiteral("normal"), PortalStandIn::Behaviour::Normal},
+        {QStringLiteral("notzip"), PortalStandIn::Behaviour::NotZip},
+        {QStringLiteral("bomb"), PortalStandIn::Behaviour::Bomb},
+        {QStringLiteral("500"), PortalStandIn::Behaviour::Error500},
+        {QStringLiteral("hang"), PortalStandIn::Behaviour::Hang},
+        {QStringLiteral("many"), PortalStandIn::Behaviour::Many}};
+    if (!behaviours.contains(portal))
+        return Usage("--portal takes normal, notzip, bomb, 500, hang or many");
+    wqp.SetBehaviour(behaviours.value(portal));
     if (!server.Listen(host, quint16(port))) {
         std::fprintf(stderr, "quillmere-webstandin: cannot listen on %s: %s\n", listen.toUtf8().constData(),
                      server.ErrorText().toUtf8().constData());

@@ -81,6 +81,8 @@ void WebStandInServer::Read(QTcpSocket* socket)
     const QUrl url = QUrl::fromEncoded(QByteArray("http://127.0.0.1") + target);
     request.path = url.path();
     request.query = url.query(QUrl::FullyDecoded);
+    const int mark = target.indexOf('?');
+    request.rawQuery = mark >= 0 ? target.mid(mark + 1) : QByteArray();
     for (int i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
         const int colon = line.indexOf(':');

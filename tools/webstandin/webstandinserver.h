@@ -29,6 +29,7 @@ public:
     {
         QString path;  // "/tiles/3/1/2.png"
         QString query; // percent-decoded
+        QByteArray rawQuery; // as sent, for values whose own separators are encoded
         // Header names in lower case.
         QHash<QByteArray, QByteArray> headers;
     };

@@ -1,0 +1,20 @@
+#include "app/gwqpstate.h"
+
+#include "app/gappdata.h"
+#include "layers/wqp/nwqmclookup.h"
+#include "store/objectstore.h"
+
+GWQPState::GWQPState(GAppData& app) : GSiteCollectionState(app)
+{
+    Lookup();
+}
+
+GWQPState::~GWQPState() = default;
+
+NWQMCLookup* GWQPState::Lookup() const
+{
+    // Made at the first question after the cache store opened.
+    if (!m_lookup && m_app.cacheStore && m_app.cacheStore->IsValid())
+        m_lookup = std::make_unique<NWQMCLookup>(m_app.cacheStore);
+    return m_lookup.get();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The Water Quality Portal layer's view of the application state: the one
+// holder of the Portal's code lists, made here once the local cache store
+// is open (it reads the cached lists and asks the Portal anew), and kept for
+// as long as the program's states live.
+
+#include "app/gsitecollectionstate.h"
+#include "layers/wqp/xwqpstate.h"
+
+#include <memory>
+
+class GWQPState : public GSiteCollectionState<XWQPState>
+{
+public:
+    explicit GWQPState(GAppData& app);
+    ~GWQPState() override;
+
+    NWQMCLookup* Lookup() const override;
+
+private:
+    mutable std::unique_ptr<NWQMCLookup> m_lookup;
+};

@@ -1,0 +1,171 @@
+#include "layers/common/xsitestripsearch.h"
+
+#include "data/xmessagesink.h"
+#include "layers/common/xsitecollectionstate.h"
+
+#include <QCoreApplication>
+#include <QNetworkReply>
+#include <QProgressDialog>
+
+#include <cmath>
+
+XSiteStripSearch::XSiteStripSearch(QObject* parent) : QObject(parent)
+{
+    connect(&m_manager, &QNetworkAccessManager::finished, this, &XSiteStripSearch::ReplyFinished);
+}
+
+XSiteStripSearch::~XSiteStripSearch()
+{
+    // Replies still out must not call back into a search that is gone.
+    disconnect(&m_manager, nullptr, this, nullptr);
+    for (QNetworkReply* reply : qAsConst(m_out))
+        reply->abort();
+    delete m_progress;
+}
+
+bool XSiteStripSearch::Start(const XSiteCollectionState& state, int areaIndex, const QStringList& areaKeys)
+{
+    // Whatever came before is outdated: its replies are dropped as they end.
+    m_firstWantedRequest = m_requestCounter;
+    const QSet<QNetworkReply*> out = m_out;
+    m_out.clear();
+    for (QNetworkReply* reply : out)
+        reply->abort();
+    m_running = false;
+    m_stopRequested = false;
+    m_answered = 0;
+    m_failed = 0;
+    m_strips = 0;
+    m_nextStrip = 0;
+    m_view.outline = ZPolygon2D();
+    m_hasOutline = false;
+
+    QString failure;
+    ZPolygon2D outline;
+    if (!XSiteAreaDialog::AreaOf(state, areaIndex, areaKeys, &m_box, &outline, &failure)) {
+        XMessageSink::Show(XMessageSink::Critical, failure, state.appTitle);
+        return false;
+    }
+    if (areaIndex >= 2) {
+        m_view.outline = outline;
+        m_hasOutline = true;
+    }
+    const double width = m_box.maxLongitude - m_box.minLongitude;
+    const double height = m_box.maxLatitude - m_box.minLatitude;
+    // The corners come back from the map projection with rounding noise: an
+    // area of exactly 0.5 by 0.5 degrees must not become one strip more.
+    const double wanted = std::ceil(stripsPerSquareDegree * width * height - 1e-9);
+    if (!(wanted >= 1))
+        return false;
+    if (wanted > stripLimit) {
+        XMessageSink::Show(XMessageSink::Warning,
+                           QStringLiteral("The area needs %1 requests, more than the %2 one search may send. "
+                                          "Please choose a smaller area.")
+                               .arg(qint64(wanted))
+                               .arg(stripLimit),
+                           state.appTitle);
+        return false;
+    }
+    m_strips = int(wanted);
+    m_stripWidth = width / m_strips;
+    m_running = true;
+
+    if (progressParent) {
+        if (!m_progress) {
+            m_progress = new QProgressDialog(progressParent);
+            m_progress->setWindowModality(Qt::WindowModal);
+            m_progress->setAutoReset(false);
+            m_progress->setAutoClose(false);
+            m_progress->reset();
+            m_progress->hide();
+            connect(m_progress.data(), &QProgressDialog::canceled, this, &XSiteStripSearch::Stop);
+        }
+        m_progress->setWindowTitle(progressTitle);
+        m_progress->setCancelButtonText(QCoreApplication::translate("XSiteStripSearch", "Stop"));
+        m_progress->setMinimumDuration(1000);
+        m_progress->setRange(0, m_strips);
+        m_progress->setValue(0);
+    }
+    emit progressChanged(0, m_strips);
+    SendMore();
+    return true;
+}
+
+void XSiteStripSearch::SendMore()
+{
+    while (m_running && !m_stopRequested && m_out.size() < inFlightLimit && m_nextStrip < m_strips) {
+        if (CapReached())
+            return;
+        const int strip = m_nextStrip++;
+        const double west = m_box.minLongitude;
+        const QUrl url = StripUrl(strip, m_box.minLatitude, west + strip * m_stripWidth,
+                                  west + strip * m_stripWidth + m_stripWidth, m_box.maxLatitude);
+        QNetworkReply* reply = XWebClient::Get(m_manager, url, web, m_requestCounter++);
+        m_out.insert(reply);
+    }
+}
+
+void XSiteStripSearch::ReplyFinished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    const bool wanted = m_out.remove(reply) && m_running && !m_stopRequested
+        && XWebClient::Number(reply) >= m_firstWantedRequest;
+    if (!wanted)
+        return;
+    ++m_answered;
+    bool read = false;
+    if (reply->error() == QNetworkReply::NoError && !XWebClient::TooLarge(reply))
+        read = TakeReply(reply->readAll());
+    if (!read)
+        ++m_failed;
+    if (m_progress)
+        m_progress->setValue(m_answered);
+    emit progressChanged(m_answered, m_strips);
+    const bool full = CapReached();
+    if (full || m_answered >= m_strips) {
+        End();
+        if (full)
+            CapWarning();
+        return;
+    }
+    SendMore();
+}
+
+void XSiteStripSearch::Stop()
+{
+    if (!m_running)
+        return;
+    m_stopRequested = true;
+    End();
+}
+
+void XSiteStripSearch::End()
+{
+    m_firstWantedRequest = m_requestCounter;
+    m_stopRequested = true;
+    m_running = false;
+    const QSet<QNetworkReply*> out = m_out;
+    m_out.clear();
+    for (QNetworkReply* reply : out)
+        reply->abort();
+    m_manager.clearConnectionCache();
+    if (m_progress) {
+        m_progress->reset();
+        m_progress->hide();
+    }
+    emit searchEnded();
+}
+
+QString XSiteStripSearch::FailureText() const
+{
+    if (m_failed <= 0)
+        return QString();
+    return QCoreApplication::translate("XSiteStripSearch", "%1 of %2 requests could not be read.")
+        .arg(m_failed)
+        .arg(m_strips);
+}
+
+bool XSiteStripSearch::InArea(double longitude, double latitude) const
+{
+    return !m_hasOutline || m_view.Contains(longitude, latitude);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The area searches of the public site services (NWIS, the Water Quality
+// Portal): the area (current view, project or saved view, XSiteAreaDialog::
+// AreaOf) cut into longitude strips, one numbered request per strip, at most
+// a few out at once, replies taken in any order until every strip has
+// answered, the cap is reached or the user stops. Each new search outdates
+// and aborts every request of the one before, so a late reply never joins
+// the new list. A strip whose reply fails (network error, time-out, a bound
+// passed, a body the kind cannot read) is left out and counted. Progress
+// shows in a window-modal dialog with Stop once the search lasts a second.
+// Each kind gives its strip density, its request and its reply reader.
+//
+// Library quillmere_sites. Errors: an area that cannot be told or is too
+// large shows its message through XMessageSink; nothing throws.
+
+#include "data/zpolygon2d.h"
+#include "layers/common/xsiteareadialog.h"
+#include "layers/common/xsitesavedview.h"
+#include "service/xwebclient.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QNetworkReply;
+class QProgressDialog;
+class QWidget;
+class XSiteCollectionState;
+
+class XSiteStripSearch : public QObject
+{
+    Q_OBJECT
+public:
+    explicit XSiteStripSearch(QObject* parent = nullptr);
+    ~XSiteStripSearch() override;
+
+    // --- What a kind sets --------------------------------------------------
+    double stripsPerSquareDegree = 1; // n = ceil(density x width x height)
+    int stripLimit = 2000;            // more strips: refused, asking for a smaller area
+    int inFlightLimit = 6;            // requests out at once
+    XWebClient::Options web;
+    QWidget* progressParent = nullptr; // null: no progress dialog (headless)
+    QString progressTitle;
+
+    // Starts a new search over the area of the combo index. False (nothing
+    // sent) when the area cannot be told (message), is too large (message)
+    // or has no size (silently).
+    bool Start(const XSiteCollectionState& state, int areaIndex, const QStringList& areaKeys);
+    // Stop: no further request; requests out are aborted and their replies
+    // dropped; the sites received stay.
+    void Stop();
+
+    bool Running() const { return m_running; }
+    bool stopRequested() const { return m_stopRequested; }
+    int StripCount() const { return m_strips; }
+    double StripWidth() const { return m_stripWidth; }
+    const XSiteAreaDialog::Box& Area() const { return m_box; }
+    int Answered() const { return m_answered; }
+    int FailedStrips() const { return m_failed; }
+    // "" or "2 of 24 requests could not be read."
+    QString FailureText() const;
+    // Whether a geodetic point ("WGE") passes the saved view's outline test
+    // (always true for the current view and the project area).
+    bool InArea(double longitude, double latitude) const;
+
+signals:
+    void progressChanged(int value, int maximum);
+    // Once per search, when every strip answered, the cap was reached or
+    // the user stopped.
+    void searchEnded();
+
+protected:
+    // The request of strip i (west edge west + i x width).
+    virtual QUrl StripUrl(int strip, double south, double west, double east, double north) const = 0;
+    // A reply of the running search; false when it could not be read.
+    virtual bool TakeReply(const QByteArray& body) = 0;
+    // Whether the list is full; no further request is sent then and the
+    // search ends.
+    virtual bool CapReached() const = 0;
+    // The search ended because the cap was reached (once per search).
+    virtual void CapWarning() {}
+
+private slots:
+    void ReplyFinished(QNetworkReply* reply);
+
+private:
+    void SendMore();
+    void End();
+
+    QNetworkAccessManager m_manager;
+    QSet<QNetworkReply*> m_out;
+    QPointer<QProgressDialog> m_progress;
+    XSiteAreaDialog::Box m_box;
+    XSiteSavedView m_view; // the saved view's outline, for the reply test
+    bool m_hasOutline = false;
+    bool m_running = false;
+    bool m_stopRequested = false;
+    int m_requestCounter = 0;
+    int m_firstWantedRequest = 0;
+    int m_strips = 0;
+    double m_stripWidth = 0;
+    int m_nextStrip = 0;
+    int m_answered = 0;
+    int m_failed = 0;
+};

@@ -1,0 +1,207 @@
+#include "layers/wqp/nwqmcsitesearch.h"
+
+#include "data/xmessagesink.h"
+#include "layers/common/xsitecollectionstate.h"
+
+#include <QDebug>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+
+namespace {
+// The station columns, in NWQMCSite's field order of the reply table.
+enum Column {
+    OrganizationIdentifier,
+    OrganizationFormalName,
+    MonitoringLocationIdentifier,
+    MonitoringLocationName,
+    MonitoringLocationTypeName,
+    HUCEightDigitCode,
+    LatitudeMeasure,
+    LongitudeMeasure,
+    CountryCode,
+    StateCode,
+    CountyCode,
+    ColumnCount
+};
+const char* const kColumnNames[ColumnCount] = {
+    "OrganizationIdentifier", "OrganizationFormalName", "MonitoringLocationIdentifier", "MonitoringLocationName",
+    "MonitoringLocationTypeName", "HUCEightDigitCode", "LatitudeMeasure", "LongitudeMeasure", "CountryCode",
+    "StateCode", "CountyCode"};
+
+QString Cleaned(const WQPEnvelope::Row& row, int column, const QString& fallback = QString())
+{
+    QString text = row.Text(column, fallback);
+    if (text.contains(QLatin1Char('"')))
+        text.remove(QLatin1Char('"'));
+    return text;
+}
+
+// "&key=v1;v2": each value percent-encoded alone, the separators kept.
+QString FilterPart(const char* key, bool active, const QStringList& values)
+{
+    if (!active)
+        return QString();
+    QStringList encoded;
+    for (const QString& value : values)
+        encoded << QString::fromLatin1(QUrl::toPercentEncoding(value));
+    const QString joined = encoded.join(QLatin1Char(';'));
+    if (joined.isEmpty())
+        return QString();
+    return QStringLiteral("&%1=%2").arg(QLatin1String(key), joined);
+}
+} // namespace
+
+NWQMCSiteSearch::NWQMCSiteSearch(const XSiteCollectionState& state, QObject* parent)
+    : XSiteStripSearch(parent), m_state(state)
+{
+    stripsPerSquareDegree = 4;
+    stripLimit = int(XWebClient::PositiveSetting(QStringLiteral("WQP/StripLimit"), 2000));
+    inFlightLimit = int(XWebClient::PositiveSetting(QStringLiteral("WQP/RequestsInFlight"), 6));
+    address = XWebClient::Address(QStringLiteral("WQP/Address"));
+    limits = WQPEnvelope::SettingsLimits();
+    web.timeoutMs = int(XWebClient::PositiveSetting(QStringLiteral("WQP/Timeout"), 60000));
+    web.replyLimit = limits.body;
+    progressTitle = QStringLiteral("Downloading site list...");
+}
+
+NWQMCSiteSearch::~NWQMCSiteSearch() = default;
+
+void NWQMCSiteSearch::ClearList()
+{
+    foundSites.clear();
+    listedIds.clear();
+    if (table) {
+        table->clearContents();
+        table->setRowCount(0);
+    }
+    emit listChanged();
+}
+
+QString NWQMCSiteSearch::CountText() const
+{
+    return QStringLiteral("Number of sites in this list: %1").arg(listedIds.size());
+}
+
+void NWQMCSiteSearch::applyFiltersClicked(const Filters& filters)
+{
+    m_filters = filters;
+    if (!filters.useArea) {
+        Stop();
+        ClearList();
+        return;
+    }
+    ClearList();
+    Start(m_state, filters.areaIndex, filters.areaNames);
+}
+
+QUrl NWQMCSiteSearch::requestStrip(int strip, double south, double west, double north) const
+{
+    const double stripWest = west + strip * StripWidth();
+    const double stripEast = stripWest + StripWidth();
+    return StripUrl(strip, south, stripWest, stripEast, north);
+}
+
+QUrl NWQMCSiteSearch::StripUrl(int, double south, double west, double east, double north) const
+{
+    QString text = QStringLiteral("/data/Station/search?zip=yes&mimeType=tsv&bBox=%1,%2,%3,%4")
+                       .arg(QString::number(west, 'g', 6), QString::number(south, 'g', 6),
+                            QString::number(east, 'g', 6), QString::number(north, 'g', 6));
+    text += FilterPart("characteristicName", m_filters.useCharacteristicNames, m_filters.characteristicNames);
+    text += FilterPart("characteristicType", m_filters.useCharacteristicTypes, m_filters.characteristicTypes);
+    text += FilterPart("siteType", m_filters.useSiteTypes, m_filters.siteTypes);
+    text += FilterPart("providers", m_filters.useProviders, m_filters.providers.mid(0, 1));
+    text += FilterPart("sampleMedia", m_filters.useSampleMedia, m_filters.sampleMedia);
+    const QUrl url = QUrl::fromEncoded((address + text).toLatin1(), QUrl::TolerantMode);
+    qDebug().noquote() << url.toString(QUrl::FullyEncoded);
+    return url;
+}
+
+bool NWQMCSiteSearch::ReadStations(const QByteArray& body, const WQPEnvelope::Limits& limits,
+                                   QList<NWQMCSite>* sites, QString* why)
+{
+    int columns[ColumnCount];
+    bool headerComplete = false;
+    const auto header = [&](const QStringList& names) {
+        headerComplete = true;
+        for (int c = 0; c < ColumnCount; ++c) {
+            columns[c] = WQPEnvelope::Column(names, QLatin1String(kColumnNames[c]));
+            if (columns[c] < 0)
+                headerComplete = false;
+        }
+    };
+    const auto row = [&](const WQPEnvelope::Row& fields) {
+        if (!headerComplete)
+            return;
+        NWQMCSite site;
+        site.organizationId = Cleaned(fields, columns[OrganizationIdentifier]);
+        site.organizationName = Cleaned(fields, columns[OrganizationFormalName]);
+        site.siteId = Cleaned(fields, columns[MonitoringLocationIdentifier]);
+        site.siteName = Cleaned(fields, columns[MonitoringLocationName]);
+        site.siteType = Cleaned(fields, columns[MonitoringLocationTypeName]);
+        site.hucCode = Cleaned(fields, columns[HUCEightDigitCode]);
+        site.latitude = Cleaned(fields, columns[LatitudeMeasure], QStringLiteral("0.0")).toDouble();
+        site.longitude = Cleaned(fields, columns[LongitudeMeasure], QStringLiteral("0.0")).toDouble();
+        site.countryCode = Cleaned(fields, columns[CountryCode]);
+        site.stateCode = Cleaned(fields, columns[StateCode]);
+        site.countyCode = Cleaned(fields, columns[CountyCode]);
+        if (site.latitude != 0 && site.longitude != 0 && !site.siteId.isEmpty())
+            sites->append(std::move(site));
+    };
+    if (WQPEnvelope::Read(body, limits, header, row, why) != WQPEnvelope::Status::Read)
+        return false;
+    if (!headerComplete) {
+        if (why)
+            *why = QStringLiteral("The reply's header lacks a station column.");
+        return false;
+    }
+    return true;
+}
+
+bool NWQMCSiteSearch::requestFinished(const QByteArray& body)
+{
+    QList<NWQMCSite> sites;
+    QString why;
+    if (!ReadStations(body, limits, &sites, &why)) {
+        qDebug().noquote() << "Portal station reply left out:" << why;
+        return false;
+    }
+    QList<const NWQMCSite*> added;
+    for (const NWQMCSite& site : qAsConst(sites)) {
+        if (listedIds.size() + added.size() >= siteCap)
+            break;
+        if (foundSites.contains(site.siteId))
+            continue;
+        if (!InArea(site.longitude, site.latitude))
+            continue;
+        auto it = foundSites.insert(site.siteId, site);
+        added.append(&it.value());
+    }
+    if (added.isEmpty())
+        return true;
+    if (table) {
+        const bool sorting = table->isSortingEnabled();
+        table->setSortingEnabled(false);
+        int row = table->rowCount();
+        table->setRowCount(row + added.size());
+        for (const NWQMCSite* site : qAsConst(added)) {
+            table->setItem(row, 0, new QTableWidgetItem(site->siteId));
+            table->setItem(row, 1, new QTableWidgetItem(site->siteName));
+            ++row;
+        }
+        table->setRowCount(row);
+        table->setSortingEnabled(sorting);
+    }
+    for (const NWQMCSite* site : qAsConst(added))
+        listedIds.append(site->siteId);
+    emit listChanged();
+    return true;
+}
+
+void NWQMCSiteSearch::CapWarning()
+{
+    XMessageSink::Show(XMessageSink::Warning,
+                       QStringLiteral("The query resulted in more than %1 sites. Only the first %1 sites have been "
+                                      "retrieved.")
+                           .arg(siteCap),
+                       m_state.appTitle);
+}

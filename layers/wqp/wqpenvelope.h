@@ -1,0 +1,67 @@
+#pragma once
+// The Water Quality Portal's zipped delimited reply: a ZIP archive whose
+// first entry is tab-separated UTF-8 text, LF or CR LF line ends, a header
+// row naming the columns, then one data row per line. The entry is read as
+// it inflates (through the zip module, wqpzipmodule.h), never whole, and
+// both the body and the inflated entry are bounded by settings, so a small
+// reply that inflates without end is refused. Columns are found by exact
+// name in the header; a field is the text between tabs (empty ones kept);
+// a short row lacks its last fields.
+//
+// Library quillmere_wqp. Errors: the status says why nothing (or not all)
+// was read; rows already handed over stay with the consumer.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class WQPEnvelope
+{
+public:
+    enum class Status {
+        Read,        // every row of the first entry was read
+        NotZip,      // not a ZIP archive, or its first entry cannot be opened
+        TooLarge,    // the body or the inflated entry passed its bound
+        NotText,     // the entry is not tab-separated text (no header, NUL bytes)
+        Broken,      // the entry broke off while inflating
+        NoReader     // the zip module could not be loaded
+    };
+
+    struct Limits
+    {
+        qint64 body = 0;  // bytes of the zipped reply
+        qint64 entry = 0; // bytes the first entry may inflate to
+    };
+    // "WQP/ReplyLimit" and "WQP/EntryLimit".
+    static Limits SettingsLimits();
+
+    // One row's fields, pointing into the reader's buffer for the call only.
+    class Row
+    {
+    public:
+        int Size() const { return m_count; }
+        // The field's text, or the fallback when the row is too short.
+        QString Text(int column, const QString& fallback = QString()) const;
+        // The field's bytes (UTF-8), empty when the row is too short.
+        QByteArray Bytes(int column) const;
+
+    private:
+        friend class WQPEnvelopeRowAccess;
+        const char* m_line = nullptr;
+        QVector<int> m_starts; // start offsets, and one past the last field
+        int m_count = 0;
+    };
+
+    // The header's fields; the consumer finds its columns (-1 when absent).
+    using HeaderSink = std::function<void(const QStringList& header)>;
+    using RowSink = std::function<void(const Row& row)>;
+
+    static Status Read(const QByteArray& body, const Limits& limits, const HeaderSink& header, const RowSink& row,
+                       QString* why = nullptr);
+
+    // The column's position in the header, -1 when no field equals it.
+    static int Column(const QStringList& header, const QString& name) { return header.indexOf(name); }
+};

@@ -1,0 +1,31 @@
+#pragma once
+// What the Water Quality Portal layer reads of the program besides what
+// every site collection reads (XSiteCollectionState): the one holder of the
+// Portal's code lists (made by the program once the local cache is open,
+// none before) and the default symbol index of a new site (the preferences'
+// default groundwater-quality symbol). Without an installed state a default
+// answers: no code lists, symbol 0.
+//
+// Library quillmere_wqp. Errors: nothing throws.
+
+#include "layers/common/xsitecollectionstate.h"
+
+class NWQMCLookup;
+
+class XWQPState : public XSiteCollectionState
+{
+public:
+    XWQPState();
+    ~XWQPState() override;
+
+    virtual NWQMCLookup* Lookup() const { return lookup; }
+    virtual int DefaultSymbol() const { return defaultSymbol; }
+    NWQMCLookup* lookup = nullptr; // not owned
+    int defaultSymbol = 0;
+
+    // The installed state, or the default one; never null.
+    static XWQPState& Current();
+    // Installs a state (null: the default again) and returns the previous
+    // one (null when the default was in place).
+    static XWQPState* Install(XWQPState* state);
+};
