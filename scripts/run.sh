@@ -18,8 +18,8 @@ LISTEN=${QMX_DATASERVICE_LISTEN:-127.0.0.1:8580}
 START_TIMEOUT=${QMX_DATASERVICE_START_TIMEOUT:-120}
 LOG="$DATA_DIR/service.log"
 # The web services' stand-in (tile servers, the geocoder and the Water Quality
-# Portal); the demo's base maps, its geocoding account and the Portal's
-# address point at it.
+# Portal); the demo's base maps and its geocoding account point at it, and so
+# does the program's Portal address for this run.
 WEB_LISTEN=${QMX_WEBSTANDIN_LISTEN:-127.0.0.1:8590}
 WEB_LOG="$DATA_DIR/webstandin.log"
 mkdir -p "$DATA_DIR"
@@ -76,19 +76,7 @@ if [ "$fresh" = 1 ]; then
   touch "$READY"
 fi
 
-# The Water Quality Portal is reached through the stand-in for this run; the
-# user's own setting comes back afterwards.
-SETTINGS="$HOME/Quillmere/QuillmereExplorer.ini"
-previous_wqp=$(python3 scripts/set_setting.py "$SETTINGS" WQP/Address "http://$WEB_LISTEN")
-restore_wqp() {
-  if [ -n "$previous_wqp" ]; then
-    python3 scripts/set_setting.py "$SETTINGS" WQP/Address "$previous_wqp" >/dev/null
-  else
-    python3 scripts/set_setting.py "$SETTINGS" WQP/Address --unset >/dev/null
-  fi
-}
-trap 'restore_wqp; stop_all' EXIT
-
 status=0
-"$BUILD_DIR/bin/quillmere-explorer" "$@" || status=$?
+QMX_SETTING_WQP_Address=${QMX_SETTING_WQP_Address:-http://$WEB_LISTEN} \
+  "$BUILD_DIR/bin/quillmere-explorer" "$@" || status=$?
 exit "$status"

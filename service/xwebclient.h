@@ -1,41 +1,105 @@
 #pragma once
-// The requests to public web services (the Water Quality Portal, NWIS):
-// the service's scheme and host from a setting (http or https with a host
-// and nothing else, else the setting's default), a GET with its number in
-// the request's first user attribute (1000), a time-out after which a
-// silent service's reply ends in an error, and a bound on the reply's size:
-// a reply that grows past it is aborted and marked too large.
+// The one client of the public web services the program asks (the NWIS
+// water services, the Water Quality Portal): the scheme and host of a
+// service come from a setting whose default is its public address, values
+// enter through an encoded query, every request ends within the time-out
+// of the settings, a reply larger than the size limit of the settings is
+// ended as a failed one, and no more requests than the settings allow are
+// in flight at once (the others wait their turn, in order). Replies are read
+// whole and handed to the caller's callback on the GUI thread; a request
+// aborted (Abort, AbortAll, or the client destroyed) never reaches its
+// callback.
 //
-// Library quillmere_service. Errors: nothing throws; a failed reply carries
-// its network error.
+// Library quillmere_service. Errors: a failed request's Result says why
+// (network error, HTTP status, time-out, size limit); nothing throws.
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QtGlobal>
+#include <QUrlQuery>
 
-class QNetworkAccessManager;
+#include <functional>
+
 class QNetworkReply;
 
-class XWebClient
+class XWebClient : public QObject
 {
 public:
-    XWebClient() = delete;
-
-    struct Options
+    // The setting keys of one public service.
+    struct Service
     {
-        int timeoutMs = 60000;    // 0: none
-        qint64 replyLimit = 0;    // bytes; 0: none
+        QString addressKey;   // scheme and host, e.g. "https://waterservices.usgs.gov"
+        QString timeoutKey;   // milliseconds a request may take in all
+        QString sizeLimitKey; // bytes a reply may hold
+        QString inFlightKey;  // requests sent at once
     };
+    // The NWIS water services ("NWIS/...").
+    static Service NWIS();
 
-    // The scheme and host of a service from the setting `key`, without a
-    // trailing slash.
-    static QString Address(const QString& key);
-    // A whole number setting above 0, else the fallback.
-    static qint64 PositiveSetting(const QString& key, qint64 fallback);
+    struct Result
+    {
+        bool ok = false;     // a whole reply with a status below 400
+        int httpStatus = 0;  // 0 when no status came
+        QByteArray body;
+        QByteArray contentType;
+        bool timedOut = false;
+        bool tooLarge = false;
+        QString error;       // why it failed
+    };
+    using Done = std::function<void(const Result&)>;
 
-    static QNetworkReply* Get(QNetworkAccessManager& manager, const QUrl& url, const Options& options, int number);
-    // The request number of a reply (attribute 1000), -1 when it has none.
-    static int Number(const QNetworkReply* reply);
-    // Whether the reply was aborted for growing past its bound.
-    static bool TooLarge(const QNetworkReply* reply);
+    explicit XWebClient(const Service& service, QObject* parent = nullptr);
+    // Aborts every request out; no callback runs.
+    ~XWebClient() override;
+
+    // Scheme and host (and a port) only: a path, query, fragment or user in
+    // an address setting would change where requests go.
+    static bool IsPlainAddress(const QString& text);
+    // The setting of key when it is a plain address, else its default;
+    // without a trailing slash.
+    static QString SettingAddress(const QString& key);
+
+    // The service's address (SettingAddress of its address key).
+    QString Address() const;
+    // The address, the path and the query, encoded.
+    QUrl Url(const QString& path, const QUrlQuery& query) const;
+
+    // Sends a GET now, or when a place in flight is free; the ticket (> 0)
+    // names it to Abort.
+    quint64 Get(const QUrl& url, Done done);
+    void Abort(quint64 ticket);
+    // Aborts every request sent or waiting.
+    void AbortAll();
+    int InFlight() const { return m_replies.size(); }
+    int Waiting() const { return m_queue.size(); }
+
+private:
+    struct Queued
+    {
+        quint64 ticket;
+        QUrl url;
+        Done done;
+    };
+    struct Running
+    {
+        quint64 ticket;
+        Done done;
+        qint64 sizeLimit;
+        bool timedOut = false;
+        bool tooLarge = false;
+    };
+    void Send(Queued queued);
+    void Finished(QNetworkReply* reply);
+    void SendWaiting();
+    int Setting(const QString& key, int fallback) const;
+
+    Service m_service;
+    QNetworkAccessManager m_manager;
+    QList<Queued> m_queue;
+    QHash<QNetworkReply*, Running> m_replies;
+    quint64 m_lastTicket = 0;
 };

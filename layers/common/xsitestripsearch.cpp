@@ -4,39 +4,33 @@
 #include "layers/common/xsitecollectionstate.h"
 
 #include <QCoreApplication>
-#include <QNetworkReply>
 #include <QProgressDialog>
 
 #include <cmath>
 
-XSiteStripSearch::XSiteStripSearch(QObject* parent) : QObject(parent)
+XSiteStripSearch::XSiteStripSearch(const XWebClient::Service& service, QObject* parent)
+    : QObject(parent), m_client(service)
 {
-    connect(&m_manager, &QNetworkAccessManager::finished, this, &XSiteStripSearch::ReplyFinished);
 }
 
 XSiteStripSearch::~XSiteStripSearch()
 {
-    // Replies still out must not call back into a search that is gone.
-    disconnect(&m_manager, nullptr, this, nullptr);
-    for (QNetworkReply* reply : qAsConst(m_out))
-        reply->abort();
+    // Requests still out must not call back into a search that is gone.
+    m_client.AbortAll();
     delete m_progress;
 }
 
 bool XSiteStripSearch::Start(const XSiteCollectionState& state, int areaIndex, const QStringList& areaKeys)
 {
-    // Whatever came before is outdated: its replies are dropped as they end.
-    m_firstWantedRequest = m_requestCounter;
-    const QSet<QNetworkReply*> out = m_out;
-    m_out.clear();
-    for (QNetworkReply* reply : out)
-        reply->abort();
+    // Whatever came before is outdated: aborted, and a reply of it that is
+    // already on its way is dropped.
+    m_client.AbortAll();
+    ++m_search;
     m_running = false;
     m_stopRequested = false;
     m_answered = 0;
     m_failed = 0;
     m_strips = 0;
-    m_nextStrip = 0;
     m_view.outline = ZPolygon2D();
     m_hasOutline = false;
 
@@ -87,35 +81,28 @@ bool XSiteStripSearch::Start(const XSiteCollectionState& state, int areaIndex, c
         m_progress->setValue(0);
     }
     emit progressChanged(0, m_strips);
-    SendMore();
+    Send();
     return true;
 }
 
-void XSiteStripSearch::SendMore()
+void XSiteStripSearch::Send()
 {
-    while (m_running && !m_stopRequested && m_out.size() < inFlightLimit && m_nextStrip < m_strips) {
-        if (CapReached())
-            return;
-        const int strip = m_nextStrip++;
-        const double west = m_box.minLongitude;
+    // All strips are asked at once; the client sends a few at a time.
+    const double west = m_box.minLongitude;
+    const int search = m_search;
+    for (int strip = 0; strip < m_strips; ++strip) {
         const QUrl url = StripUrl(strip, m_box.minLatitude, west + strip * m_stripWidth,
                                   west + strip * m_stripWidth + m_stripWidth, m_box.maxLatitude);
-        QNetworkReply* reply = XWebClient::Get(m_manager, url, web, m_requestCounter++);
-        m_out.insert(reply);
+        m_client.Get(url, [this, search](const XWebClient::Result& result) { Reply(search, result); });
     }
 }
 
-void XSiteStripSearch::ReplyFinished(QNetworkReply* reply)
+void XSiteStripSearch::Reply(int search, const XWebClient::Result& result)
 {
-    reply->deleteLater();
-    const bool wanted = m_out.remove(reply) && m_running && !m_stopRequested
-        && XWebClient::Number(reply) >= m_firstWantedRequest;
-    if (!wanted)
+    if (search != m_search || !m_running || m_stopRequested)
         return;
     ++m_answered;
-    bool read = false;
-    if (reply->error() == QNetworkReply::NoError && !XWebClient::TooLarge(reply))
-        read = TakeReply(reply->readAll());
+    const bool read = result.ok && TakeReply(result.body);
     if (!read)
         ++m_failed;
     if (m_progress)
@@ -126,9 +113,7 @@ void XSiteStripSearch::ReplyFinished(QNetworkReply* reply)
         End();
         if (full)
             CapWarning();
-        return;
     }
-    SendMore();
 }
 
 void XSiteStripSearch::Stop()
@@ -141,14 +126,9 @@ void XSiteStripSearch::Stop()
 
 void XSiteStripSearch::End()
 {
-    m_firstWantedRequest = m_requestCounter;
     m_stopRequested = true;
     m_running = false;
-    const QSet<QNetworkReply*> out = m_out;
-    m_out.clear();
-    for (QNetworkReply* reply : out)
-        reply->abort();
-    m_manager.clearConnectionCache();
+    m_client.AbortAll();
     if (m_progress) {
         m_progress->reset();
         m_progress->hide();

@@ -1,8 +1,9 @@
 #pragma once
 // The area searches of the public site services (NWIS, the Water Quality
 // Portal): the area (current view, project or saved view, XSiteAreaDialog::
-// AreaOf) cut into longitude strips, one numbered request per strip, at most
-// a few out at once, replies taken in any order until every strip has
+// AreaOf) cut into longitude strips, one request per strip through the
+// service's web client (at most a few out at once, each within the time-out
+// and size limit of the settings), replies taken in any order until every strip has
 // answered, the cap is reached or the user stops. Each new search outdates
 // and aborts every request of the one before, so a late reply never joins
 // the new list. A strip whose reply fails (network error, time-out, a bound
@@ -19,15 +20,12 @@
 #include "service/xwebclient.h"
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
-class QNetworkReply;
 class QProgressDialog;
 class QWidget;
 class XSiteCollectionState;
@@ -36,14 +34,12 @@ class XSiteStripSearch : public QObject
 {
     Q_OBJECT
 public:
-    explicit XSiteStripSearch(QObject* parent = nullptr);
+    explicit XSiteStripSearch(const XWebClient::Service& service, QObject* parent = nullptr);
     ~XSiteStripSearch() override;
 
     // --- What a kind sets --------------------------------------------------
     double stripsPerSquareDegree = 1; // n = ceil(density x width x height)
     int stripLimit = 2000;            // more strips: refused, asking for a smaller area
-    int inFlightLimit = 6;            // requests out at once
-    XWebClient::Options web;
     QWidget* progressParent = nullptr; // null: no progress dialog (headless)
     QString progressTitle;
 
@@ -85,23 +81,22 @@ protected:
     // The search ended because the cap was reached (once per search).
     virtual void CapWarning() {}
 
-private slots:
-    void ReplyFinished(QNetworkReply* reply);
+    // The service's address.
+    QString Address() const { return m_client.Address(); }
 
 private:
-    void SendMore();
+    void Send();
+    void Reply(int search, const XWebClient::Result& result);
     void End();
 
-    QNetworkAccessManager m_manager;
-    QSet<QNetworkReply*> m_out;
+    XWebClient m_client;
+    int m_search = 0; // the running search's number; older replies are dropped
     QPointer<QProgressDialog> m_progress;
     XSiteAreaDialog::Box m_box;
     XSiteSavedView m_view; // the saved view's outline, for the reply test
     bool m_hasOutline = false;
     bool m_running = false;
     bool m_stopRequested = false;
-    int m_requestCounter = 0;
-    int m_firstWantedRequest = 0;
     int m_strips = 0;
     double m_stripWidth = 0;
     int m_nextStrip = 0;

@@ -13,6 +13,7 @@ QString AddressKey(XGeoTrackerState::Register which)
     return which == XGeoTrackerState::EnviroStor ? QStringLiteral("EnviroStor/ReportAddress")
                                                  : QStringLiteral("GeoTracker/ReportAddress");
 }
+
 } // namespace
 
 XGeoTrackerState::XGeoTrackerState() = default;
@@ -24,7 +25,7 @@ XGeoTrackerState::~XGeoTrackerState()
 
 QString XGeoTrackerState::ReportAddress(Register which) const
 {
-    return XWebClient::Address(AddressKey(which));
+    return XWebClient::SettingAddress(AddressKey(which));
 }
 
 QString XGeoTrackerState::ProfileLink(Register which, const QString& globalId) const

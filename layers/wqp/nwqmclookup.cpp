@@ -1,10 +1,10 @@
 #include "layers/wqp/nwqmclookup.h"
 
+#include "layers/wqp/wqpservice.h"
 #include "store/objectstore.h"
 
 #include <QDataStream>
 #include <QDateTime>
-#include <QNetworkReply>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -16,11 +16,9 @@ const QString kTable = QStringLiteral("Objects");
 const QString kAllOthers = QStringLiteral("All others");
 } // namespace
 
-NWQMCLookup::NWQMCLookup(ObjectStore* cache, bool request, QObject* parent) : QObject(parent), m_cache(cache)
+NWQMCLookup::NWQMCLookup(ObjectStore* cache, bool request, QObject* parent)
+    : QObject(parent), m_cache(cache), m_client(WQPService())
 {
-    connect(&m_manager, &QNetworkAccessManager::finished, this, &NWQMCLookup::requestFinished);
-    m_web.timeoutMs = int(XWebClient::PositiveSetting(QStringLiteral("WQP/Timeout"), 60000));
-    m_web.replyLimit = XWebClient::PositiveSetting(QStringLiteral("WQP/ReplyLimit"), 256LL << 20);
     ReadCache();
     if (request)
         Request();
@@ -28,7 +26,7 @@ NWQMCLookup::NWQMCLookup(ObjectStore* cache, bool request, QObject* parent) : QO
 
 NWQMCLookup::~NWQMCLookup()
 {
-    disconnect(&m_manager, nullptr, this, nullptr);
+    m_client.AbortAll();
 }
 
 QStringList& NWQMCLookup::Codes(List list)
@@ -59,11 +57,11 @@ QString NWQMCLookup::Path(List list)
 
 void NWQMCLookup::Request()
 {
-    const QString address = XWebClient::Address(QStringLiteral("WQP/Address"));
+    const QString address = m_client.Address();
     for (int list = 0; list < ListCount; ++list) {
         const QUrl url = QUrl::fromEncoded((address + Path(List(list))).toLatin1(), QUrl::TolerantMode);
-        XWebClient::Get(m_manager, url, m_web, list);
         ++m_pending;
+        m_client.Get(url, [this, list](const XWebClient::Result& reply) { requestFinished(List(list), reply); });
     }
 }
 
@@ -86,17 +84,11 @@ bool NWQMCLookup::ReadCodeList(const QByteArray& body, QStringList* codes)
     return true;
 }
 
-void NWQMCLookup::requestFinished(QNetworkReply* reply)
+void NWQMCLookup::requestFinished(List list, const XWebClient::Result& reply)
 {
-    reply->deleteLater();
     --m_pending;
-    const int number = XWebClient::Number(reply);
-    if (number < 0 || number >= ListCount)
-        return;
-    const List list = List(number);
     QStringList codes;
-    const bool replaced = reply->error() == QNetworkReply::NoError && !XWebClient::TooLarge(reply)
-        && ReadCodeList(reply->readAll(), &codes);
+    const bool replaced = reply.ok && ReadCodeList(reply.body, &codes);
     if (replaced) {
         if (list == SiteTypes)
             codes << kAllOthers;

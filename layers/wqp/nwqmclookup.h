@@ -12,13 +12,11 @@
 
 #include <QColor>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class ObjectStore;
-class QNetworkReply;
 
 class NWQMCLookup : public QObject
 {
@@ -42,7 +40,7 @@ public:
     int SiteTypeIndex(const QString& siteType) const;
     bool IsReady() const;
 
-    // The five requests ("WQP/Address" with the paths), numbered 0 to 4.
+    // The five requests ("WQP/Address" with the paths), in the lists' order.
     void Request();
     void ReadCache();
     void BuildSiteTypeColors();
@@ -57,18 +55,17 @@ public:
     // The replies still out.
     int Pending() const { return m_pending; }
 
+    // The reply of one list's request.
+    void requestFinished(List list, const XWebClient::Result& reply);
+
 signals:
     // A list was replaced (or a reply for it ended in vain).
     void listReplied(int list, bool replaced);
-
-public slots:
-    void requestFinished(QNetworkReply* reply);
 
 private:
     void WriteCache(List list);
 
     ObjectStore* m_cache = nullptr;
-    QNetworkAccessManager m_manager;
-    XWebClient::Options m_web;
+    XWebClient m_client;
     int m_pending = 0;
 };

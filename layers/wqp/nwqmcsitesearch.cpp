@@ -1,6 +1,8 @@
 #include "layers/wqp/nwqmcsitesearch.h"
 
 #include "data/xmessagesink.h"
+#include "data/xsettings.h"
+#include "layers/wqp/wqpservice.h"
 #include "layers/common/xsitecollectionstate.h"
 
 #include <QDebug>
@@ -52,15 +54,13 @@ QString FilterPart(const char* key, bool active, const QStringList& values)
 } // namespace
 
 NWQMCSiteSearch::NWQMCSiteSearch(const XSiteCollectionState& state, QObject* parent)
-    : XSiteStripSearch(parent), m_state(state)
+    : XSiteStripSearch(WQPService(), parent), m_state(state)
 {
     stripsPerSquareDegree = 4;
-    stripLimit = int(XWebClient::PositiveSetting(QStringLiteral("WQP/StripLimit"), 2000));
-    inFlightLimit = int(XWebClient::PositiveSetting(QStringLiteral("WQP/RequestsInFlight"), 6));
-    address = XWebClient::Address(QStringLiteral("WQP/Address"));
+    const int limit = XSettings::Value(QStringLiteral("WQP/StripLimit")).toInt();
+    stripLimit = limit > 0 ? limit : 2000;
+    address = Address();
     limits = WQPEnvelope::SettingsLimits();
-    web.timeoutMs = int(XWebClient::PositiveSetting(QStringLiteral("WQP/Timeout"), 60000));
-    web.replyLimit = limits.body;
     progressTitle = QStringLiteral("Downloading site list...");
 }
 

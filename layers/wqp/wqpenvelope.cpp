@@ -1,6 +1,6 @@
 #include "layers/wqp/wqpenvelope.h"
 
-#include "service/xwebclient.h"
+#include "data/xsettings.h"
 #include "layers/wqp/wqpzipmodule.h"
 
 #include <QFile>
@@ -186,11 +186,20 @@ int Sink(void* context, const char* bytes, long long size)
 }
 } // namespace
 
+namespace {
+qint64 LimitSetting(const QString& key, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = XSettings::Value(key).toLongLong(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+} // namespace
+
 WQPEnvelope::Limits WQPEnvelope::SettingsLimits()
 {
     Limits limits;
-    limits.body = XWebClient::PositiveSetting(QStringLiteral("WQP/ReplyLimit"), 256LL << 20);
-    limits.entry = XWebClient::PositiveSetting(QStringLiteral("WQP/EntryLimit"), 1024LL << 20);
+    limits.body = LimitSetting(QStringLiteral("WQP/ReplyLimit"), 256LL << 20);
+    limits.entry = LimitSetting(QStringLiteral("WQP/EntryLimit"), 1024LL << 20);
     return limits;
 }
 

@@ -40,9 +40,8 @@ class TestWQPSiteSearch : public QObject
     std::unique_ptr<NWQMCSiteSearch> NewSearch(int timeoutMs = 20000)
     {
         XSettings::SetValue(QStringLiteral("WQP/Address"), m_web->Address());
-        auto search = std::make_unique<NWQMCSiteSearch>(m_state);
-        search->web.timeoutMs = timeoutMs;
-        return search;
+        XSettings::SetValue(QStringLiteral("WQP/Timeout"), timeoutMs);
+        return std::make_unique<NWQMCSiteSearch>(m_state);
     }
     // The sites of the stand-in inside a box.
     int SitesIn(double west, double south, double east, double north) const
@@ -63,6 +62,7 @@ class TestWQPSiteSearch : public QObject
 private slots:
     void init()
     {
+        XSettings::SetValue(QStringLiteral("WQP/RequestsInFlight"), 6);
         m_web = std::make_unique<qmxtest::WebFixture>();
         QVERIFY(m_web->Listening());
         m_portal = std::make_unique<PortalStandIn>(m_web->Server());
@@ -317,7 +317,7 @@ private slots:
         SetBox(-122.9, 37.7, -120.9, 39.7); // 2 x 2: 16 strips
         m_portal->SetJitter(400);
         auto search = NewSearch();
-        search->inFlightLimit = 16;
+        XSettings::SetValue(QStringLiteral("WQP/RequestsInFlight"), 16);
         QSignalSpy progress(search.get(), &XSiteStripSearch::progressChanged);
         search->applyFiltersClicked(Filters());
         QTRY_VERIFY_WITH_TIMEOUT(search->Answered() >= 1, 20000);
@@ -337,7 +337,7 @@ private slots:
         SetBox(-122.9, 37.7, -120.9, 39.7);
         m_portal->SetJitter(300);
         auto search = NewSearch();
-        search->inFlightLimit = 16;
+        XSettings::SetValue(QStringLiteral("WQP/RequestsInFlight"), 16);
         Filters wells;
         wells.useSiteTypes = true;
         wells.siteTypes = QStringList{"Well"};
