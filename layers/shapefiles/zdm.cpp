@@ -333,32 +333,20 @@ double ZDM::RecordValue(int i) const
     }
 }
 
-int ZDM::ClassIndexOf(double value) const
+void ZDM::TakeBounds(const ClassificationParameters& c) const
 {
-    const ClassificationParameters& c = ActiveClassification();
-    if (m_boundsOf != &c || !c.Classes.isSharedWith(m_boundsClasses) || !c.ClassVisible.isSharedWith(m_boundsVisible)) {
-        m_boundsOf = &c;
-        m_boundsClasses = c.Classes;
-        m_boundsVisible = c.ClassVisible;
-        m_bounds.assign(c.Classes.keyBegin(), c.Classes.keyEnd());
-        m_boundOn.assign(m_bounds.size(), 0);
-        for (size_t i = 0; i + 1 < m_bounds.size(); ++i)
-            m_boundOn[i] = int(i) < c.ClassVisible.size() && c.ClassVisible.at(int(i));
-    }
-    if (m_bounds.size() < 2)
-        return -1;
-    // The first class i with b_i <= value <= b_(i+1): the bound at or above
-    // the value closes it.
-    const auto above = std::lower_bound(m_bounds.begin(), m_bounds.end(), value);
-    if (above == m_bounds.end())
-        return -1;
-    size_t i = size_t(above - m_bounds.begin());
-    if (i == 0) {
-        if (value < m_bounds.front())
-            return -1;
-        i = 1;
-    }
-    return m_boundOn[i - 1] ? int(i - 1) : -1;
+    m_boundsOf = &c;
+    m_boundsClasses = c.Classes;
+    m_boundsVisible = c.ClassVisible;
+    m_bounds.assign(c.Classes.keyBegin(), c.Classes.keyEnd());
+    const size_t n = m_bounds.size();
+    m_classAt.assign(n + 1, -1);
+    if (n < 2)
+        return;
+    const auto on = [&](size_t i) { return int(i) < c.ClassVisible.size() && c.ClassVisible.at(int(i)); };
+    m_classAt[0] = on(0) ? 0 : -1;
+    for (size_t k = 1; k < n; ++k)
+        m_classAt[k] = on(k - 1) ? int(k - 1) : -1;
 }
 
 bool ZDM::ValueRange(double& min, double& max) const

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 class ZDM : public ZObjectData, public XAttributeTableSource
@@ -48,8 +49,20 @@ public:
     double RecordValue(int i) const;
     // The class of the active classification holding the value (a value on
     // a boundary in the lower class); -1 outside every class or when that
-    // class is switched off.
-    int ClassIndexOf(double value) const;
+    // class is switched off. Inline: a map classes every record on each
+    // build.
+    int ClassIndexOf(double value) const
+    {
+        const ClassificationParameters& c = IsTimeStepOption() ? timeStepClasses : entireSpanClasses;
+        if (m_boundsOf != &c || !c.Classes.isSharedWith(m_boundsClasses) || !c.ClassVisible.isSharedWith(m_boundsVisible))
+            TakeBounds(c);
+        // The first class i with b_i <= value <= b_(i+1): the bound at or
+        // above the value closes it; the lowest bound opens class 0.
+        const size_t k = size_t(std::lower_bound(m_bounds.begin(), m_bounds.end(), value) - m_bounds.begin());
+        if (k == 0)
+            return m_bounds.empty() || !(value >= m_bounds.front()) ? -1 : m_classAt[0];
+        return m_classAt[k];
+    }
     // The records' extent: averages for production, else minima and
     // maxima; false without records.
     bool ValueRange(double& min, double& max) const;
@@ -118,5 +131,8 @@ private:
     mutable QMultiMap<double, QColor> m_boundsClasses;
     mutable QList<bool> m_boundsVisible;
     mutable std::vector<double> m_bounds;
-    mutable std::vector<char> m_boundOn;
+    // Per lower_bound position k (0..size): the class a value there falls
+    // in, -1 for none; k = 0 holds the lowest bound's own class.
+    mutable std::vector<int> m_classAt;
+    void TakeBounds(const ClassificationParameters& c) const;
 };

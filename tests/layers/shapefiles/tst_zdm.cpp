@@ -649,6 +649,7 @@ void TestZDM::classIndexOf_data()
     QTest::newRow("highest bound") << 0 << 60.0 << 5;
     QTest::newRow("below every class") << 0 << -0.5 << -1;
     QTest::newRow("above every class") << 0 << 60.5 << -1;
+    QTest::newRow("not a number") << 0 << qQNaN() << -1;
     QTest::newRow("a class switched off") << 0 << 25.0 << -1;
     QTest::newRow("time step: its own classes") << 3 << 25.0 << 2;
 }
