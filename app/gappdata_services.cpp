@@ -9,6 +9,7 @@
 
 #include "app/preferencesdata.h"
 #include "app/xupdatetimer.h"
+#include "layers/basemaps/tiledmapdownloads.h"
 #include "layers/basemaps/xbasemapsstate.h"
 #include "layers/basemaps/xosmfolder.h"
 #include "tree/xobjectlist.h"
@@ -151,7 +152,8 @@ bool GAppData::GetViewBounds(double& x0, double& y0, double& x1, double& y1, boo
 
 void GAppData::WaitForThreads()
 {
-    // No tile download threads exist yet, so there is nothing to wait for.
+    if (TiledMapDownloads* downloads = XBaseMapsState::Current().TileDownloads())
+        downloads->WaitForThreads();
 }
 
 namespace {
@@ -165,6 +167,8 @@ XOSMFolder* BaseMapFolder()
 void GAppData::SetStopLoading(bool stop)
 {
     stopLoading = stop;
+    if (TiledMapDownloads* downloads = XBaseMapsState::Current().TileDownloads())
+        downloads->SetStop(stop);
     if (XOSMFolder* baseMaps = BaseMapFolder())
         baseMaps->SetStopLoading(stop);
 }

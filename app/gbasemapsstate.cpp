@@ -2,6 +2,7 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "app/startup.h"
 #include "app/userdata.h"
 #include "map/vlogo.h"
 #include "map/xcanvas3d.h"
@@ -17,7 +18,8 @@
 GBaseMapsState::GBaseMapsState(GAppData& app)
     : GSubsystemState(app),
       m_domain(XBaseMapsState::OpenStreetMapTileDomain()),
-      m_timeout(XBaseMapsState::TileTimeout())
+      m_timeout(XBaseMapsState::TileTimeout()),
+      m_downloads(std::make_unique<TiledMapDownloads>())
 {
 }
 
@@ -31,6 +33,16 @@ bool GBaseMapsState::IsOnline() const
 bool GBaseMapsState::StopLoading() const
 {
     return m_app.stopLoading;
+}
+
+QByteArray GBaseMapsState::AerialServiceEndpoint() const
+{
+    return ServiceEndpoint.toUtf8();
+}
+
+QList<AerialPhotoData>* GBaseMapsState::ProjectAerialPhotos()
+{
+    return &m_app.m_DBMapTable.photos;
 }
 
 ObjectStore* GBaseMapsState::CacheStore() const

@@ -1,11 +1,15 @@
 #pragma once
-// The web-tile base maps' view of the application state: the online and
-// stop flags, the local cache store, the project's base-map list and the
-// main view's width on GAppData, and the tile requests' settings, read once
-// when the state is made.
+// The base maps' view of the application state: the online and stop flags,
+// the local cache store, the project's base-map and aerial-photo lists and
+// the main view's width on GAppData, the tile requests' settings, read once
+// when the state is made, and the five download threads of aerial-photo
+// tiles, made with the state and joined when it goes.
 
 #include "app/gsubsystemstate.h"
+#include "layers/basemaps/tiledmapdownloads.h"
 #include "layers/basemaps/xbasemapsstate.h"
+
+#include <memory>
 
 class GBaseMapsState : public XBaseMapsState, public GSubsystemState
 {
@@ -32,8 +36,12 @@ public:
     void TrimTileStore() override;
     // Through the tree by kind: a kind whose folder is not built is skipped.
     void RefreshPointLayers() override;
+    TiledMapDownloads* TileDownloads() override { return m_downloads.get(); }
+    QByteArray AerialServiceEndpoint() const override;
+    QList<AerialPhotoData>* ProjectAerialPhotos() override;
 
 private:
     QString m_domain;
     int m_timeout = 0;
+    std::unique_ptr<TiledMapDownloads> m_downloads;
 };

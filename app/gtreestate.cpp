@@ -2,6 +2,9 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "layers/basemaps/tiledmapdownloads.h"
+#include "layers/basemaps/xbasemapsstate.h"
+#include "layers/basemaps/ztiledmapdata.h"
 #include "map/vlogo.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
@@ -90,4 +93,12 @@ void GTreeState::UpdateReportActions()
 {
     if (m_app.mainWindow)
         m_app.mainWindow->UpdateReportActions();
+}
+
+void GTreeState::DiscardData(ZObjectData* data)
+{
+    auto* photo = dynamic_cast<ZTiledMapData*>(data);
+    TiledMapDownloads* downloads = XBaseMapsState::Current().TileDownloads();
+    if (photo && downloads)
+        downloads->Withdraw(photo->SharedPart().get());
 }

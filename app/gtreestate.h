@@ -25,6 +25,8 @@ public:
     // The cell the canvas's picker hit with the last pick: a collection's
     // feature is one cell of its glyphs.
     int PickedCellId() const override;
+    // An aerial photograph's queued tile requests are dropped.
+    void DiscardData(ZObjectData* data) override;
     // The Report menu follows the collections.
     void UpdateReportActions() override;
 

@@ -492,8 +492,13 @@ void Mainform::PreferencesChangedSlot(bool unitsOrStandardChanged, bool labelSiz
         // The current item's panes show values in the new units; the open
         // viewers follow through their folders.
         if (XItem* current = tree ? XItem::From(tree->currentItem()) : nullptr) {
-            if (!XTreeState::Current().IsBusy())
+            if (!XTreeState::Current().IsBusy()) {
+                // A collection that already holds the pick keeps its panes
+                // as they are when made current; they must be filled again.
+                if (XMapState* map = XMapState::Get())
+                    map->pickedOwner = nullptr;
                 current->MakeCurrent();
+            }
         }
         if (tree)
             tree->TimePeriodChanged(gAppData->currentTimePeriodID);

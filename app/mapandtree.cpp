@@ -7,6 +7,8 @@
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/climate/xcdtimeseriesviewerdialog.h"
 #include "layers/climate/xweatherstationfolder.h"
+#include "layers/geotracker/xessitefolder.h"
+#include "layers/geotracker/xgtsitefolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xsectionviewerdialog.h"
@@ -355,6 +357,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XStiffFolder::Register();
     XSWStationFolder::Register();
     XWeatherStationFolder::Register();
+    XGTSiteFolder::Register();
+    XESSiteFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();

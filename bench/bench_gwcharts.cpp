@@ -20,7 +20,10 @@
 
 #include <QMap>
 
+#include <malloc.h>
+
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "qmxbench.h"
@@ -105,34 +108,122 @@ QList<ComboChart> SavedStack()
     return stack;
 }
 
+// Timing paused while a benchmark sets up and tears down, when it is timed.
+void Pause(benchmark::State* timed)
+{
+    if (timed)
+        timed->PauseTiming();
+}
+
+void Resume(benchmark::State* timed)
+{
+    if (timed)
+        timed->ResumeTiming();
+}
+
+struct Drawn
+{
+    int graphs = 0;
+    int bars = 0;
+};
+
+// The window opened on the saved stack: InitializeCharts timed.
+Drawn OpenWindow(ZStationData* data, benchmark::State* timed)
+{
+    Pause(timed);
+    data->comboCharts = SavedStack();
+    auto window = std::make_unique<QuillmereGroundwaterCharts>(nullptr, data, Qt::Window);
+    window->resize(1200, 1000);
+    Resume(timed);
+    window->InitializeCharts();
+    Pause(timed);
+    Drawn drawn;
+    for (XChart* chart : window->Charts()) {
+        drawn.graphs += chart->Graphs().size();
+        drawn.bars += chart->Bars().size();
+    }
+    window.reset();
+    Resume(timed);
+    return drawn;
+}
+
+// The same graphs and stacked annual bars on bare QCustomPlot plots, each
+// replotted once.
+void DrawBarePlots(ZStationData* data, benchmark::State* timed)
+{
+    Pause(timed);
+    auto holder = std::make_unique<QWidget>();
+    holder->resize(1200, 1000);
+    auto* layout = new QVBoxLayout(holder.get());
+    Resume(timed);
+    for (int c = 0; c < 3; ++c) {
+        auto* plot = new QCustomPlot(holder.get());
+        layout->addWidget(plot);
+        if (c < kLevelCharts) {
+            for (auto it = data->levelCache.constBegin(); it != data->levelCache.constEnd(); ++it) {
+                QVector<double> keys, values;
+                keys.reserve(kLevels);
+                values.reserve(kLevels);
+                for (const GWLElevationRecord& r : it.value()->records) {
+                    keys << r.MeasurementDateTime / 1000.0 - 2208988800.0;
+                    values << r.GWLElevation;
+                }
+                QCPGraph* graph = plot->addGraph();
+                graph->setName(it.key());
+                graph->setPen(QPen(data->wellDataMap.value(it.key()).ChartColor));
+                graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone, 6));
+                graph->setData(keys, values, true);
+            }
+        } else {
+            // Annual totals of each well, stacked.
+            QCPBars* below = nullptr;
+            for (auto it = data->productionCache.constBegin(); it != data->productionCache.constEnd(); ++it) {
+                QMap<int, double> years;
+                for (const GWProductionRecord& r : it.value()->records) {
+                    const QDateTime start = QDateTime::fromSecsSinceEpoch(
+                        qint64(r.StartDateTime / 1000.0 - 2208988800.0), Qt::UTC);
+                    years[start.date().year()] += r.Volume;
+                }
+                QVector<double> keys, values;
+                for (auto y = years.constBegin(); y != years.constEnd(); ++y) {
+                    keys << QDateTime(QDate(y.key(), 7, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+                    values << y.value();
+                }
+                auto* bars = new QCPBars(plot->xAxis, plot->yAxis);
+                bars->setName(it.key());
+                bars->setBrush(data->wellDataMap.value(it.key()).ChartColor);
+                bars->setWidth(0.9 * 365.25 * 86400);
+                bars->setData(keys, values, true);
+                if (below)
+                    bars->moveAbove(below);
+                below = bars;
+            }
+        }
+        plot->xAxis->setRange(6.3e8, 1.7e9);
+        plot->yAxis->setRange(150, 350);
+        plot->replot();
+    }
+    Pause(timed);
+    holder.reset();
+    Resume(timed);
+}
+
+// Each side runs once untimed first: whichever first touches the memory that
+// 20k points a well take pays the system's page faults for it, and that cost
+// would fall on the benchmark that happens to run first.
 void BM_GroundwaterChartsInitialize(benchmark::State& state)
 {
     const int wells = int(state.range(0));
     std::unique_ptr<ZStationData> data = Collection(wells);
-    int graphs = 0;
-    int bars = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        data->comboCharts = SavedStack();
-        auto window = std::make_unique<QuillmereGroundwaterCharts>(nullptr, data.get(), Qt::Window);
-        window->resize(1200, 1000);
-        state.ResumeTiming();
-        window->InitializeCharts();
-        state.PauseTiming();
-        graphs = 0;
-        bars = 0;
-        for (XChart* chart : window->Charts()) {
-            graphs += chart->Graphs().size();
-            bars += chart->Bars().size();
-        }
-        window.reset();
-        state.ResumeTiming();
-    }
-    if (graphs != wells * kLevelCharts) {
+    OpenWindow(data.get(), nullptr);
+    Drawn drawn;
+    for (auto _ : state)
+        drawn = OpenWindow(data.get(), &state);
+    if (drawn.graphs != wells * kLevelCharts) {
         state.SkipWithError("a level chart lacks a well's curve");
         return;
     }
-    if (bars != wells) {
+    if (drawn.bars != wells) {
         state.SkipWithError("the production chart lacks a well's bars");
         return;
     }
@@ -144,63 +235,9 @@ void BM_BareCustomPlotGraphs(benchmark::State& state)
 {
     const int wells = int(state.range(0));
     std::unique_ptr<ZStationData> data = Collection(wells);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto holder = std::make_unique<QWidget>();
-        holder->resize(1200, 1000);
-        auto* layout = new QVBoxLayout(holder.get());
-        state.ResumeTiming();
-        for (int c = 0; c < 3; ++c) {
-            auto* plot = new QCustomPlot(holder.get());
-            layout->addWidget(plot);
-            if (c < kLevelCharts) {
-                for (auto it = data->levelCache.constBegin(); it != data->levelCache.constEnd(); ++it) {
-                    QVector<double> keys, values;
-                    keys.reserve(kLevels);
-                    values.reserve(kLevels);
-                    for (const GWLElevationRecord& r : it.value()->records) {
-                        keys << r.MeasurementDateTime / 1000.0 - 2208988800.0;
-                        values << r.GWLElevation;
-                    }
-                    QCPGraph* graph = plot->addGraph();
-                    graph->setName(it.key());
-                    graph->setPen(QPen(data->wellDataMap.value(it.key()).ChartColor));
-                    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone, 6));
-                    graph->setData(keys, values, true);
-                }
-            } else {
-                // Annual totals of each well, stacked.
-                QCPBars* below = nullptr;
-                for (auto it = data->productionCache.constBegin(); it != data->productionCache.constEnd(); ++it) {
-                    QMap<int, double> years;
-                    for (const GWProductionRecord& r : it.value()->records) {
-                        const QDateTime start = QDateTime::fromSecsSinceEpoch(
-                            qint64(r.StartDateTime / 1000.0 - 2208988800.0), Qt::UTC);
-                        years[start.date().year()] += r.Volume;
-                    }
-                    QVector<double> keys, values;
-                    for (auto y = years.constBegin(); y != years.constEnd(); ++y) {
-                        keys << QDateTime(QDate(y.key(), 7, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
-                        values << y.value();
-                    }
-                    auto* bars = new QCPBars(plot->xAxis, plot->yAxis);
-                    bars->setName(it.key());
-                    bars->setBrush(data->wellDataMap.value(it.key()).ChartColor);
-                    bars->setWidth(0.9 * 365.25 * 86400);
-                    bars->setData(keys, values, true);
-                    if (below)
-                        bars->moveAbove(below);
-                    below = bars;
-                }
-            }
-            plot->xAxis->setRange(6.3e8, 1.7e9);
-            plot->yAxis->setRange(150, 350);
-            plot->replot();
-        }
-        state.PauseTiming();
-        holder.reset();
-        state.ResumeTiming();
-    }
+    DrawBarePlots(data.get(), nullptr);
+    for (auto _ : state)
+        DrawBarePlots(data.get(), &state);
     state.counters["wells"] = wells;
     state.counters["points per well"] = kLevels;
 }
@@ -235,6 +272,12 @@ const bool kInitializePairs = ComparePairs();
 
 int main(int argc, char** argv)
 {
+    // Memory freed stays with the process and large blocks come from the
+    // heap, for both sides alike: otherwise the system's page faults for the
+    // points' memory fall on one side or the other by the order the
+    // benchmarks run in, and the pair measures that, not the drawing.
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     // Drawn off screen, with no display needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

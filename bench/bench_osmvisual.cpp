@@ -1,10 +1,12 @@
 // Web-tile base map on the canvas: a tile pass of the base-map visual that
 // shows about 200 tiles whose images are at hand (quads, textures, actors,
 // one render), followed by a pan of half the view whose pass draws the new
-// tiles and prunes those left behind; against a bare VTK pipeline that makes
-// the same tiles' textured quads from the same images (vtkPlaneSource,
-// vtkTexture, one actor each) and renders once, in the same window. The
-// first pass is also timed alone, the same work as the bare pipeline's.
+// tiles and prunes those left behind, with one render; against a bare VTK
+// pipeline doing the same two steps with the same images: the view's
+// textured quads (vtkPlaneSource, vtkTexture, one actor each) and one
+// render, then the pan's new quads, the actors that left the view removed,
+// and one render. The first pass is also timed alone against the first
+// step alone.
 //
 // The map's memory cache holds fewer decoded tiles than one such view needs,
 // so the pass fetches the rest from the tile store; that decode is paused
@@ -48,7 +50,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "qmxbench.h"
 #include "qmxbenchmap.h"
@@ -114,7 +115,7 @@ struct Scene {
   std::unique_ptr<BenchMap> map;
   double x = 0, y = 0, scale = 0, panX = 0;
   TileRange view, panned;
-  QHash<QString, QImage> images;  // the view's tiles, by quadkey
+  QHash<QString, QImage> images;  // the tiles of both views, by quadkey
   QHash<QString, QRectF> extents; // and their extents in map units
 };
 
@@ -185,12 +186,10 @@ Scene &TheScene() {
         const QString key = ZOSM::TileToQuadKey(tx, ty, kZoom);
         const QByteArray png = TileStandIn::TilePng(tx, ty, kZoom);
         s->map->StoreTile(key, png);
-        if (tx <= s->view.xE && ty >= s->view.yN && ty <= s->view.yS) {
-          s->images.insert(key, QImage::fromData(png));
-          const OSMTile extent(s->map.get(), tx, ty, kZoom, key);
-          s->extents.insert(key, QRectF(QPointF(extent.xMin, extent.yMin),
-                                        QPointF(extent.xMax, extent.yMax)));
-        }
+        s->images.insert(key, QImage::fromData(png));
+        const OSMTile extent(s->map.get(), tx, ty, kZoom, key);
+        s->extents.insert(key, QRectF(QPointF(extent.xMin, extent.yMin),
+                                      QPointF(extent.xMax, extent.yMax)));
       }
     return s;
   }();
@@ -313,62 +312,92 @@ void BM_OursTilePassAndPan(benchmark::State &state) {
 void BM_OursTilePass(benchmark::State &state) { OursTilePass(state, false); }
 
 // The plain way: the tile image as RGBA bytes bottom-up, a texture on a
-// plane over the tile's extent, one actor per tile, one render.
-void PlainQuads(Scene &scene, std::vector<vtkSmartPointer<vtkActor>> &actors) {
-  vtkRenderer *renderer = g_canvas->GetRenderer();
+// plane over the tile's extent, one actor per tile.
+vtkSmartPointer<vtkActor> PlainQuad(Scene &scene, const QString &key) {
   const double z = scene.map->layer * -20.0;
-  for (int ty = scene.view.yN; ty <= scene.view.yS; ++ty)
-    for (int tx = scene.view.xW; tx <= scene.view.xE; ++tx) {
+  const QImage rgba = scene.images.value(key)
+                          .convertToFormat(QImage::Format_RGBA8888)
+                          .mirrored();
+  vtkNew<vtkImageData> image;
+  image->SetDimensions(rgba.width(), rgba.height(), 1);
+  image->AllocateScalars(VTK_UNSIGNED_CHAR, 4);
+  auto *bytes = static_cast<unsigned char *>(image->GetScalarPointer());
+  for (int r = 0; r < rgba.height(); ++r)
+    std::memcpy(bytes + size_t(r) * rgba.width() * 4, rgba.constScanLine(r),
+                size_t(rgba.width()) * 4);
+  vtkNew<vtkTexture> texture;
+  texture->SetInputData(image);
+  texture->InterpolateOn();
+  const QRectF extent = scene.extents.value(key);
+  vtkNew<vtkPlaneSource> plane;
+  plane->SetOrigin(extent.left(), extent.top(), z);
+  plane->SetPoint1(extent.right(), extent.top(), z);
+  plane->SetPoint2(extent.left(), extent.bottom(), z);
+  vtkNew<vtkPolyDataMapper> mapper;
+  mapper->SetInputConnection(plane->GetOutputPort());
+  auto actor = vtkSmartPointer<vtkActor>::New();
+  actor->SetMapper(mapper);
+  actor->SetTexture(texture);
+  actor->GetProperty()->SetAmbient(1.0);
+  actor->GetProperty()->SetDiffuse(0.0);
+  return actor;
+}
+
+using PlainActors = QHash<QString, vtkSmartPointer<vtkActor>>;
+
+// The range's tiles on the canvas: quads made for those not there yet,
+// actors of the others removed, one render.
+void PlainShow(Scene &scene, const TileRange &range, PlainActors &actors) {
+  vtkRenderer *renderer = g_canvas->GetRenderer();
+  PlainActors shown;
+  for (int ty = range.yN; ty <= range.yS; ++ty)
+    for (int tx = range.xW; tx <= range.xE; ++tx) {
       const QString key = ZOSM::TileToQuadKey(tx, ty, kZoom);
-      const QImage rgba = scene.images.value(key)
-                              .convertToFormat(QImage::Format_RGBA8888)
-                              .mirrored();
-      vtkNew<vtkImageData> image;
-      image->SetDimensions(rgba.width(), rgba.height(), 1);
-      image->AllocateScalars(VTK_UNSIGNED_CHAR, 4);
-      auto *bytes = static_cast<unsigned char *>(image->GetScalarPointer());
-      for (int r = 0; r < rgba.height(); ++r)
-        std::memcpy(bytes + size_t(r) * rgba.width() * 4, rgba.constScanLine(r),
-                    size_t(rgba.width()) * 4);
-      vtkNew<vtkTexture> texture;
-      texture->SetInputData(image);
-      texture->InterpolateOn();
-      const QRectF extent = scene.extents.value(key);
-      vtkNew<vtkPlaneSource> plane;
-      plane->SetOrigin(extent.left(), extent.top(), z);
-      plane->SetPoint1(extent.right(), extent.top(), z);
-      plane->SetPoint2(extent.left(), extent.bottom(), z);
-      vtkNew<vtkPolyDataMapper> mapper;
-      mapper->SetInputConnection(plane->GetOutputPort());
-      auto actor = vtkSmartPointer<vtkActor>::New();
-      actor->SetMapper(mapper);
-      actor->SetTexture(texture);
-      actor->GetProperty()->SetAmbient(1.0);
-      actor->GetProperty()->SetDiffuse(0.0);
-      renderer->AddActor(actor);
-      actors.push_back(actor);
+      vtkSmartPointer<vtkActor> actor = actors.take(key);
+      if (!actor) {
+        actor = PlainQuad(scene, key);
+        renderer->AddActor(actor);
+      }
+      shown.insert(key, actor);
     }
+  for (const auto &actor : qAsConst(actors))
+    renderer->RemoveActor(actor);
+  actors.swap(shown);
   renderer->ResetCameraClippingRange();
   g_canvas->GetRenderWindow()->Render();
 }
 
-void BM_PlainTexturedQuads(benchmark::State &state) {
+void PlainTexturedQuads(benchmark::State &state, bool pan) {
   Scene &scene = TheScene();
   vtkRenderer *renderer = g_canvas->GetRenderer();
   g_canvas->SetView(scene.x, scene.y, scene.scale);
   MoveCamera(scene.x, scene.y);
-  std::vector<vtkSmartPointer<vtkActor>> actors;
-  PlainQuads(scene, actors); // shaders built, as for ours
-  for (auto &actor : actors)
+  PlainActors actors;
+  PlainShow(scene, scene.view, actors); // shaders built, as for ours
+  for (const auto &actor : qAsConst(actors))
     renderer->RemoveActor(actor);
   int shown = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     actors.clear();
-    PlainQuads(scene, actors);
+    MoveCamera(scene.x, scene.y);
+    state.ResumeTiming();
+
+    PlainShow(scene, scene.view, actors);
+
     state.PauseTiming();
     shown = int(actors.size());
-    const bool drawn = shown == scene.view.Count() && ShowsTiles();
-    for (auto &actor : actors)
+    bool drawn = shown == scene.view.Count() && ShowsTiles();
+    if (pan && drawn) {
+      state.ResumeTiming();
+
+      MoveCamera(scene.panX, scene.y);
+      PlainShow(scene, scene.panned, actors);
+
+      state.PauseTiming();
+      drawn = actors.size() == scene.panned.Count() && ShowsTiles();
+    }
+    for (const auto &actor : qAsConst(actors))
       renderer->RemoveActor(actor);
     actors.clear();
     if (!drawn) {
@@ -381,6 +410,14 @@ void BM_PlainTexturedQuads(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * shown);
 }
 
+void BM_PlainTexturedQuadsAndPan(benchmark::State &state) {
+  PlainTexturedQuads(state, true);
+}
+
+void BM_PlainTexturedQuads(benchmark::State &state) {
+  PlainTexturedQuads(state, false);
+}
+
 // Rendering runs on the software renderer's threads: wall and CPU time are
 // both compared (the process's CPU time counts them).
 BENCHMARK(BM_OursTilePassAndPan)
@@ -391,13 +428,17 @@ BENCHMARK(BM_OursTilePass)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Iterations(qmxbench::Iterations(5));
+BENCHMARK(BM_PlainTexturedQuadsAndPan)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(qmxbench::Iterations(5));
 BENCHMARK(BM_PlainTexturedQuads)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Iterations(qmxbench::Iterations(5));
 const std::string kTimed = "/" + qmxbench::IterationsName(5) + "/process_time";
 static const bool kTilesPair = qmxbench::CompareCpuPair(
-    "BM_OursTilePassAndPan" + kTimed, "BM_PlainTexturedQuads" + kTimed);
+    "BM_OursTilePassAndPan" + kTimed, "BM_PlainTexturedQuadsAndPan" + kTimed);
 static const bool kPassPair = qmxbench::CompareCpuPair(
     "BM_OursTilePass" + kTimed, "BM_PlainTexturedQuads" + kTimed);
 } // namespace

@@ -231,19 +231,25 @@ QCPGraph* XChart::AddGraph(QString name, QString legendName, QList<ZPoint2D*> po
 {
     if (graphMap.contains(name) || points.isEmpty())
         return nullptr;
+    QVector<QCPGraphData> data;
+    data.reserve(points.size());
+    for (const ZPoint2D* point : points)
+        data.append(QCPGraphData(point->x, point->y));
+    return AddGraphData(name, legendName, data, color, scatterShape);
+}
+
+QCPGraph* XChart::AddGraphData(const QString& name, const QString& legendName, const QVector<QCPGraphData>& data,
+                               const QColor& color, int scatterShape)
+{
+    if (graphMap.contains(name) || data.isEmpty())
+        return nullptr;
     QCPGraph* newGraph = customPlot->addGraph(customPlot->xAxis, customPlot->yAxis);
     if (!newGraph)
         return nullptr;
-    QVector<double> keys, values;
-    keys.reserve(points.size());
-    values.reserve(points.size());
-    for (const ZPoint2D* point : points) {
-        keys << point->x;
-        values << point->y;
-    }
     // The times of a series mostly come in order: then QCustomPlot need not
-    // sort them again.
-    newGraph->setData(keys, values, std::is_sorted(keys.cbegin(), keys.cend()));
+    // sort them again, and keeps the vector as it is (shared, not copied).
+    const bool sorted = std::is_sorted(data.cbegin(), data.cend(), qcpLessThanSortKey<QCPGraphData>);
+    newGraph->data()->set(data, sorted);
     newGraph->setName(legendName);
     newGraph->setObjectName(name);
     newGraph->setPen(QPen(color, 1.0));

@@ -55,6 +55,11 @@ public:
     virtual void SetYRange(double lower, double upper);
     virtual QCPGraph* AddGraph(QString name, QString legendName, QList<ZPoint2D*> points, QColor color,
                                int scatterShape);
+    // AddGraph with the points as QCustomPlot holds them: a window that
+    // draws one series on several charts builds them once, and every chart
+    // shares the one vector.
+    QCPGraph* AddGraphData(const QString& name, const QString& legendName, const QVector<QCPGraphData>& data,
+                           const QColor& color, int scatterShape);
     virtual QCPGraph* FindGraph(QString name);
     virtual void RemoveGraph(QString name);
     virtual void RemoveGraph(QCPGraph* graph);

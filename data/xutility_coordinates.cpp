@@ -1,4 +1,5 @@
 #include "data/xutility.h"
+#include "data/xutility_systems.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -794,6 +795,22 @@ void XUtility::SetCoordinateSystemLookup(CoordinateSystemLookup systems, DatumCo
     std::lock_guard<std::mutex> lock(g_lookupMutex);
     g_systems = std::move(systems);
     g_datumCodes = std::move(datumCodes);
+}
+
+bool XUtility::FindCoordinateSystem(int coordinateSystemId, CoordinateSystemRecord* record, QString* datumCode)
+{
+    CoordinateSystemLookup systems;
+    DatumCodeLookup datumCodes;
+    {
+        std::lock_guard<std::mutex> lock(g_lookupMutex);
+        systems = g_systems;
+        datumCodes = g_datumCodes;
+    }
+    if (!record || !systems || !systems(coordinateSystemId, record))
+        return false;
+    if (datumCode)
+        *datumCode = datumCodes ? datumCodes(record->DatumID) : QString();
+    return true;
 }
 
 quint32 XUtility::ProjectToMapCoordinates(int coordinateSystemId, double* x, double* y, bool applyOffsets)

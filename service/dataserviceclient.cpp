@@ -878,6 +878,29 @@ Outcome DataServiceClient::downloadFileGZip(const DataServiceAccount& account, c
                PayloadInto(payload));
 }
 
+Outcome DataServiceClient::DownloadAerialChunk3(const DataServiceAccount& account, const QString& fromPath,
+                                                int resolutionLevel, int tileNumber, int* chunkSize,
+                                                QByteArray* content)
+{
+    return Ask(*m_proxy, &DataService2SoapProxy::DownloadAerialChunk3, account,
+               [&](auto& r, Wire& w) {
+                   r.fromPath = w.Text(fromPath);
+                   r.resolutionlevel = resolutionLevel;
+                   r.tilenumber = tileNumber;
+               },
+               [&](const ns1__fileDetails* d) {
+                   if (!d)
+                       return Outcome::Failed;
+                   *chunkSize = d->chunkSize;
+                   if (d->chunkContent && d->chunkContent->__ptr && d->chunkContent->__size > 0)
+                       *content = QByteArray(reinterpret_cast<const char*>(d->chunkContent->__ptr),
+                                             d->chunkContent->__size);
+                   else
+                       content->clear();
+                   return Outcome::Ok;
+               });
+}
+
 namespace {
 // Both report requests: which report, its parameters and the file format.
 template <class Request>

@@ -456,6 +456,11 @@ public:
     virtual Outcome downloadFileGZip(const DataServiceAccount& account, const QString& fromPath,
                                      const QString& toPath, int requestedChunkSize, int chunkNumber,
                                      QByteArray* payload);
+    // One tile of an aerial photograph's pyramid: the image file's bytes in
+    // *content and their count in *chunkSize (0 for a tile that does not
+    // exist).
+    virtual Outcome DownloadAerialChunk3(const DataServiceAccount& account, const QString& fromPath,
+                                         int resolutionLevel, int tileNumber, int* chunkSize, QByteArray* content);
     // Server reports: built into a file on the service (details of it), or
     // built and mailed (*sent as the service answers).
     virtual Outcome createReportFile(const DataServiceAccount& account, const QString& reportPath,

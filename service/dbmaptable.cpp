@@ -3,7 +3,6 @@
 #include "service/dataserviceclient.h"
 #include "service/dbcoordinatesystemtable.h"
 
-#include <QFileInfo>
 
 DBMapTable::DBMapTable() = default;
 
@@ -66,7 +65,7 @@ void DBMapTable::getAllFields()
                 photo.Path = photo.Path + photo.Subfolder + QLatin1Char('/') + photo.Filename;
             else
                 photo.Path = photo.Path + photo.Filename;
-            photo.BaseName = QFileInfo(photo.Path).completeBaseName();
+            photo.BaseName = AerialPhotoData::BaseNameOf(photo.Path);
             photos.append(photo);
         }))
         status = Done;

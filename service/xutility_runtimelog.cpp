@@ -85,6 +85,12 @@ private:
 // already hold is not sent twice. Failures are dropped without a word.
 void SendEntry(XServiceCall& call, const std::function<DataServiceClient::Outcome()>& send)
 {
+    // While the program holds the service out of reach an entry would only
+    // wait out the short bound after every command the user gives; it is
+    // dropped, as one that cannot be delivered is. The next action tries
+    // the service again.
+    if (XServiceOutage::OutOfReach())
+        return;
     const XServiceOutage::Unheeded unheeded;
     call.Run([&](int) {
         DataServiceClient::Outcome outcome;

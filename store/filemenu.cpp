@@ -430,6 +430,8 @@ void FileMenu::OpenDocument(const QString& path)
     app.documentBusy = false;
     app.documentModified = false;
     app.documentOpening = false;
+    if (m_tree)
+        m_tree->ShowCurrentPanes();
     RememberMostRecent(path);
     m_window->AddRecentFile(path);
     m_window->ReloadPreferences();

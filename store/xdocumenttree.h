@@ -30,4 +30,7 @@ public:
     // tile requests, aborts its loads, deletes its children, unchecks and
     // collapses it.
     virtual void ClearFolders() = 0;
+    // The current item's panes shown in the docks, as a click on it shows
+    // them: an opened document leaves an item current.
+    virtual void ShowCurrentPanes() {}
 };

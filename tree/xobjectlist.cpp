@@ -367,6 +367,13 @@ void XObjectList::removeObject()
     });
 }
 
+void XObjectList::ShowCurrentPanes()
+{
+    XItem* entry = XItem::From(currentItem());
+    if (entry && !XTreeState::Current().IsBusy())
+        entry->MakeCurrent();
+}
+
 void XObjectList::ClickedItem(QTreeWidgetItem* item, int)
 {
     setCurrentItem(item);

@@ -92,6 +92,7 @@ public:
     std::unique_ptr<ZObjectData> CreateData(const QString& typeKey) override;
     void AddItem(const QString& typeKey, std::unique_ptr<ZObjectData> data) override;
     void ClearFolders() override;
+    void ShowCurrentPanes() override;
 
     // The key of the places of older releases, each kept as a row of its own.
     static QString MyPlacesKey();

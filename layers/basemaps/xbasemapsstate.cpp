@@ -3,6 +3,8 @@
 #include "data/xinstalledstate.h"
 #include "data/xsettings.h"
 
+#include "service/xservicecontext.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -16,6 +18,16 @@ XBaseMapsState::~XBaseMapsState() = default;
 bool XBaseMapsState::IsOnline() const
 {
     return OnlineAfterSetting(true);
+}
+
+QString XBaseMapsState::AerialTileStorePath() const
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/data.db");
+}
+
+DataServiceAccount XBaseMapsState::ServiceAccount() const
+{
+    return XServiceContext::Current().Account();
 }
 
 bool XBaseMapsState::StopLoading() const

@@ -10,6 +10,8 @@
 // Library quillmere_basemaps. Errors: nothing throws; a step that can fail
 // answers false.
 
+#include "service/aerialphotodata.h"
+#include "service/dataserviceclient.h"
 #include "service/osmdata.h"
 
 #include <QByteArray>
@@ -17,6 +19,7 @@
 #include <QString>
 
 class ObjectStore;
+class TiledMapDownloads;
 
 class XBaseMapsState
 {
@@ -73,6 +76,19 @@ public:
     virtual void ShowProgress(const QString& text, int steps) { Q_UNUSED(text) Q_UNUSED(steps) }
     virtual void SetProgress(int done) { Q_UNUSED(done) }
     virtual void HideProgress() {}
+
+    // Aerial photographs. The five download threads with their stop flag
+    // (none by default: tiles are then only read from the local store).
+    virtual TiledMapDownloads* TileDownloads() { return nullptr; }
+    // The local tile store: "data.db" in the program's folder.
+    virtual QString AerialTileStorePath() const;
+    // The endpoint of aerial-tile downloads (empty: the configured default
+    // one) and the account their requests carry; asked on the GUI thread.
+    virtual QByteArray AerialServiceEndpoint() const { return QByteArray(); }
+    virtual DataServiceAccount ServiceAccount() const;
+    // The project's aerial photographs, which documents find their
+    // photograph in; null when there is no list.
+    virtual QList<AerialPhotoData>* ProjectAerialPhotos() { return nullptr; }
 
     // The setting "Network/Online": "on" or "off" forces the online flag
     // over what the network check found ("auto", the default, keeps it).

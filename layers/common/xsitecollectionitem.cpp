@@ -11,6 +11,7 @@
 #include "map/xmapstate.h"
 #include "map/xmapstylesteps.h"
 #include "service/retrievercontext.h"
+#include "service/xserviceaction.h"
 #include "tree/xfolder.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
@@ -400,12 +401,16 @@ void XSiteCollectionItem::HandOverPick()
 QWidget* XSiteCollectionItem::MakeSiteWindow(int kind, const std::function<QWidget*(QWidget*, Qt::WindowFlags)>& make,
                                              const QString& titlePrefix)
 {
+    // A viewer fetches its sites while it is built: one action against the
+    // service, however many sites it lists, told once when it did not answer.
+    const XServiceAction action(XSiteItemHost::Progress());
     QWidget* window = make ? make(XTreeState::Current().MainWindow(), XSiteWindows::ViewerFlags()) : nullptr;
     if (!window)
         return nullptr;
     SetSiteWindow(kind, window);
     window->setWindowModality(Qt::NonModal);
     window->setWindowTitle(titlePrefix + CollectionName() + QStringLiteral("]"));
+    action.TellUser(window->windowTitle());
     return window;
 }
 

@@ -1,12 +1,10 @@
 #include "layers/multicharts/multichartcurves.h"
 
 #include "charts/xchart.h"
-#include "data/zpoint2d.h"
 #include "layers/common/xsitecollectionitem.h"
 
 #include "charts/tableviewdialog.h"
 
-#include <vector>
 
 namespace MultiChartCurves {
 
@@ -39,7 +37,16 @@ bool FitAxes(XChart* chart, const Span& time, Span& value, bool rescale)
     return true;
 }
 
-bool AddCurve(XChart* chart, const Curve& curve, const QVector<QPointF>& points,
+QVector<QCPGraphData> GraphData(const QVector<QPointF>& points)
+{
+    QVector<QCPGraphData> data;
+    data.reserve(points.size());
+    for (const QPointF& p : points)
+        data.append(QCPGraphData(p.x(), p.y()));
+    return data;
+}
+
+bool AddCurve(XChart* chart, const Curve& curve, const QVector<QCPGraphData>& points,
               const std::function<void(XChart*)>& refreshTable)
 {
     if (curve.selected && chart->graph && chart->graph->objectName() == curve.siteId)
@@ -48,16 +55,8 @@ bool AddCurve(XChart* chart, const Curve& curve, const QVector<QPointF>& points,
         refreshTable(chart);
     if (chart->FindGraph(curve.siteId) || points.isEmpty())
         return false;
-    std::vector<ZPoint2D> owned;
-    owned.reserve(size_t(points.size()));
-    QList<ZPoint2D*> list;
-    list.reserve(points.size());
-    for (const QPointF& p : points) {
-        owned.emplace_back(p.x(), p.y());
-        list << &owned.back();
-    }
-    QCPGraph* graph = chart->AddGraph(curve.siteId, curve.label, list,
-                                      curve.selected ? curve.color : QColor(Qt::black), curve.symbol);
+    QCPGraph* graph = chart->AddGraphData(curve.siteId, curve.label, points,
+                                          curve.selected ? curve.color : QColor(Qt::black), curve.symbol);
     if (graph && !curve.selected)
         chart->graph = graph;
     return graph != nullptr;

@@ -17,6 +17,8 @@
 #include <functional>
 #include <limits>
 
+#include <qcustomplot.h>
+
 class XChart;
 
 namespace MultiChartCurves {
@@ -57,8 +59,11 @@ struct Curve
     QColor color;
     int symbol = 0;
 };
-bool AddCurve(XChart* chart, const Curve& curve, const QVector<QPointF>& points,
+bool AddCurve(XChart* chart, const Curve& curve, const QVector<QCPGraphData>& points,
               const std::function<void(XChart*)>& refreshTable);
+// A series' points as the charts hold them: built once for all the charts of
+// a kind, which share the one vector.
+QVector<QCPGraphData> GraphData(const QVector<QPointF>& points);
 
 // The name of an analyte in a project's analyte list of (id, name); false
 // when the list lacks the id.

@@ -219,10 +219,12 @@ void QuillmereGroundwaterCharts::RemoveWells(const QStringList& ids, bool dropDa
 void QuillmereGroundwaterCharts::RefreshCharts()
 {
     WaitCursor wait;
-    for (const QString& id : ChartedAndCurrent()) {
-        UpdateGWLCharts(id.toInt());
-        UpdateGWPCharts(id.toInt());
-    }
+    RunAsOneAction([this] {
+        for (const QString& id : ChartedAndCurrent()) {
+            UpdateGWLCharts(id.toInt());
+            UpdateGWPCharts(id.toInt());
+        }
+    });
     ResetClicked();
     if (IsInitialised())
         UpdateThresholdLines();
@@ -463,7 +465,7 @@ QVector<GWProductionTotals::Triple> QuillmereGroundwaterCharts::GetProductionRec
     const QSharedPointer<DBGWProductionData> production = m_data->GetGWProductionData(wellId, false);
     if (!production)
         return triples;
-    const double factor = ZStationData::VolumeUnitFactor(m_data->wellDataMap.value(wellId).VolumeUnitID);
+    const double factor = ZStationData::VolumeUnitFactor(m_data->wellDataMap.constFind(wellId)->VolumeUnitID);
     const bool dubious = IncludeDubious();
     triples.reserve(production->records.size());
     for (const GWProductionRecord& r : production->records) {
@@ -578,7 +580,8 @@ QVector<QPointF> QuillmereGroundwaterCharts::GetQualityPoints(const QString& wel
     return GWChartPoints::QualityPoints(results->records, methodId, IncludeDubious());
 }
 
-bool QuillmereGroundwaterCharts::AddWellCurve(XChart* chart, const QString& wellId, const QVector<QPointF>& points)
+bool QuillmereGroundwaterCharts::AddWellCurve(XChart* chart, const QString& wellId,
+                                              const QVector<QCPGraphData>& points)
 {
     const WellData& well = m_data->wellDataMap[wellId];
     MultiChartCurves::Curve curve;
@@ -609,8 +612,9 @@ void QuillmereGroundwaterCharts::UpdateLevelCurves(const QString& wellId, bool r
         time.Add(p.x(), p.x());
         value.Add(p.y(), p.y());
     }
+    const QVector<QCPGraphData> data = MultiChartCurves::GraphData(points);
     for (XChart* chart : charts) {
-        if (AddWellCurve(chart, wellId, points))
+        if (AddWellCurve(chart, wellId, data))
             FitAxes(chart, time, value, rescale);
     }
     YAxisRangeChanged();
@@ -638,7 +642,7 @@ void QuillmereGroundwaterCharts::UpdateQualityCurves(const QString& wellId, bool
             time.Add(p.x(), p.x());
             value.Add(p.y(), p.y());
         }
-        if (AddWellCurve(chart, wellId, points) && FitAxes(chart, time, value, rescale))
+        if (AddWellCurve(chart, wellId, MultiChartCurves::GraphData(points)) && FitAxes(chart, time, value, rescale))
             ApplyReversedAxis(chart);
     }
     YAxisRangeChanged();
@@ -721,8 +725,10 @@ void QuillmereGroundwaterCharts::ShowDynamicWLClicked()
     WaitCursor wait;
     if (m_data)
         m_data->chartsShowDynamicWL = cbShowDynamicWL->isChecked();
-    for (const QString& id : ChartedSites())
-        UpdateGWLCharts(id.toInt());
+    RunAsOneAction([this] {
+        for (const QString& id : ChartedSites())
+            UpdateGWLCharts(id.toInt());
+    });
     HighlightCurrentSite();
 }
 

@@ -106,7 +106,7 @@ private:
     void BuildDynamicBox();
     // Adds the well's curve to one chart when it lacks one and there are
     // points; true when it was added.
-    bool AddWellCurve(XChart* chart, const QString& wellId, const QVector<QPointF>& points);
+    bool AddWellCurve(XChart* chart, const QString& wellId, const QVector<QCPGraphData>& points);
     // Reverses the chart's value axis when its analyte asks for it.
     void ApplyReversedAxis(XChart* chart);
     // Redraws one kind's curves of a well.

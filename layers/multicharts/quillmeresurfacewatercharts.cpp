@@ -143,10 +143,12 @@ void QuillmereSurfaceWaterCharts::InitializeCharts()
 void QuillmereSurfaceWaterCharts::RefreshCharts()
 {
     WaitCursor wait;
-    for (const QString& id : ChartedAndCurrent()) {
-        UpdateDischargeCharts(id.toInt());
-        UpdateEffluentCharts(id.toInt());
-    }
+    RunAsOneAction([this] {
+        for (const QString& id : ChartedAndCurrent()) {
+            UpdateDischargeCharts(id.toInt());
+            UpdateEffluentCharts(id.toInt());
+        }
+    });
     if (IsInitialised())
         UpdateThresholdLines();
     ResetClicked();
@@ -295,7 +297,7 @@ QVector<QPointF> QuillmereSurfaceWaterCharts::GetWaterParameterPoints(const QStr
 // --- Curves ---------------------------------------------------------------------------
 
 bool QuillmereSurfaceWaterCharts::AddStationCurve(XChart* chart, const QString& stationId,
-                                                  const QVector<QPointF>& points)
+                                                  const QVector<QCPGraphData>& points)
 {
     const SWStationData& station = m_data->stations[stationId];
     MultiChartCurves::Curve curve;
@@ -326,9 +328,10 @@ void QuillmereSurfaceWaterCharts::UpdateFlowCurves(int kind, const QString& stat
         time.Add(p.x(), p.x());
         value.Add(p.y(), p.y());
     }
+    const QVector<QCPGraphData> data = MultiChartCurves::GraphData(points);
     for (XChart* chart : charts) {
         RefreshVisibleTable(chart);
-        if (AddStationCurve(chart, stationId, points))
+        if (AddStationCurve(chart, stationId, data))
             FitAxes(chart, time, value, refit);
     }
     YAxisRangeChanged();
@@ -368,7 +371,7 @@ void QuillmereSurfaceWaterCharts::UpdateWaterParameterCurves(const QString& stat
             time.Add(p.x(), p.x());
             value.Add(p.y(), p.y());
         }
-        if (AddStationCurve(chart, stationId, points))
+        if (AddStationCurve(chart, stationId, MultiChartCurves::GraphData(points)))
             FitAxes(chart, time, value, refit);
     }
     YAxisRangeChanged();

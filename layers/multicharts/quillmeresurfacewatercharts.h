@@ -83,7 +83,7 @@ private:
     static Config MakeConfig(ZSWStationData* data);
     QVector<QPointF> FlowPoints(const QString& stationId, int flowType);
     void UpdateFlowCurves(int kind, const QString& stationId, bool refit);
-    bool AddStationCurve(XChart* chart, const QString& stationId, const QVector<QPointF>& points);
+    bool AddStationCurve(XChart* chart, const QString& stationId, const QVector<QCPGraphData>& points);
     XChart* AddFlowChart(int kind, int position);
     void RedrawKind(int kind, int stationId);
     // A chart's data table follows the drawing while its window is open.

@@ -116,8 +116,15 @@ XMultiChartWindow::XMultiChartWindow(QWidget* parent, const Config& config, Qt::
 XMultiChartWindow::~XMultiChartWindow()
 {
     SaveSettings();
-    // The charts go before the table whose slots their signals reach.
+    // The charts go before the table whose slots their signals reach. The
+    // stack is saved: what deleting one chart does to the others (a resize)
+    // must not save the stack again without it.
     m_initialised = false;
+    for (XChart* chart : qAsConst(m_charts)) {
+        chart->disconnect(this);
+        chart->customPlot->xAxis->disconnect(this);
+        chart->customPlot->yAxis->disconnect(this);
+    }
     for (XChart* chart : qAsConst(m_charts))
         delete chart;
     m_charts.clear();
@@ -325,11 +332,21 @@ void XMultiChartWindow::AddChartAt(int offset)
 {
     if (!m_currentChart)
         return;
-    ChartRequest request;
-    if (!AskChartToAdd(SiteListPrefix(), &request))
-        return;
-    request.index = m_chartSplitter->indexOf(m_currentChart) + offset;
-    AddChart(request);
+    // The dialog's parameter list and the new chart's series.
+    RunAsOneAction([this, offset] {
+        ChartRequest request;
+        if (!AskChartToAdd(SiteListPrefix(), &request))
+            return;
+        request.index = m_chartSplitter->indexOf(m_currentChart) + offset;
+        AddChart(request);
+    });
+}
+
+void XMultiChartWindow::RunAsOneAction(const std::function<void()>& work)
+{
+    const XServiceAction action(XSiteItemHost::Progress());
+    work();
+    action.TellUser(windowTitle());
 }
 
 QString XMultiChartWindow::SiteListPrefix() const
@@ -703,10 +720,12 @@ void XMultiChartWindow::ShowDubiousChanged()
     XMapState::WaitCursor wait;
     if (m_config.showDubious)
         *m_config.showDubious = IncludeDubious();
-    for (const QString& id : ChartedSites()) {
-        RemoveSiteCurves(id);
-        DrawSiteCurves(id);
-    }
+    RunAsOneAction([this] {
+        for (const QString& id : ChartedSites()) {
+            RemoveSiteCurves(id);
+            DrawSiteCurves(id);
+        }
+    });
     HighlightCurrentSite();
 }
 
@@ -729,6 +748,10 @@ void XMultiChartWindow::InitializeCharts()
     // One action against the service, however many sites it charts.
     const XServiceAction action(XSiteItemHost::Progress());
     XSiteItemHost::SetBusy(true);
+    // The margins and the replot of every chart once, when all is drawn:
+    // not after each site, nor once more for the stack.
+    const bool outer = !m_drawingMany;
+    m_drawingMany = true;
     m_currentSiteId = XSiteItemHost::PickedFeatureId();
     cbShowDubiousData->blockSignals(true);
     cbShowDubiousData->setChecked(m_config.dubiousAllowed && m_config.showDubious && *m_config.showDubious);
@@ -775,11 +798,12 @@ void XMultiChartWindow::InitializeCharts()
                 && chart->GetDataBounds().bottom() <= 0) {
                 chart->customPlot->yAxis->setScaleType(QCPAxis::stLinear);
                 chart->customPlot->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-                chart->customPlot->replot();
             }
         }
     }
     m_initialised = true;
+    if (outer)
+        m_drawingMany = false;
     XSiteItemHost::SetBusy(false);
     YAxisRangeChanged();
     UpdateThresholdLines();

@@ -268,6 +268,9 @@ protected:
     void SetCurrentSiteId(const QString& siteId) { m_currentSiteId = siteId; }
     void RenumberColorPickers();
     void MarkDocumentChanged();
+    // Work that may fetch site after site (a chart added, curves redrawn):
+    // one action against the service, told once when it did not answer.
+    void RunAsOneAction(const std::function<void()>& work);
 
     virtual void SaveSettings();
     virtual void RestoreSettings();

@@ -58,17 +58,24 @@ protected:
     void RedrawChartSites(XChart* chart, const Draw& draw)
     {
         MultiChartCurves::WaitCursor wait;
-        for (const QString& id : ChartedAndCurrent()) {
-            chart->RemoveGraph(id);
-            draw(id);
-        }
+        RunAsOneAction([&] {
+            for (const QString& id : ChartedAndCurrent()) {
+                chart->RemoveGraph(id);
+                draw(id);
+            }
+        });
         HighlightCurrentSite();
     }
     bool IsSiteSelected(const QString& siteId) const override
     {
-        return HasSite(siteId) && m_records->value(siteId).IsSelected;
+        const Record* record = Find(siteId);
+        return record && record->IsSelected;
     }
-    int SiteOn(const QString& siteId) const override { return HasSite(siteId) ? m_records->value(siteId).ChartShown : 0; }
+    int SiteOn(const QString& siteId) const override
+    {
+        const Record* record = Find(siteId);
+        return record ? record->ChartShown : 0;
+    }
     void SetSiteOn(const QString& siteId, int on) override
     {
         if (HasSite(siteId))
@@ -76,7 +83,8 @@ protected:
     }
     QColor SiteColor(const QString& siteId) const override
     {
-        return HasSite(siteId) ? m_records->value(siteId).ChartColor : QColor(Qt::black);
+        const Record* record = Find(siteId);
+        return record ? record->ChartColor : QColor(Qt::black);
     }
     void SetSiteColor(const QString& siteId, const QColor& color) override
     {
@@ -85,7 +93,8 @@ protected:
     }
     int SiteSymbol(const QString& siteId) const override
     {
-        return HasSite(siteId) ? m_records->value(siteId).ChartValue : 0;
+        const Record* record = Find(siteId);
+        return record ? record->ChartValue : 0;
     }
     void SetSiteSymbol(const QString& siteId, int symbol) override
     {
@@ -94,14 +103,25 @@ protected:
     }
     bool SiteMapPosition(const QString& siteId, double* x, double* y) const override
     {
-        const auto it = m_records ? m_records->constFind(siteId) : typename Records::const_iterator();
-        if (!m_records || it == m_records->constEnd())
+        const Record* record = Find(siteId);
+        if (!record)
             return false;
-        *x = it->MapX;
-        *y = it->MapY;
+        *x = record->MapX;
+        *y = record->MapY;
         return true;
     }
 
 private:
+    // The site's record in place, null without one: a copy of a record
+    // (its dates) costs more than the field read, and the table asks for
+    // every row's "On" while each site is drawn.
+    const Record* Find(const QString& siteId) const
+    {
+        if (!m_records)
+            return nullptr;
+        const auto it = m_records->constFind(siteId);
+        return it == m_records->constEnd() ? nullptr : &it.value();
+    }
+
     Records* m_records = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "service/dataserviceclient.h"
 #include "service/retrieverprogress.h"
 #include "service/xservicecall.h"
+#include "service/xserviceprefetch.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -214,6 +216,23 @@ bool ZDM::GetData(int domain, int matrix)
     }
 
     const int nd = state.NonDetectOption();
+    // The pages after the first are asked ahead, in order, on threads with
+    // clients of their own, so the service writes the next while this thread
+    // reads one; each request below then reads the reply to that very
+    // request. One that failed or was not asked ahead is sent here as always.
+    std::optional<XServicePrefetch> ahead;
+    if (pages > 1) {
+        ahead.emplace();
+        for (int p = 1; p < pages; ++p) {
+            const int start = p * chunk;
+            const int size = qMin(count - start, chunk);
+            ahead->Add([query, nd, start, size] {
+                const XServiceCall page;
+                QVector<DataServiceClient::DataMapSite> sites;
+                page.Client()->GetDataMap(page.Account(), query, nd, start, size, &sites);
+            });
+        }
+    }
     const int lengthTarget = unitSystem == 2 ? kMetres : kFeet;
     int received = 0;
     bool failed = false;
@@ -289,6 +308,7 @@ bool ZDM::GetData(int domain, int matrix)
         if (progress)
             progress->Step(1);
     } while (!failed && received < count);
+    ahead.reset(); // the replies not read are dropped
     if (received > count)
         failed = true;
     if (shownHere)

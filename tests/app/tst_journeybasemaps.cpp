@@ -14,6 +14,8 @@
 #include "qmxwebfixture.h"
 #include "tilestandin.h"
 #include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
 #include "tree/xpropertytablewidget.h"
 #include "tree/xtreestate.h"
 
@@ -176,6 +178,13 @@ void TestJourney::baseMapsReopen()
     QTRY_COMPARE_WITH_TIMEOUT(MapNames(), (QStringList{kStreets, kTopographic}), 20000);
     QString why;
     QTRY_VERIFY2_WITH_TIMEOUT(TilesDrawn(&why), qPrintable(why), 60000);
+    // The map the document left current shows its panes before any click.
+    XTreeState& tree = XTreeState::Current();
+    auto* current = dynamic_cast<XOSMItem*>(XItem::From(tree.tree->currentItem()));
+    QVERIFY2(current, "no base map is current after reopening");
+    QCOMPARE(tree.settingDock->ShownWidget(), static_cast<QWidget*>(current->SettingPane()));
+    QCOMPARE(tree.propertyDock->ShownWidget(), static_cast<QWidget*>(current->PropertyPane()));
+    QVERIFY(current->SettingPane()->isVisible());
     m_program->Shot(QStringLiteral("base_maps_reopened"));
 }
 

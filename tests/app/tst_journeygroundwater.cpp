@@ -1,8 +1,8 @@
 // The groundwater user's journey: the wells of two counties imported and
 // a band of them selected on the map, then their reports, cross sections,
 // Piper diagrams and charts, each opened from the well's menu, baselines
-// laid and reshaped on the map, and the collection with its baselines saved
-// and reopened.
+// laid and reshaped on the map, the collection with its baselines saved
+// and reopened, and last the chart window once the data service has stopped.
 #include "journey.h"
 #include "qmxbook.h"
 
@@ -24,6 +24,7 @@
 #include "charts/xstatusbarlabels.h"
 #include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
+#include "data/xserviceoutage.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include <QJsonArray>
@@ -40,6 +41,7 @@
 #include "layers/groundwater/xgroundwaterlevelreportdialog.h"
 #include "layers/groundwater/xgroundwaterqualityreportdialog.h"
 #include "layers/groundwater/xwellconstructionreportdialog.h"
+#include "layers/multicharts/addgroundwaterchart.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
 #include "layers/piper/xmwpiperdiagramdialog.h"
 #include "layers/piper/xpipersamplesplot.h"
@@ -72,6 +74,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -189,6 +192,8 @@ private slots:
     void wellAttributesFromTheSection();
     void crossSectionViewerWithItsBaseline();
     void wellsAndBaselinesReopen();
+    // Last: the service does not come back.
+    void chartWindowWithTheServiceStopped();
 
 private:
     // The cross-section viewer opened from the menu of a selected well
@@ -794,6 +799,60 @@ void TestJourney::wellsAndBaselinesReopen()
     QVERIFY2(SectionDrawn(viewer, &why), qPrintable(why));
     p.Shot(QStringLiteral("wells-reopened"));
     QVERIFY(CloseCrossSections(viewer));
+}
+
+// The data service stops while the program runs. The chart window still
+// opens from the well's menu and draws the levels the collection holds,
+// asking nothing; a production chart added from the chart's menu costs one
+// short wait and one message naming the wells left without data, however
+// many are charted.
+void TestJourney::chartWindowWithTheServiceStopped()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    QString well;
+    QPoint pixel;
+    QVERIFY(p.WellStandingAlone(true, &well, &pixel));
+    p.server.Stop();
+    p.messages->Clear();
+    const int boxesBefore = p.boxes.size();
+    QVERIFY2(p.WellMenu(well, pixel, {QStringLiteral("Time Series"), QStringLiteral("Multivariate Chart")}),
+             qPrintable(p.why));
+    auto* window = qobject_cast<QuillmereGroundwaterCharts*>(item->ViewerWindow(XStationWindows::ChartWindow));
+    QVERIFY(window);
+    QCOMPARE(window->StackedCharts().size(), 1);
+    XChart* levels = window->StackedCharts().first();
+    QVERIFY(!levels->Graphs().isEmpty());
+    QVERIFY2(p.messages->Texts().isEmpty() && p.boxes.size() == boxesBefore,
+             qPrintable((p.messages->Texts() + p.boxes.mid(boxesBefore)).join('\n')));
+
+    bool offered = false;
+    qmxtest::WhenShown<AddGroundwaterChart>([&offered](AddGroundwaterChart* dialog) {
+        offered = true;
+        dialog->cbChartType->setCurrentIndex(2);
+        dialog->pbOK->click();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY2(p.WidgetMenu(levels->customPlot, levels->customPlot->rect().center(), {QStringLiteral("Add Chart Below")}),
+             qPrintable(p.why));
+    QTRY_VERIFY(offered);
+    QTRY_COMPARE(window->StackedCharts().size(), 2);
+    const qint64 ms = timer.elapsed();
+    qInfo("production chart with the service stopped: %lld ms", ms);
+    QVERIFY2(ms < XServiceOutage::BoundMs() + 15000, qPrintable(QString::number(ms)));
+    QCOMPARE(window->StackedCharts().at(1)->objectName(), QStringLiteral("GWPChart"));
+    QVERIFY(window->StackedCharts().at(1)->Bars().isEmpty());
+    // Told once, in a box of the program's own.
+    const auto told = [this, boxesBefore] { return p.messages->Texts() + p.boxes.mid(boxesBefore); };
+    QTRY_COMPARE(told().size(), 1);
+    const QString text = told().first();
+    QVERIFY2(text.startsWith(XServiceOutage::Message()) && text.contains(QStringLiteral("No data for ")),
+             qPrintable(text));
+    QVERIFY2(text.contains(well) || text.contains(QStringLiteral(" more.")), qPrintable(text));
+    QVERIFY(window->RenderChartsImage().save(p.OutputFolder() + QStringLiteral("/chart-service-stopped.png")));
+    window->accept();
+    QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ChartWindow));
 }
 
 QMX_TEST_MAIN(TestJourney)

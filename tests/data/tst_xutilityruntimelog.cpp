@@ -1,4 +1,5 @@
 #include "data/xruntimelogsink.h"
+#include "data/xserviceoutage.h"
 #include "service/xservicecontext.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
@@ -28,6 +29,7 @@ private slots:
     void reportError();
     void secretsNeverLogged();
     void deadServiceDropsTheEntry();
+    void serviceHeldOutOfReachDropsTheEntry();
     void hangingServiceHoldsUpOneTimeOut();
     void lostReplyIsNotSentTwice();
     void failuresFromOtherThreadsReachTheLog();
@@ -190,6 +192,34 @@ void TestXUtilityRunTimeLog::deadServiceDropsTheEntry()
     // Three tries each, a pause between them, and nothing for the user.
     QCOMPARE(m_waits, (QList<qint64>{1000, 1000, 1000, 1000}));
     QVERIFY(capture.Messages().isEmpty());
+}
+
+void TestXUtilityRunTimeLog::serviceHeldOutOfReachDropsTheEntry()
+{
+    // An action found the service out of reach: the program holds it so.
+    UseEndpoint(DeadEndpoint());
+    {
+        const XServiceOutage::Scope action;
+        bool answered = true;
+        XUtility::GetContent(QStringLiteral("select 1"), 1, true, &answered);
+        QVERIFY(!answered);
+    }
+    QVERIFY(XServiceOutage::OutOfReach());
+    // The service is up again, but no call has said so yet: the entry is
+    // dropped at once rather than waited for.
+    UseEndpoint(m_service->Endpoint());
+    XUtility::WriteRunTimeLog(QStringLiteral("while away"));
+    QVERIFY(m_service->Requests().isEmpty());
+    // The next call it answers lets the entries through again.
+    m_service->SetRows({QStringLiteral("1")});
+    QCOMPARE(XUtility::GetContent(QStringLiteral("select 1"), 1, true), QStringList{"1"});
+    QVERIFY(!XServiceOutage::OutOfReach());
+    XUtility::WriteRunTimeLog(QStringLiteral("back"));
+    QStringList messages;
+    for (const auto& request : m_service->Requests())
+        if (!request.logMessage.isEmpty())
+            messages << request.logMessage;
+    QCOMPARE(messages, QStringList{"QMX: back"});
 }
 
 void TestXUtilityRunTimeLog::hangingServiceHoldsUpOneTimeOut()

@@ -7,6 +7,7 @@
 
 #include "layers/groundwater/xgroundwaterstate.h"
 #include "layers/wells/xwellsstate.h"
+#include "layers/wells/zstationdata.h"
 
 #include <QDateTime>
 #include <QList>
@@ -78,5 +79,22 @@ public:
 private:
     XGroundwaterState* m_previous = nullptr;
 };
+
+// count wells the service knows nothing of, ids from first on, added to the
+// collection selected, shown, charted and switched on in the level viewer:
+// the many sites an outage test asks the service for in vain.
+inline void AddUnknownWells(ZStationData& data, int first, int count)
+{
+    for (int w = 0; w < count; ++w) {
+        WellData well;
+        well.WellID = first + w;
+        well.IsSelected = true;
+        well.IsShown = true;
+        well.ChartShown = 1;
+        well.DisplayValue2 = 1;
+        data.wellDataMap.insert(QString::number(well.WellID), well);
+        data.wellIdList << QString::number(well.WellID);
+    }
+}
 
 } // namespace gwtest

@@ -644,15 +644,7 @@ void TestQuillmereGroundwaterCharts::serviceOutOfReach()
     std::unique_ptr<ZStationData> data = Collection();
     QVERIFY(data);
     data->wellDataMap["9"].IsSelected = true;
-    for (int w = 0; w < 197; ++w) {
-        WellData well;
-        well.WellID = 5000 + w;
-        well.IsSelected = true;
-        well.IsShown = true;
-        well.ChartShown = 1;
-        data->wellDataMap.insert(QString::number(well.WellID), well);
-        data->wellIdList << QString::number(well.WellID);
-    }
+    gwtest::AddUnknownWells(*data, 5000, 197);
 
     DataServiceClient away(unreachable.Url());
     m_user.reset();
@@ -689,13 +681,40 @@ void TestQuillmereGroundwaterCharts::serviceOutOfReach()
         QVERIFY(sitecharts::PointCount(levels, "6") > 0);
         QVERIFY(sitecharts::PointCount(levels, "9") <= 0);
         QVERIFY(sitecharts::PointCount(levels, "5100") <= 0);
+        if (silent) {
+            // The first request found the service silent; the others were
+            // never sent.
+            QTRY_VERIFY(unreachable.HasConnections());
+            QCOMPARE(unreachable.TakeConnections(), 1);
+        }
+
+        // A production chart added through the dialog, the service still
+        // silent: the dialog's list and the 200 wells' production are one
+        // more short wait and one more message.
+        capture.Clear();
+        window.SetCurrentChart(levels);
+        qmxtest::WhenShown<AddGroundwaterChart>([](AddGroundwaterChart* dialog) {
+            dialog->cbChartType->setCurrentIndex(2);
+            dialog->pbOK->click();
+        });
+        timer.restart();
+        window.AddChartBelow();
+        const qint64 added = timer.elapsed();
+        qInfo("production chart of 200 wells, service out of reach: %lld ms", added);
+        QVERIFY2(added < bound + 15000, qPrintable(QString::number(added)));
+        QCOMPARE(window.StackedCharts().size(), 2);
+        QCOMPARE(window.StackedCharts().at(1)->objectName(), QStringLiteral("GWPChart"));
+        QCOMPARE(capture.Texts().size(), 1);
+        QVERIFY2(capture.Texts().first().startsWith(XServiceOutage::Message()), qPrintable(capture.Texts().first()));
+        if (silent) {
+            QTRY_VERIFY(unreachable.HasConnections());
+            QCOMPARE(unreachable.TakeConnections(), 1);
+        }
     }
-    if (silent) {
-        // The first request found the service silent; the others were never
-        // sent.
-        QTRY_VERIFY(unreachable.HasConnections());
-        QCOMPARE(unreachable.TakeConnections(), 1);
-    }
+
+    // The window went while shown: both charts are kept, not only the one a
+    // resize saved while the other was deleted.
+    QCOMPARE(data->comboCharts.size(), 2);
 
     // The service answers again: the next window fetches, with no restart.
     capture.Clear();
@@ -704,6 +723,7 @@ void TestQuillmereGroundwaterCharts::serviceOutOfReach()
     Show(window);
     QVERIFY(!XServiceOutage::OutOfReach());
     QVERIFY(sitecharts::PointCount(ChartNamed(window, "GWLChart"), "9") > 0);
+    QVERIFY(ChartNamed(window, "GWPChart"));
     QVERIFY(capture.Texts().isEmpty());
 }
 

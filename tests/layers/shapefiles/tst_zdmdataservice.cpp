@@ -4,7 +4,7 @@
 // (results with their non-detects, production sums, levels and depths in the
 // map's length unit); a user who may not see every well; the method the map
 // asks for; a period and box that hold nothing; a page the service is asked
-// beyond its sites.
+// beyond its sites; a map of several pages, asked ahead, kept in page order.
 #include "layers/shapefiles/xdatamapsstate.h"
 #include "layers/shapefiles/zdm.h"
 #include "qmxserviceuser.h"
@@ -14,6 +14,7 @@
 #include "data/xutility.h"
 #include "service/xservicecontext.h"
 #include "service/dataserviceclient.h"
+#include "service/xserviceprefetch.h"
 
 #include <QMap>
 #include <QSet>
@@ -70,6 +71,8 @@ private slots:
     void methodAskedFor();
     void emptyAnswer();
     void pageBeyondTheSites();
+    void severalPagesInOrder_data();
+    void severalPagesInOrder();
 
 private:
     // Per-site aggregates of the value rows (site, value, limit, non-detect)
@@ -397,6 +400,61 @@ void TestZDMDataService::pageBeyondTheSites()
     query.minDt = QStringLiteral("09/01/2022 12:00:00 AM");
     query.matrixID = 2;
     QCOMPARE(m_client->GetNumberOfRecordsForDataMapping(account, query, &count), DataServiceClient::Outcome::Failed);
+}
+
+void TestZDMDataService::severalPagesInOrder_data()
+{
+    QTest::addColumn<int>("sites");
+    QTest::newRow("last page part-full") << 2600;
+    QTest::newRow("whole pages") << 2000;
+}
+
+void TestZDMDataService::severalPagesInOrder()
+{
+    QFETCH(int, sites);
+    // Wells of their own in a box and a year the demo leaves empty, one
+    // level each; ids and values tell each site's place in the order.
+    const QString drop = QStringLiteral("DELETE FROM GroundwaterElevation WHERE WellID > 300000; DELETE FROM Well "
+                                        "WHERE WellID > 300000; DELETE FROM WellSite WHERE WellSiteID > 300000;");
+    QVERIFY2(m_db->Exec(drop), qPrintable(m_db->LastError()));
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+                                .arg(sites - 1);
+    QVERIFY2(m_db->Exec(QStringLiteral("INSERT INTO WellSite (WellSiteID, OwnerOrganizationID, Longitude, Latitude, "
+                                       "AccessModeID) %1 SELECT 300001 + i, 1, -115.9 + (i % 50) * 0.05, "
+                                       "34.1 + (i / 50) * 0.05, 1 FROM n;")
+                            .arg(numbers)
+                        + QStringLiteral("INSERT INTO Well (WellID, WellName, WellSiteID, AccessModeID, LengthUnitID) "
+                                         "%1 SELECT 300001 + i, 'Paged well ' || i, 300001 + i, 1, 85 FROM n;")
+                              .arg(numbers)
+                        + QStringLiteral("INSERT INTO GroundwaterElevation (WellID, MeasurementDateTime, GWLElevation, "
+                                         "Depth) %1 SELECT 300001 + i, '2031-06-15 10:00:00', i * 0.5, 20 FROM n;")
+                              .arg(numbers)),
+             qPrintable(m_db->LastError()));
+    ZDM* map = NewMap(8);
+    map->minLongitude = -116;
+    map->maxLongitude = -113;
+    map->minLatitude = 34;
+    map->maxLatitude = 37;
+    map->showProgress = false;
+    map->periodStart = QDateTime(QDate(2031, 1, 1), QTime(0, 0));
+    // A period of each row's own: the service answers no row from another's.
+    map->periodEnd = QDateTime(QDate(2031, 12, 31), QTime(0, 0)).addSecs(sites);
+    const bool loaded = map->LoadData();
+    const XServicePrefetch::Counts tally = XServicePrefetch::LastTally();
+    QVERIFY(m_db->Exec(drop));
+    QVERIFY2(loaded, qPrintable(m_server->Output().right(1500)));
+    QCOMPARE(map->records.size(), sites);
+    for (int i = 0; i < sites; ++i) {
+        const DataMappingRecord& r = map->records.at(i);
+        QVERIFY2(r.siteID == 300001 + i && r.siteName == QStringLiteral("Paged well %1").arg(i)
+                     && r.average == i * 0.5 && r.valueCount == 1,
+                 qPrintable(QStringLiteral("record %1: %2 %3 %4").arg(i).arg(r.siteID).arg(r.siteName).arg(r.average)));
+    }
+    // Every page after the first came from the request asked ahead: the
+    // service was asked each page once.
+    const int pages = (sites + 999) / 1000;
+    QCOMPARE(tally.read, pages - 1);
+    QCOMPARE(tally.sentByOwner, 1);
 }
 
 QMX_TEST_MAIN_CORE(TestZDMDataService)

@@ -270,7 +270,11 @@ QList<int> TestWellImportFromDBDialog::Oracle(const QString& condition, int user
 {
     Q_UNUSED(user)
     const QString sql = QStringLiteral("select w.WellID, ws.Longitude, ws.Latitude from Well as w, WellSite as ws "
-                                       "where w.WellSiteID = ws.WellSiteID and (%1) and %2 order by w.WellID")
+                                       "where w.WellSiteID = ws.WellSiteID and (%1) and %2 "
+                                       // A site without a position gives a NULL list text, and
+                                       // the list leaves its wells out.
+                                       "and ws.Longitude is not null and ws.Latitude is not null "
+                                       "order by w.WellID")
                             .arg(condition, BuildWellAccessCondition());
     QList<int> ids;
     sqlite3_stmt* st = nullptr;

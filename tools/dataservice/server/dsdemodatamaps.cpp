@@ -49,13 +49,14 @@ bool DsDemoDataMaps::Write(const QString& projectFile, QString* error)
         "SELECT SampleID, " + nitrate + ", 1.0 + WellID % 23, 0.4, 0, 1.0 + WellID % 23, 0.4, 0, 2, 2 FROM Sample "
         "WHERE Comments = 'split sample';"
         // Surface-water samples of water (nitrate) and air (PCE) at every
-        // second station.
+        // second station, except the viewers' and charts' fixture stations
+        // (60-65, 2511-2514), whose hand-made histories stay as written.
         "INSERT INTO SWSample (SWStationID, SampleDate, Comments, MatrixID) SELECT SWStationID, "
         "'2022-10-' || printf('%02d', 1 + SWStationID % 28) || ' 10:00:00', 'data map round', 1 FROM SWStation "
-        "WHERE SWStationID % 2 = 0;"
+        "WHERE SWStationID % 2 = 0 AND SWStationID NOT BETWEEN 60 AND 65 AND SWStationID NOT BETWEEN 2511 AND 2514;"
         "INSERT INTO SWSample (SWStationID, SampleDate, Comments, MatrixID) SELECT SWStationID, "
         "'2022-11-' || printf('%02d', 1 + SWStationID % 28) || ' 10:00:00', 'air over the stream', 2 FROM SWStation "
-        "WHERE SWStationID % 2 = 0;"
+        "WHERE SWStationID % 2 = 0 AND SWStationID NOT BETWEEN 60 AND 65 AND SWStationID NOT BETWEEN 2511 AND 2514;"
         "INSERT INTO SWSampleResult (SWSampleID, AnalyteID, ConvertedResultValue, ConvertedDetectionLimit, "
         "MeasurementMethodID, IsNonDetect) SELECT ID, CASE WHEN MatrixID = 1 THEN " + nitrate + " ELSE " + pce
         + " END, CASE WHEN SWStationID % 8 = 0 THEN NULL ELSE 0.3 + SWStationID % 17 END, "

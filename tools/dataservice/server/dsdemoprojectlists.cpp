@@ -10,14 +10,31 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include "dsaerialtiles.h"
+
 #include <gdal_priv.h>
+#include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
 #include <sqlite3.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
+
+// A point of UTM zone 10 north (NAD83) in the program's map coordinates
+// (Mercator on WGS 84), in place.
+bool UtmToMap(double* x, double* y)
+{
+    OGRSpatialReference utm, map;
+    utm.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    map.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    if (utm.importFromEPSG(26910) != OGRERR_NONE || map.importFromEPSG(3395) != OGRERR_NONE)
+        return false;
+    std::unique_ptr<OGRCoordinateTransformation> transform(OGRCreateCoordinateTransformation(&utm, &map));
+    return transform && transform->Transform(1, x, y);
+}
 
 bool Insert(sqlite3* db, const char* sql, const QVariantList& values, QString* error)
 {
@@ -234,31 +251,46 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
         }
 
         // Aerial photographs over parts of the project area, in coordinate
-        // system 1 (UTM 10 north) and 4 (the same with the stored offsets).
+        // system 1 (UTM 10 north), 4 (the same with the stored offsets) and
+        // 6 (map coordinates), each with its tile pyramid's source picture;
+        // one of 0 levels has none.
         const double w = project.xmax - project.xmin, h = project.ymax - project.ymin;
         // Two to three photographs, each project's of two or three types.
         const int photos = p == 0 ? 3 : 2;
         for (int k = 0; k < photos; ++k) {
             ++photoId;
-            const int system = k == 1 ? 4 : 1;
+            const int system = k == 1 ? 4 : k == 2 ? 6 : 1;
             const int photoType = p == 0 ? k + 1 : (k == 0 ? 1 : 4);
+            const int levels = p == 0 ? (k == 0 ? 4 : k == 1 ? 3 : 5) : (k == 0 ? 3 : 0);
             const double fe = system == 4 ? 500000.0 : 0.0, fn = system == 4 ? 4000000.0 : 0.0;
-            const double x0 = project.xmin + w * (0.1 + 0.25 * k), y0 = project.ymin + h * (0.2 + 0.1 * k);
+            double x0 = project.xmin + w * (0.1 + 0.25 * k), y0 = project.ymin + h * (0.2 + 0.1 * k);
+            double x1 = x0 + w * 0.35, y1 = y0 + h * 0.5;
+            if (system == 6 && !(UtmToMap(&x0, &y0) && UtmToMap(&x1, &y1))) {
+                *error = QStringLiteral("could not place the photograph in map coordinates");
+                return false;
+            }
             const QString name = QStringLiteral("%1 %2 orthophoto").arg(project.label).arg(2016 + 2 * k + p);
             const QString file = QStringLiteral("%1_%2.ecw").arg(project.label.toLower().replace(QLatin1Char(' '), QLatin1Char('_'))).arg(2016 + 2 * k + p);
+            const QString subfolder = k == 0 ? QString() : QStringLiteral("county");
             if (!Insert(db,
                         "INSERT INTO AerialPhoto (AerialPhotoID, CoordinateSystemID, Name, Description, Path, FileTypeID, "
                         "Subfolder, Filename, UID, XLL, YLL, XUR, YUR, PixelX, PixelY, Layer, DefaultOn, XBlocks, YBlocks, "
                         "FileDateTime, FractionRate, TileResolution, NumberOfResolutionLevels, IsBackground) VALUES "
                         "(?1, ?2, ?3, ?4, 'aerials/', ?18, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, 8, 8, "
-                        "?16, 0.25, 262144.0, ?17, 1)",
-                        {photoId, system, name, QStringLiteral("1 m colour orthoimagery, demo"),
-                         k == 0 ? QString() : QStringLiteral("county"), file, Uid(name), x0 + fe, y0 + fn,
-                         x0 + w * 0.35 + fe, y0 + h * 0.5 + fn, 24000, 30000, 2000 + k, k == 0 ? 1 : 0,
-                         QStringLiteral("%1-06-15 12:00:00").arg(2016 + 2 * k + p), 5 + k, photoType},
+                        "?16, 0.25, 262144.0, ?17, ?19)",
+                        {photoId, system, name, QStringLiteral("1 m colour orthoimagery, demo"), subfolder, file,
+                         Uid(name), x0 + fe, y0 + fn, x1 + fe, y1 + fn, 24000, 30000, 2000 + k, k == 0 ? 1 : 0,
+                         QStringLiteral("%1-06-15 12:00:00").arg(2016 + 2 * k + p), levels, photoType,
+                         k == 1 ? 0 : 1},
                         error)
                 || !Insert(db, "INSERT INTO ProjectAerialPhoto (ProjectID, AerialPhotoID) VALUES (?1, ?2)",
                            {project.id, photoId}, error))
+                return false;
+            const QString path = QStringLiteral("aerials/")
+                                 + (subfolder.isEmpty() ? QString() : subfolder + QLatin1Char('/')) + file;
+            if (levels > 0
+                && !DsAerialTiles::WriteSource(filesFolder + QLatin1Char('/') + DsAerialTiles::SourcePath(path),
+                                               std::fabs(x1 - x0), std::fabs(y1 - y0), unsigned(photoId), error))
                 return false;
         }
 

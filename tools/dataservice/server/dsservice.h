@@ -107,6 +107,7 @@ public:
     QMX_DS_OPERATION(createReportFile)
     QMX_DS_OPERATION(createReportFileforEmail)
     QMX_DS_OPERATION(downloadFileGZip)
+    QMX_DS_OPERATION(DownloadAerialChunk3)
     QMX_DS_OPERATION(removeFile)
     QMX_DS_OPERATION(StoreRunTimeLog)
     QMX_DS_OPERATION(StoreRunTimeLogEx)

@@ -226,8 +226,11 @@ int DsService::DataMapRows(const QString& db, int domain, int matrix, int analyt
     const int b = bound.size() - 4;
     // Production maps the period's volume: the sum.
     const QString mean = matrix == 5 ? QStringLiteral("sum") : QStringLiteral("avg");
+    // Levels and volumes know no non-detects: one set of aggregates serves
+    // the three options.
+    const int sets = v[0] == v[1] && v[1] == v[2] ? 1 : 3;
     QString aggregates;
-    for (int o = 0; o < 3; ++o)
+    for (int o = 0; o < sets; ++o)
         aggregates += QStringLiteral(", %1(%2), min(%2), max(%2), count(%2)").arg(mean, v[o]);
     const QString unit = wells ? QStringLiteral("x.LengthUnitID, x.MinPerforatedDepth, x.MaxPerforatedDepth")
                                : QStringLiteral("-1, NULL, NULL");
@@ -251,20 +254,28 @@ int DsService::DataMapRows(const QString& db, int domain, int matrix, int analyt
         [&](sqlite3_stmt* st) {
             DataMapSite s;
             s.id = sqlite3_column_int(st, 0);
-            s.name = QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
+            // Kept as every page writes it (valid UTF-8, up to a NUL), so
+            // no page converts it again.
+            s.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_blob(st, 1)),
+                                       sqlite3_column_bytes(st, 1))
+                         .toUtf8();
+            const int nul = s.name.indexOf('\0');
+            if (nul >= 0)
+                s.name.truncate(nul);
             const bool placed = sqlite3_column_type(st, 2) != SQLITE_NULL && sqlite3_column_type(st, 3) != SQLITE_NULL;
             s.longitude = placed ? sqlite3_column_double(st, 2) : kMissing;
             s.latitude = placed ? sqlite3_column_double(st, 3) : kMissing;
             for (int o = 0; o < 3; ++o) {
-                const int c = 4 + 4 * o;
+                const int c = 4 + 4 * (o % sets);
                 s.average[o] = number(st, c);
                 s.minimum[o] = number(st, c + 1);
                 s.maximum[o] = number(st, c + 2);
                 s.count[o] = sqlite3_column_int(st, c + 3);
             }
-            s.lengthUnit = sqlite3_column_type(st, 16) == SQLITE_NULL ? -1 : sqlite3_column_int(st, 16);
-            s.minPerforation = number(st, 17);
-            s.maxPerforation = number(st, 18);
+            const int u = 4 + 4 * sets;
+            s.lengthUnit = sqlite3_column_type(st, u) == SQLITE_NULL ? -1 : sqlite3_column_int(st, u);
+            s.minPerforation = number(st, u + 1);
+            s.maxPerforation = number(st, u + 2);
             made->push_back(std::move(s));
         },
         &error);
@@ -313,7 +324,7 @@ int DsService::GetDataMap(_ns1__GetDataMap* request, _ns1__GetDataMapResponse& r
         e->average = s.average[option];
         e->minValue = s.minimum[option];
         e->maxValue = s.maximum[option];
-        e->SiteName = Text(QString::fromUtf8(s.name));
+        e->SiteName = soap_strdup(this, s.name.constData());
         e->valueCount = s.count[option];
         e->LengthUnitID = s.lengthUnit;
         e->minPerforation = s.minPerforation;

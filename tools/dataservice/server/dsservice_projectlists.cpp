@@ -1,10 +1,19 @@
 // The project's aerial photographs, shapefiles and base maps. Each is the
 // project's own: the user must be a member of the project the request names.
+#include "dsaerialtiles.h"
 #include "dsrecordpayload.h"
 #include "dsservice.h"
 #include "dsstore.h"
 
 #include "soapH.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstring>
 
 using namespace DsRecordPayload;
 
@@ -184,5 +193,104 @@ int DsService::GetBaseMapRecords(_ns1__GetBaseMapRecords* request, _ns1__GetBase
                         m->OSMTypeID = r[9].toInt();
                         m->CacheMap = r[10].toInt();
                     });
+    return SOAP_OK;
+}
+
+int DsService::DownloadAerialChunk3(_ns1__DownloadAerialChunk3* request,
+                                    _ns1__DownloadAerialChunk3Response& response)
+{
+    QMX_ADMIT(request)
+    const QString fromPath = QString::fromUtf8(request->fromPath ? request->fromPath : "");
+    // Tiles are cut at their first request, so the tile's folder may not
+    // exist yet: the path is checked by its parts here, and what is read or
+    // written lies beside the photograph's source picture, resolved below.
+    QString why;
+    if (fromPath.startsWith(QLatin1Char('/')) || fromPath.startsWith(QLatin1Char('\\'))
+        || QRegularExpression(QStringLiteral("^[A-Za-z]:")).match(fromPath).hasMatch())
+        return Refuse(QStringLiteral("absolute file paths are not served"));
+    for (const QString& part : fromPath.split(QRegularExpression(QStringLiteral("[/\\\\]"))))
+        if (part == QLatin1String(".."))
+            return Refuse(QStringLiteral("file paths may not leave the files folder"));
+    // The tile must be one of a photograph of a project of the user's: the
+    // path the program makes of the photograph's path, level and number.
+    QString visible;
+    if (int rc = VisibleRows(db, QStringLiteral("AerialPhoto"), &visible))
+        return rc;
+    QList<QVariantList> photos;
+    if (int rc = Read(QStringLiteral("SELECT coalesce(Path, ''), coalesce(Subfolder, ''), coalesce(Filename, ''), "
+                                     "abs(XUR - XLL), abs(YUR - YLL), coalesce(NumberOfResolutionLevels, 0), %2 "
+                                     "FROM \"%1\".AerialPhoto")
+                          .arg(db, visible),
+                      {}, &photos, QStringLiteral("the aerial photos")))
+        return rc;
+    const QVariantList* photo = nullptr;
+    bool another = false;
+    QString photoPath;
+    for (const QVariantList& row : qAsConst(photos)) {
+        const QString subfolder = row.value(1).toString();
+        const QString path = row.value(0).toString()
+                             + (subfolder.simplified().isEmpty() ? QString() : subfolder + QLatin1Char('/'))
+                             + row.value(2).toString();
+        if (DsAerialTiles::TilePath(path, request->resolutionlevel, request->tilenumber) != fromPath)
+            continue;
+        if (row.value(6).toInt() == 0) {
+            another = true;
+            continue;
+        }
+        photo = &row;
+        photoPath = path;
+        break;
+    }
+    if (!photo)
+        return Refuse(another ? QStringLiteral("the aerial photo is not of a project of the user's")
+                              : QStringLiteral("the path names no tile of an aerial photo"));
+
+    auto* details = soap_new_ns1__fileDetails(this);
+    response.DownloadAerialChunk3Result = details;
+    details->fromPath = Text(fromPath);
+    details->toPath = Text(QString());
+    details->chunkSize = 0;
+    details->fileLength = 0;
+    details->totalChunks = 0;
+    details->chunkNumber = 0;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    if (!DsAerialTiles::TileFraction(photo->value(3).toDouble(), photo->value(4).toDouble(), photo->value(5).toInt(),
+                                     request->resolutionlevel, request->tilenumber, &left, &top, &right, &bottom))
+        return SOAP_OK;
+    const QString source = m_config.files.Resolve(DsAerialTiles::SourcePath(photoPath), &why);
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+        return SOAP_OK;
+    const QString file = QFileInfo(source).absolutePath()
+                         + QStringLiteral("/level%1/%2_%1_%3")
+                               .arg(request->resolutionlevel)
+                               .arg(DsAerialTiles::BaseNameOf(photoPath))
+                               .arg(request->tilenumber);
+    QByteArray bytes;
+    QFile kept(file);
+    if (kept.open(QIODevice::ReadOnly)) {
+        bytes = kept.readAll();
+    } else {
+        bytes = DsAerialTiles::CutTile(source, left, top, right, bottom);
+        if (bytes.isEmpty())
+            return Fail(QStringLiteral("the tile could not be cut from its photograph"));
+        // Kept for the next request; requests for one tile on several
+        // threads each write a whole file.
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QSaveFile save(file);
+        if (save.open(QIODevice::WriteOnly) && save.write(bytes) == bytes.size())
+            save.commit();
+    }
+    if (bytes.isEmpty())
+        return SOAP_OK;
+    auto* content = soap_new_xsd__base64Binary(this);
+    content->__size = bytes.size();
+    content->__ptr = static_cast<unsigned char*>(soap_malloc(this, size_t(bytes.size())));
+    if (!content->__ptr)
+        return Fail(QStringLiteral("out of memory"));
+    std::memcpy(content->__ptr, bytes.constData(), size_t(bytes.size()));
+    details->chunkContent = content;
+    details->chunkSize = bytes.size();
+    details->fileLength = bytes.size();
+    details->totalChunks = 1;
     return SOAP_OK;
 }

@@ -140,6 +140,8 @@ const QList<DsWellAccess::Keyed>& DsWellAccess::KeyedTables()
         {"ProjectReferenceFile", "ProjectID", Keyed::Project},
         {"ProjectShapefile", "ProjectID", Keyed::Project},
         {"Shapefile", "ShapefileID", Keyed::ProjectShapefile},
+        {"ProjectAerialPhoto", "ProjectID", Keyed::Project},
+        {"AerialPhoto", "AerialPhotoID", Keyed::ProjectAerialPhoto},
     };
     return tables;
 }
@@ -218,6 +220,9 @@ QString DsWellAccess::RowCondition(const QString& db, const QString& table, int 
                 .arg(column, db, members);
         case Keyed::ProjectShapefile:
             return QStringLiteral("%1 IN (SELECT ShapefileID FROM \"%2\".ProjectShapefile WHERE ProjectID IN %3)")
+                .arg(column, db, members);
+        case Keyed::ProjectAerialPhoto:
+            return QStringLiteral("%1 IN (SELECT AerialPhotoID FROM \"%2\".ProjectAerialPhoto WHERE ProjectID IN %3)")
                 .arg(column, db, members);
         }
     }

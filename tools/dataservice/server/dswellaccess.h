@@ -52,7 +52,7 @@ bool Modes(DsStore* store, const QString& db, int userId, QString* modes, QStrin
 // kept to the projects the user is a member of: the project's own rows
 // (ProjectID), a grid type's (GridTypeID) and an image's (its DataTrackingID,
 // which a member project tracks), and the project shapefiles (kept to the
-// shapefiles a member project lists). Every read of these tables through
+// shapefiles and aerial photographs a member project lists). Every read of these tables through
 // translated SQL, and every report, sees only these rows; a table a later
 // schema adds is covered by naming it and its key here.
 struct Keyed
@@ -60,7 +60,7 @@ struct Keyed
     const char* table;
     const char* column;
     enum By { Well, Site, Sample, Station, StationSample, StationResult, Project, GridType, ProjectTracking,
-              ProjectShapefile } by;
+              ProjectShapefile, ProjectAerialPhoto } by;
 };
 const QList<Keyed>& KeyedTables();
 

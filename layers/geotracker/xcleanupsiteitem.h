@@ -1,0 +1,87 @@
+#pragma once
+// What the EnviroStor and GeoTracker site layers' tree items share: a new
+// layer named "Collection #n" and loaded after the area dialog (kept only
+// when sites came; the user told whether the area has none or the sites
+// could not be fetched), a layer restored from its document row (fetched
+// again without progress; kept with its stored record when the service
+// failed, so the next save loses nothing; left out when the service answered
+// without any site), the context menu, picks, the attribute table and the
+// zoom to all sites. The kind gives its data object's sites, its visual and
+// its texts.
+//
+// Library quillmere_geotracker.
+
+#include "layers/common/xsitecollectionitem.h"
+#include "layers/common/xsiteselection.h"
+
+class QMenu;
+class VCleanupSites;
+class ZCleanupSiteData;
+
+class XCleanupSiteItem : public XSiteCollectionItem
+{
+    Q_OBJECT
+public:
+    ~XCleanupSiteItem() override;
+
+    // The texts the user is given when a layer's sites do not come.
+    static QString NoSitesText() { return QStringLiteral("Could not find any sites within the selected area."); }
+    static QString NotFetchedText()
+    {
+        return QStringLiteral("The sites could not be fetched or read from the data service.");
+    }
+    static QString KeptText(const QString& name)
+    {
+        return QStringLiteral("The sites of \"%1\" could not be fetched from the data service. The layer is kept with "
+                              "its area and settings; reopen the document to fetch them again.")
+            .arg(name);
+    }
+
+    ZCleanupSiteData* SiteData() const { return m_sites; }
+    VCleanupSites* SiteVisual() const { return m_visual; }
+    // The site last picked on this layer (its index in the list), or empty.
+    QString LastPickedSite() const { return m_lastPicked; }
+    // Whether the layer was restored without its sites (the service failed).
+    bool SitesMissing() const { return m_sitesMissing; }
+
+    void Hide(bool render) override;
+    void RemoveVisual(bool render) override;
+    void ShowContextMenu() override;
+    // The context menu, built anew; the caller runs and deletes it.
+    QMenu* BuildContextMenu();
+
+public slots:
+    void FeaturePicked(QString recordNumber, int CallerID) override;
+    void FeaturePicked(QString recordNumber) { FeaturePicked(recordNumber, -1); }
+    void OpenAttributeTableSlot();
+    void ZoomToAllLocations();
+    void ExportData();
+    virtual void ExportToShapefile() {}
+
+protected:
+    XCleanupSiteItem(XFolder* folder, const QString& text);
+
+    // The kind's constructor runs one of these once its members are set.
+    void NewLayer(ZCleanupSiteData* data, const QString& text);
+    void RestoreLayer(ZCleanupSiteData* restored);
+
+    // The sites in the list, and every site's map position.
+    virtual int SiteTotal() const = 0;
+    virtual void AddPositions(XSiteSelection::ZoomExtent& extent) const = 0;
+    // "EnviroStor Site Attributes [" and the like.
+    virtual QString AttributeTitle() const = 0;
+
+    bool BuildSiteVisual() override;
+    QString PickedSite() const override { return m_lastPicked; }
+    void EmitSitePicked(const QString&) override {}
+    void RemovePickHighlight(bool render) override;
+    void ForgetPickedSite() override { m_lastPicked.clear(); }
+    // Takes the visual the kind made.
+    void KeepVisual(VCleanupSites* visual) { m_visual = visual; }
+
+private:
+    ZCleanupSiteData* m_sites = nullptr;
+    VCleanupSites* m_visual = nullptr;
+    QString m_lastPicked;
+    bool m_sitesMissing = false;
+};

@@ -1,0 +1,101 @@
+#pragma once
+// What the aerial-photo tests share: a base-map state that also answers the
+// aerial photographs' questions (the tile store's file, the endpoint and
+// account of downloads, the project's photographs, the download threads),
+// "data.db" fixtures written row by row, and the photographs of the local
+// data service's demo as the program's list holds them.
+
+#include "basemapsfixture.h"
+#include "qmxsqlite.h"
+
+#include "layers/basemaps/tiledmapdownloads.h"
+#include "service/aerialphotodata.h"
+#include "service/dataserviceclient.h"
+
+#include <QBuffer>
+#include <QImage>
+
+namespace aerialtest {
+
+class State : public basemapstest::State
+{
+public:
+    TiledMapDownloads* TileDownloads() override { return downloads; }
+    QString AerialTileStorePath() const override { return storePath; }
+    QByteArray AerialServiceEndpoint() const override { return endpoint; }
+    DataServiceAccount ServiceAccount() const override { return account; }
+    QList<AerialPhotoData>* ProjectAerialPhotos() override { return &photos; }
+
+    TiledMapDownloads* downloads = nullptr;
+    QString storePath;
+    QByteArray endpoint;
+    DataServiceAccount account;
+    QList<AerialPhotoData> photos;
+};
+
+// A picture of one colour with the given pixels, as PNG bytes.
+inline QByteArray Png(int size, QRgb fill, const QList<QPair<QPoint, QRgb>>& pixels = {})
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(fill);
+    for (const auto& p : pixels)
+        image.setPixel(p.first, p.second);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A tile store file with the rows given (key, image bytes), compressed as
+// the store keeps them.
+inline bool WriteStore(const QString& path, const QList<QPair<QString, QByteArray>>& rows)
+{
+    qmxtest::SqliteFile file(path);
+    if (!file.Exec(QStringLiteral("CREATE TABLE Objects (GuidKey varchar(512) primary key, "
+                                  "t TIMESTAMP DEFAULT CURRENT_TIMESTAMP, Data BLOB)")))
+        return false;
+    for (const auto& row : rows) {
+        const QByteArray packed = qCompress(row.second);
+        if (!file.Exec(QStringLiteral("INSERT INTO Objects (GuidKey, Data) VALUES ('%1', x'%2')")
+                           .arg(row.first, QString::fromLatin1(packed.toHex()))))
+            return false;
+    }
+    return true;
+}
+
+// The demo's photographs of the projects (ids in ProjectAerialPhoto) as
+// the program's list holds them: path joined, base name taken.
+inline QList<AerialPhotoData> DemoPhotos(const QString& databasePath, const QString& where)
+{
+    QList<AerialPhotoData> photos;
+    const QList<QVariantList> rows = qmxtest::SqliteFile(databasePath)
+                                         .Rows(QStringLiteral("SELECT a.AerialPhotoID, a.Name, a.Path, "
+                                                              "coalesce(a.Subfolder, ''), a.Filename, a.UID, a.XLL, "
+                                                              "a.YLL, a.XUR, a.YUR, a.NumberOfResolutionLevels, "
+                                                              "a.CoordinateSystemID FROM AerialPhoto AS a WHERE ")
+                                               + where + QStringLiteral(" ORDER BY a.AerialPhotoID"));
+    for (const QVariantList& r : rows) {
+        AerialPhotoData p;
+        p.AerialPhotoId = r[0].toInt();
+        p.Name = r[1].toString();
+        const QString subfolder = r[3].toString();
+        p.Path = r[2].toString() + (subfolder.simplified().isEmpty() ? QString() : subfolder + QLatin1Char('/'))
+                 + r[4].toString();
+        p.Filename = r[4].toString();
+        p.Subfolder = subfolder;
+        p.BaseName = AerialPhotoData::BaseNameOf(p.Path);
+        p.UID = r[5].toString();
+        p.XLL = r[6].toDouble();
+        p.YLL = r[7].toDouble();
+        p.XUR = r[8].toDouble();
+        p.YUR = r[9].toDouble();
+        p.NumberOfResolutionLevels = r[10].toDouble();
+        p.CoordinateSystemId = r[11].toInt();
+        p.GetNumberofResolutionLevels();
+        photos << p;
+    }
+    return photos;
+}
+
+} // namespace aerialtest
