@@ -1,6 +1,7 @@
 #include "layers/shapefiles/datamappingdialog.h"
 
 #include "data/xmessagesink.h"
+#include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "layers/common/xsitesavedview.h"
 #include "layers/shapefiles/xdatamapsstate.h"
@@ -202,7 +203,11 @@ void DataMappingDialog::initialize()
     labelMeasurementMethod->show();
     cbMeasurementMethod->show();
     cbMeasurementMethod->clear();
-    const QMap<QString, QString> methods = state.MeasurementMethods();
+    // The ids as the list orders them (trimmed); the names by the same.
+    QMap<QString, QString> methods;
+    const QMap<QString, QString> listed = state.MeasurementMethods();
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+        methods.insert(it.key().trimmed(), it.value());
     for (const QString& id : state.MeasurementMethodIds())
         cbMeasurementMethod->addItem(methods.value(id), id);
     cbMeasurementMethod->setCurrentIndex(cbMeasurementMethod->count() > 0 ? 0 : -1);
@@ -261,6 +266,8 @@ void DataMappingDialog::PopulateAnalytes()
     default: break;
     }
     bool cursor = XUtility::SetWaitCursor();
+    // One action: a service that does not answer costs one short wait.
+    const XServiceOutage::Scope outage;
     QMultiMap<QString, QString> merged; // name -> id
     for (const List& l : qAsConst(lists)) {
         DBGetMappedList list(-1);
@@ -280,6 +287,7 @@ void DataMappingDialog::PopulateAnalytes()
     }
     cbDataField->model()->sort(0);
     XUtility::RestoreCursor(&cursor);
+    outage.TellUser(state.appTitle);
 }
 
 bool DataMappingDialog::TakeArea()
