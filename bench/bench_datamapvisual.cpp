@@ -5,7 +5,10 @@
 // actor, without flags and labels. Each is timed for the build alone and for
 // the build with one draw of the window. A map without labels shows what the
 // labels add, and a map of a fifth of the sites whether a build follows the
-// number of sites. Runs on a display: under xvfb-run on a machine without one.
+// number of sites. The wait cursor the build shows is set before the timing:
+// showing it processes pending events, a repaint of the window, which is not
+// the build's work. Runs on a display: under xvfb-run on a machine without
+// one.
 #include "layers/shapefiles/vdm.h"
 #include "layers/shapefiles/xdatamapsstate.h"
 #include "layers/shapefiles/zdm.h"
@@ -14,6 +17,7 @@
 #include "map/xmapstate.h"
 
 #include <QApplication>
+#include <QCursor>
 
 #include <vtkActor.h>
 #include <vtkCellArray.h>
@@ -107,6 +111,14 @@ void Render()
 void Ours(benchmark::State& state, int sites, bool labels, bool draw)
 {
     FontState fonts;
+    // The build runs under the wait cursor; set once here, so that the
+    // events the cursor's first showing processes (a repaint of the whole
+    // window) are not counted as the build's.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    struct Restore
+    {
+        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
     ShowView();
     std::unique_ptr<ZDM> map = Map(sites, labels);
     VDM visual(nullptr, map.get());
