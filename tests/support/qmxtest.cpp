@@ -59,10 +59,20 @@ void PrepareEnvironment(bool gui)
     QDir().mkpath(home + QStringLiteral("/.runtime"));
     QFile::setPermissions(home + QStringLiteral("/.runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // No test reaches a public web service: the Water Quality Portal's
+    // address names a closed local port unless the test points it at a
+    // stand-in (SetPortalAddress).
+    if (qEnvironmentVariableIsEmpty("QMX_SETTING_WQP_Address"))
+        SetEnv("QMX_SETTING_WQP_Address", QStringLiteral("http://127.0.0.1:9"));
     if (gui && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         SetEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
     // The temporary home is removed when the program ends.
     std::atexit([] { delete gHome; gHome = nullptr; });
+}
+
+void SetPortalAddress(const QString& address)
+{
+    SetEnv("QMX_SETTING_WQP_Address", address);
 }
 
 QString TemporaryHome()

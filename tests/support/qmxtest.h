@@ -30,6 +30,8 @@ namespace qmxtest {
 // test program; called by the QMX_TEST_MAIN macros before the application.
 void PrepareEnvironment(bool gui);
 QString TemporaryHome();
+// Where the program finds the Water Quality Portal (a stand-in's address).
+void SetPortalAddress(const QString& address);
 
 QString SourceDir();   // the project's source folder
 QString BinaryDir();   // where the built programs are (build/bin)

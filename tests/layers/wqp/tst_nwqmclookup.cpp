@@ -44,7 +44,7 @@ private slots:
     {
         qmxtest::WebFixture web;
         PortalStandIn portal(web.Server());
-        XSettings::SetValue(QStringLiteral("WQP/Address"), web.Address());
+        qmxtest::SetPortalAddress(web.Address());
         auto cache = NewCache("start.db");
         NWQMCLookup lookup(cache.get());
         QVERIFY(Wait(lookup));
@@ -71,7 +71,7 @@ private slots:
         web.On(QStringLiteral("/Codes/Characteristicname"), {200, Codes({"N"}), false, 0, "text/xml"});
         web.On(QStringLiteral("/Codes/Characteristictype"), {200, Codes({"T"}), false, 0, "text/xml"});
         web.On(QStringLiteral("/Codes/Sitetype"), {200, Codes({"S"}), false, 0, "text/xml"});
-        XSettings::SetValue(QStringLiteral("WQP/Address"), web.Address());
+        qmxtest::SetPortalAddress(web.Address());
         NWQMCLookup lookup(nullptr);
         QVERIFY(Wait(lookup));
         QCOMPARE(lookup.providers, QStringList{"P"});
@@ -143,7 +143,7 @@ private slots:
         qmxtest::WebFixture only;
         only.On(QStringLiteral("/Codes/Sitetype"),
                 {200, Codes({"Stream", "Lake, Reservoir", "Stream", "Well"}), false, 0, "text/xml"});
-        XSettings::SetValue(QStringLiteral("WQP/Address"), only.Address());
+        qmxtest::SetPortalAddress(only.Address());
         NWQMCLookup lookup(nullptr);
         QVERIFY(Wait(lookup));
         QCOMPARE(lookup.siteTypeCodes, (QStringList{"Lake, Reservoir", "Stream", "Well", "All others"}));
@@ -160,7 +160,7 @@ private slots:
         {
             qmxtest::WebFixture web;
             PortalStandIn portal(web.Server());
-            XSettings::SetValue(QStringLiteral("WQP/Address"), web.Address());
+            qmxtest::SetPortalAddress(web.Address());
             NWQMCLookup lookup(cache.get());
             QVERIFY(Wait(lookup));
         }
@@ -183,7 +183,7 @@ private slots:
         // Next start: HTML with status 200 for every list keeps the cache.
         qmxtest::WebFixture html;
         html.On(QStringLiteral("/Codes/"), {200, "<html><body>maintenance</body></html>", false, 0, "text/html"});
-        XSettings::SetValue(QStringLiteral("WQP/Address"), html.Address());
+        qmxtest::SetPortalAddress(html.Address());
         NWQMCLookup lookup(cache.get());
         // Usable from the cache at once, before any reply.
         QVERIFY(lookup.IsReady());
@@ -199,8 +199,7 @@ private slots:
     void emptyCacheOfflineIsNotReady()
     {
         auto cache = NewCache("offline.db");
-        XSettings::SetValue(QStringLiteral("WQP/Address"),
-                            QStringLiteral("http://127.0.0.1:%1").arg(qmxtest::DeadPort()));
+        qmxtest::SetPortalAddress(QStringLiteral("http://127.0.0.1:%1").arg(qmxtest::DeadPort()));
         NWQMCLookup lookup(cache.get());
         QVERIFY(Wait(lookup));
         QVERIFY(!lookup.IsReady());
@@ -213,7 +212,7 @@ private slots:
     {
         qmxtest::WebFixture web;
         web.On(QStringLiteral("/Codes/"), {200, QByteArray(), true, 0, "text/xml"});
-        XSettings::SetValue(QStringLiteral("WQP/Address"), web.Address());
+        qmxtest::SetPortalAddress(web.Address());
         XSettings::SetValue(QStringLiteral("WQP/Timeout"), 500);
         NWQMCLookup lookup(nullptr);
         XSettings::SetValue(QStringLiteral("WQP/Timeout"), 60000);

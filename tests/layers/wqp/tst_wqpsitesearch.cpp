@@ -39,7 +39,7 @@ class TestWQPSiteSearch : public QObject
 
     std::unique_ptr<NWQMCSiteSearch> NewSearch(int timeoutMs = 20000)
     {
-        XSettings::SetValue(QStringLiteral("WQP/Address"), m_web->Address());
+        qmxtest::SetPortalAddress(m_web->Address());
         XSettings::SetValue(QStringLiteral("WQP/Timeout"), timeoutMs);
         return std::make_unique<NWQMCSiteSearch>(m_state);
     }
@@ -231,7 +231,7 @@ private slots:
         const QByteArray zip = PortalStandIn::Zip(QStringLiteral("station.tsv"), table);
         qmxtest::WebFixture web;
         web.On(QStringLiteral("/data/Station/search"), qmxtest::WebFixture::Reply{200, zip, false, 0, "application/zip"});
-        XSettings::SetValue(QStringLiteral("WQP/Address"), web.Address());
+        qmxtest::SetPortalAddress(web.Address());
         NWQMCSiteSearch other(m_state);
         QSignalSpy ended(&other, &XSiteStripSearch::searchEnded);
         other.applyFiltersClicked(Filters());
@@ -421,7 +421,7 @@ private slots:
             return WebStandInServer::Reply{200, PortalStandIn::Zip("s.tsv", PortalStandIn::StationTable(one)),
                                            false, 0, "application/zip"};
         });
-        XSettings::SetValue(QStringLiteral("WQP/Address"), web.Address());
+        qmxtest::SetPortalAddress(web.Address());
         NWQMCSiteSearch search(m_state);
         QSignalSpy ended(&search, &XSiteStripSearch::searchEnded);
         search.applyFiltersClicked(Filters());
