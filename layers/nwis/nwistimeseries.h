@@ -30,6 +30,10 @@ public:
     double Value = 0;
 };
 
+// Holds no pointer into itself: a series' values move in memory as a block
+// when the list grows (a daily series holds tens of thousands).
+Q_DECLARE_TYPEINFO(NWISTimeSeriesRecord, Q_MOVABLE_TYPE);
+
 class NWISTimeSeries : public EntityData
 {
 public:
