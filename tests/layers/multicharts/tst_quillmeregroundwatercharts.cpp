@@ -574,6 +574,20 @@ void TestQuillmereGroundwaterCharts::wellProfile()
         Save(window, QStringLiteral("gwcharts_well_profile.png"));
 }
 
+// The chart's items other than the well profile and the two that follow the
+// pointer: the read-out and the cursor line appear whenever the pointer of
+// the display passes over the window, as it may while other programs share
+// the display.
+static int ItemsBesideTheProfile(QuillmereGroundwaterCharts& window, XChart* chart)
+{
+    int items = chart->customPlot->itemCount() - window.WellProfileItems(chart).size();
+    if (chart->ReadOutLabel())
+        --items;
+    if (chart->CursorLine())
+        --items;
+    return items;
+}
+
 void TestQuillmereGroundwaterCharts::wellProfileFollowsTheAxes()
 {
     std::unique_ptr<ZStationData> data = Collection();
@@ -588,7 +602,7 @@ void TestQuillmereGroundwaterCharts::wellProfileFollowsTheAxes()
     XChart* chart = window.Charts().first();
     QCustomPlot* plot = chart->customPlot;
     window.WellPickedSlot(3);
-    const int others = plot->itemCount() - window.WellProfileItems(chart).size();
+    const int others = ItemsBesideTheProfile(window, chart);
     // A zoom, a resize and repeated updates: one profile, at the new pixels,
     // and the chart's own items untouched.
     chart->SetYRange(600, 1200);
@@ -596,7 +610,7 @@ void TestQuillmereGroundwaterCharts::wellProfileFollowsTheAxes()
     QApplication::processEvents();
     window.UpdateWellProfile();
     window.UpdateWellProfile();
-    QCOMPARE(plot->itemCount() - window.WellProfileItems(chart).size(), others);
+    QCOMPARE(ItemsBesideTheProfile(window, chart), others);
     QCPItemLine* casing = ProfileItems<QCPItemLine>(window, chart).first();
     QCOMPARE(casing->start->pixelPosition().x(), double(plot->axisRect()->left() + 10));
     QVERIFY(qAbs(casing->start->pixelPosition().y() - plot->yAxis->coordToPixel(1000)) < 0.5);
@@ -604,7 +618,7 @@ void TestQuillmereGroundwaterCharts::wellProfileFollowsTheAxes()
     // "On" off takes the profile away; another pick replaces it.
     window.m_ControlTable->item(RowOf(window, "3"), 0)->setData(Qt::EditRole, 0);
     QVERIFY(window.WellProfileItems(chart).isEmpty());
-    QCOMPARE(plot->itemCount(), others);
+    QCOMPARE(ItemsBesideTheProfile(window, chart), others);
     window.WellPickedSlot(6);
     QCOMPARE(ProfileItems<QCPItemText>(window, chart).first()->text(), QStringLiteral("ground surface"));
     QCOMPARE(ProfileItems<QCPItemStraightLine>(window, chart).first()->point1->coords().y(),
