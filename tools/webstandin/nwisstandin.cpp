@@ -175,11 +175,12 @@ const QList<NWISStandIn::Site>& NWISStandIn::DemoSites()
                 const double lat = a.south + r.Next() * (a.north - a.south);
                 const double lng = a.west + r.Next() * (a.east - a.west);
                 Site s{DegreesText(lat, 2) + DegreesText(lng, 3) + QStringLiteral("01"),
-                       QStringLiteral("%1N%2E%3%4001M")
-                           .arg(9 + well % 5, 3, 10, QLatin1Char('0'))
-                           .arg(1 + well % 3, 3, 10, QLatin1Char('0'))
-                           .arg(1 + well % 36, 2, 10, QLatin1Char('0'))
-                           .arg(QChar('A' + well % 8)),
+                       // Township, range, section, tract: "009N001E01A001M".
+                       QStringLiteral("%1N%2E%3")
+                               .arg(9 + well % 5, 3, 10, QLatin1Char('0'))
+                               .arg(1 + well % 3, 3, 10, QLatin1Char('0'))
+                               .arg(1 + well % 36, 2, 10, QLatin1Char('0'))
+                           + QChar('A' + well % 8) + QStringLiteral("001M"),
                        lat, lng, true, 1950 + int(r.Next() * 10), Normal};
                 list << s;
             }
