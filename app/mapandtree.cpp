@@ -286,6 +286,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_surfaceWaterState(*app),
       m_wqpState(*app),
       m_geoTrackerState(*app),
+      m_nwisState(*app),
       m_climateState(*app),
       m_crossSectionState(*app),
       m_gridsState(*app),
@@ -307,6 +308,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousSurfaceWaterState = XSurfaceWaterState::Install(&m_surfaceWaterState);
     m_previousWQPState = XWQPState::Install(&m_wqpState);
     m_previousGeoTrackerState = XGeoTrackerState::Install(&m_geoTrackerState);
+    m_previousNWISState = XNWISState::Install(&m_nwisState);
     m_previousClimateState = XClimateState::Install(&m_climateState);
     m_previousCrossSectionState = XCrossSectionState::Install(&m_crossSectionState);
     // A collection's Attributes command edits the well in the dialog the
@@ -456,6 +458,7 @@ MapAndTree::~MapAndTree()
     XSurfaceWaterState::Install(m_previousSurfaceWaterState);
     XWQPState::Install(m_previousWQPState);
     XGeoTrackerState::Install(m_previousGeoTrackerState);
+    XNWISState::Install(m_previousNWISState);
     XClimateState::Install(m_previousClimateState);
     XStationWindows::Windows().wellAttributes = nullptr;
     XCrossSectionState::Install(m_previousCrossSectionState);

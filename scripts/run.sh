@@ -17,9 +17,10 @@ READY="$DATA_DIR/demo.complete"
 LISTEN=${QMX_DATASERVICE_LISTEN:-127.0.0.1:8580}
 START_TIMEOUT=${QMX_DATASERVICE_START_TIMEOUT:-120}
 LOG="$DATA_DIR/service.log"
-# The web services' stand-in (tile servers, the geocoder and the Water Quality
-# Portal); the demo's base maps and its geocoding account point at it, and so
-# does the program's Portal address for this run.
+# The web services' stand-in (tile servers, the geocoder, the NWIS water
+# services and the Water Quality Portal); the demo's base maps and its
+# geocoding account point at it, and so do the program's NWIS and Portal
+# addresses for this run.
 WEB_LISTEN=${QMX_WEBSTANDIN_LISTEN:-127.0.0.1:8590}
 WEB_LOG="$DATA_DIR/webstandin.log"
 mkdir -p "$DATA_DIR"
@@ -77,6 +78,7 @@ if [ "$fresh" = 1 ]; then
 fi
 
 status=0
+QMX_SETTING_NWIS_WaterServicesAddress=${QMX_SETTING_NWIS_WaterServicesAddress:-http://$WEB_LISTEN} \
 QMX_SETTING_WQP_Address=${QMX_SETTING_WQP_Address:-http://$WEB_LISTEN} \
   "$BUILD_DIR/bin/quillmere-explorer" "$@" || status=$?
 exit "$status"

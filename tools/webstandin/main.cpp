@@ -1,13 +1,14 @@
 // quillmere-webstandin: the local stand-in of the public web services the
-// demo uses: the web tile servers, under "/tiles/", and the geocoder,
-// under "/REST/v1/Locations", and the Water Quality Portal, under "/data/"
-// and "/Codes/".
+// demo uses: the web tile servers, under "/tiles/", the geocoder, under
+// "/REST/v1/Locations", the NWIS water services, under "/nwis/", and the
+// Water Quality Portal, under "/data/" and "/Codes/".
 //
 //   quillmere-webstandin [--listen HOST:PORT] [--portal normal|notzip|bomb|500|hang|many]
 //
 // Says "listening on HOST:PORT" once it serves; ends on SIGTERM or SIGINT.
 
 #include "geocodingstandin.h"
+#include "nwisstandin.h"
 #include "portalstandin.h"
 #include "tilestandin.h"
 #include "webstandinserver.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     WebStandInServer server;
     TileStandIn tiles(server);
     GeocodingStandIn geocoding(server);
+    NWISStandIn nwis(server);
     PortalStandIn wqp(server);
     // The Portal's replies come a little late and out of order, as the
     // real service's do.
