@@ -153,6 +153,8 @@ GAppData::GAppData(const StartupValues& startup) : startupValues(startup)
         defaults.effluentSymbol = gPreferencesData.EFSymbolID;
         defaults.surfaceWaterQualitySymbol = gPreferencesData.SWQSymbolID;
         defaults.timeSeriesSymbol = gPreferencesData.TimeSeriesSymbolID;
+        defaults.groundwaterLevelSymbolSize = gPreferencesData.GWLSymbolSizeID;
+        defaults.streamFlowSymbolSize = gPreferencesData.SFSymbolSizeID;
         return defaults;
     });
     // Downloads and file lists show their progress in a dialog; reports go

@@ -7,6 +7,7 @@
 #include "layers/climate/xclimatestate.h"
 #include "layers/geotracker/xgeotrackerstate.h"
 #include "layers/grids/xgridsstate.h"
+#include "layers/nwis/xnwisstate.h"
 #include "layers/groundwater/xgroundwaterstate.h"
 #include "layers/piper/xpiperstiffstate.h"
 #include "layers/places/xplacesstate.h"
@@ -138,6 +139,7 @@ template class GSiteCollectionState<XClimateState>;
 template class GSiteCollectionState<XGeoTrackerState>;
 template class GSiteCollectionState<XDataMapsState>;
 template class GSiteCollectionState<XGridsState>;
+template class GSiteCollectionState<XNWISState>;
 template class GSiteCollectionState<XGroundwaterState>;
 template class GSiteCollectionState<XPiperStiffState>;
 template class GSiteCollectionState<XPlacesState>;

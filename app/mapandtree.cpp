@@ -285,6 +285,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
       m_groundwaterChartsState(*app),
       m_surfaceWaterState(*app),
       m_geoTrackerState(*app),
+      m_nwisState(*app),
       m_climateState(*app),
       m_crossSectionState(*app),
       m_gridsState(*app),
@@ -305,6 +306,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     m_previousGroundwaterState = XGroundwaterState::Install(&m_groundwaterState);
     m_previousSurfaceWaterState = XSurfaceWaterState::Install(&m_surfaceWaterState);
     m_previousGeoTrackerState = XGeoTrackerState::Install(&m_geoTrackerState);
+    m_previousNWISState = XNWISState::Install(&m_nwisState);
     m_previousClimateState = XClimateState::Install(&m_climateState);
     m_previousCrossSectionState = XCrossSectionState::Install(&m_crossSectionState);
     // A collection's Attributes command edits the well in the dialog the
@@ -453,6 +455,7 @@ MapAndTree::~MapAndTree()
     XGroundwaterState::Install(m_previousGroundwaterState);
     XSurfaceWaterState::Install(m_previousSurfaceWaterState);
     XGeoTrackerState::Install(m_previousGeoTrackerState);
+    XNWISState::Install(m_previousNWISState);
     XClimateState::Install(m_previousClimateState);
     XStationWindows::Windows().wellAttributes = nullptr;
     XCrossSectionState::Install(m_previousCrossSectionState);

@@ -14,6 +14,7 @@
 #include "app/glandsatstate.h"
 #include "app/glibrarystate.h"
 #include "app/ggeotrackerstate.h"
+#include "app/gnwisstate.h"
 #include "app/gsurfacewaterstate.h"
 #include "app/gpiperstiffstate.h"
 #include "app/gplacesstate.h"
@@ -115,6 +116,8 @@ private:
     XSurfaceWaterState* m_previousSurfaceWaterState = nullptr;
     GGeoTrackerState m_geoTrackerState;
     XGeoTrackerState* m_previousGeoTrackerState = nullptr;
+    GNWISState m_nwisState;
+    XNWISState* m_previousNWISState = nullptr;
     GClimateState m_climateState;
     XClimateState* m_previousClimateState = nullptr;
     GCrossSectionState m_crossSectionState;

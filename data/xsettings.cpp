@@ -73,6 +73,14 @@ const QHash<QString, QVariant>& Defaults()
         {QStringLiteral("Elevation/RequestTimeout"), 5000},
         {QStringLiteral("Elevation/ProfileTimeout"), 55000},
         {QStringLiteral("CrossSection/ProfileWaitLimit"), 60000},
+        // The NWIS water services (daily values, groundwater levels, site
+        // lists): scheme and host, how long one request may take in all
+        // (milliseconds), the largest reply read (bytes) and how many
+        // requests are sent at once.
+        {QStringLiteral("NWIS/WaterServicesAddress"), QStringLiteral("https://waterservices.usgs.gov")},
+        {QStringLiteral("NWIS/RequestTimeout"), 60000},
+        {QStringLiteral("NWIS/ReplySizeLimit"), 256 * 1024 * 1024},
+        {QStringLiteral("NWIS/RequestsInFlight"), 4},
         // The public cleanup-site registers' profile pages: scheme and host.
         {QStringLiteral("EnviroStor/ReportAddress"), QStringLiteral("https://www.envirostor.dtsc.ca.gov")},
         {QStringLiteral("GeoTracker/ReportAddress"), QStringLiteral("https://geotracker.waterboards.ca.gov")},
@@ -128,6 +136,13 @@ QString XSettings::FilePath()
 
 QVariant XSettings::Value(const QString& key)
 {
+    // A run of the program may be pointed elsewhere without touching the
+    // user's file (scripts/run.sh points the public services at their local
+    // stand-ins): QMX_SETTING_NWIS_WaterServicesAddress for
+    // "NWIS/WaterServicesAddress".
+    const QByteArray variable = "QMX_SETTING_" + key.toLatin1().replace('/', '_');
+    if (qEnvironmentVariableIsSet(variable.constData()))
+        return qEnvironmentVariable(variable.constData());
     QSettings settings(FilePath(), QSettings::IniFormat);
     if (settings.contains(key))
         return settings.value(key);

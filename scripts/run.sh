@@ -17,8 +17,9 @@ READY="$DATA_DIR/demo.complete"
 LISTEN=${QMX_DATASERVICE_LISTEN:-127.0.0.1:8580}
 START_TIMEOUT=${QMX_DATASERVICE_START_TIMEOUT:-120}
 LOG="$DATA_DIR/service.log"
-# The web services' stand-in (tile servers and the geocoder); the demo's base
-# maps and its geocoding account point at it.
+# The web services' stand-in (tile servers, the geocoder and the NWIS water
+# services); the demo's base maps and its geocoding account point at it, and
+# so does the program's NWIS address for this run.
 WEB_LISTEN=${QMX_WEBSTANDIN_LISTEN:-127.0.0.1:8590}
 WEB_LOG="$DATA_DIR/webstandin.log"
 mkdir -p "$DATA_DIR"
@@ -76,5 +77,6 @@ if [ "$fresh" = 1 ]; then
 fi
 
 status=0
-"$BUILD_DIR/bin/quillmere-explorer" "$@" || status=$?
+QMX_SETTING_NWIS_WaterServicesAddress=${QMX_SETTING_NWIS_WaterServicesAddress:-http://$WEB_LISTEN} \
+  "$BUILD_DIR/bin/quillmere-explorer" "$@" || status=$?
 exit "$status"

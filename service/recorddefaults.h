@@ -15,6 +15,9 @@ struct RecordDefaults
     int effluentSymbol = 0;
     int surfaceWaterQualitySymbol = 1;
     int timeSeriesSymbol = 0;
+    // Symbol size ids (0 Bit .. 5 Extra Large) of the charts of new layers.
+    int groundwaterLevelSymbolSize = 2;
+    int streamFlowSymbolSize = 2;
 
     using Provider = std::function<RecordDefaults()>;
     static RecordDefaults Current();

@@ -1,7 +1,7 @@
 #include "layers/geotracker/xgeotrackerstate.h"
 
 #include "data/xinstalledstate.h"
-#include "data/xsettings.h"
+#include "service/xwebclient.h"
 
 #include <QUrl>
 
@@ -14,17 +14,6 @@ QString AddressKey(XGeoTrackerState::Register which)
                                                  : QStringLiteral("GeoTracker/ReportAddress");
 }
 
-// Scheme and host (and a port) only: a path, query, fragment or user in the
-// setting would change where the site's link leads.
-bool IsPlainAddress(const QString& text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
-        return false;
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
-        return false;
-    return url.path().isEmpty() || url.path() == QLatin1String("/");
-}
 } // namespace
 
 XGeoTrackerState::XGeoTrackerState() = default;
@@ -36,13 +25,7 @@ XGeoTrackerState::~XGeoTrackerState()
 
 QString XGeoTrackerState::ReportAddress(Register which) const
 {
-    const QString key = AddressKey(which);
-    QString address = XSettings::Value(key).toString().trimmed();
-    if (!IsPlainAddress(address))
-        address = XSettings::Default(key).toString();
-    while (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
-    return address;
+    return XWebClient::SettingAddress(AddressKey(which));
 }
 
 QString XGeoTrackerState::ProfileLink(Register which, const QString& globalId) const

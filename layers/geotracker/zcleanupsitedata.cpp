@@ -1,13 +1,12 @@
 #include "layers/geotracker/zcleanupsitedata.h"
 
-#include "data/xmessagesink.h"
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
+#include "layers/common/xsitetsvexport.h"
 #include "layers/geotracker/xgeotrackerstate.h"
 
 #include <QByteArray>
 #include <QDataStream>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -61,47 +60,15 @@ bool ZCleanupSiteData::RunLoad(XCleanupSiteLoad& load)
 
 bool ZCleanupSiteData::WriteExport(QIODevice* device) const
 {
-    bool ok = true;
-    const auto line = [&](const QStringList& fields) {
-        QStringList clean;
-        clean.reserve(fields.size());
-        for (QString field : fields) {
-            // A tab or line break inside a value would shift the columns.
-            field.replace(QLatin1Char('\t'), QLatin1Char(' '))
-                .replace(QLatin1Char('\r'), QLatin1Char(' '))
-                .replace(QLatin1Char('\n'), QLatin1Char(' '));
-            clean << field;
-        }
-        const QByteArray bytes = clean.join(QLatin1Char('\t')).toUtf8() + "\r\n";
-        if (ok && device->write(bytes) != bytes.size())
-            ok = false;
-    };
-    line(ExportHeader());
-    ForEachExportRow(line);
-    return ok;
+    return XSiteTsvExport::Write(device, ExportHeader(), [this](const XSiteTsvExport::Line& line) {
+        ForEachExportRow(line);
+    });
 }
 
 void ZCleanupSiteData::ExportData()
 {
-    XGeoTrackerState& state = XGeoTrackerState::Current();
-    const QString fileName = state.SaveFileName(state.MainWindow(), QStringLiteral("Save"),
-                                                QStringLiteral("Tab-separated files (*.tsv)"), QString());
-    if (fileName.isEmpty())
-        return;
-    // Written aside and put in place whole, so a failed write leaves no
-    // half file; a failure is told as the open failure.
-    QSaveFile file(fileName);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (ok) {
-        bool cursor = XUtility::SetWaitCursor();
-        ok = WriteExport(&file) && file.commit();
-        XUtility::RestoreCursor(&cursor);
-    }
-    if (!ok) {
-        file.cancelWriting();
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Could not open the selected file for writing.\n"),
-                           state.appTitle);
-    }
+    XSiteTsvExport::Export(XGeoTrackerState::Current(), ExportHeader(),
+                           [this](const XSiteTsvExport::Line& line) { ForEachExportRow(line); });
 }
 
 void ZCleanupSiteData::WriteHead(QDataStream& out)

@@ -213,6 +213,28 @@ void StartUnprivileged(QProcess& process, const QString& program, const QStringL
 // it printed in *output.
 bool RerunUnprivileged(QString* output);
 
+// A device that takes only so many bytes and then refuses every write: a
+// disk that fills up while a file is written.
+class FullDevice : public QIODevice
+{
+public:
+    explicit FullDevice(qint64 room) : m_room(room) {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 len) override
+    {
+        if (m_room <= 0)
+            return -1;
+        const qint64 taken = qMin(len, m_room);
+        m_room -= taken;
+        return taken;
+    }
+
+private:
+    qint64 m_room;
+};
+
 // Records every message handed to XMessageSink while it lives.
 class MessageCapture
 {

@@ -4,7 +4,8 @@
 // port 0 and stopped with the object, however the test leaves. Each
 // request's path and query are recorded, and a handler chosen by path
 // prefix answers with a status, a body and a content type we wrote in the
-// service's reply format, later, or never (a dead service). Stand-in routes
+// service's reply format, later, cut short (a reply that breaks off), or
+// never (a dead service). Stand-in routes
 // of the program quillmere-webstandin (TileStandIn) run on Server() the same
 // way.
 

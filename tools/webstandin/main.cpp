@@ -1,12 +1,13 @@
 // quillmere-webstandin: the local stand-in of the public web services the
-// demo uses: the web tile servers, under "/tiles/", and the geocoder,
-// under "/REST/v1/Locations".
+// demo uses: the web tile servers, under "/tiles/", the geocoder, under
+// "/REST/v1/Locations", and the NWIS water services, under "/nwis/".
 //
 //   quillmere-webstandin [--listen HOST:PORT]
 //
 // Says "listening on HOST:PORT" once it serves; ends on SIGTERM or SIGINT.
 
 #include "geocodingstandin.h"
+#include "nwisstandin.h"
 #include "tilestandin.h"
 #include "webstandinserver.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     WebStandInServer server;
     TileStandIn tiles(server);
     GeocodingStandIn geocoding(server);
+    NWISStandIn nwis(server);
     if (!server.Listen(host, quint16(port))) {
         std::fprintf(stderr, "quillmere-webstandin: cannot listen on %s: %s\n", listen.toUtf8().constData(),
                      server.ErrorText().toUtf8().constData());

@@ -97,10 +97,11 @@ void WebStandInServer::Read(QTcpSocket* socket)
     }
     if (reply.hang)
         return;
+    const QByteArray body = reply.cutAfter >= 0 ? reply.body.left(reply.cutAfter) : reply.body;
     const QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + ReasonPhrase(reply.status)
                                 + "\r\nContent-Type: " + reply.contentType
                                 + "\r\nContent-Length: " + QByteArray::number(reply.body.size())
-                                + "\r\nConnection: close\r\n\r\n" + reply.body;
+                                + "\r\nConnection: close\r\n\r\n" + body;
     if (reply.delayMs > 0) {
         QPointer<QTcpSocket> later(socket);
         QTimer::singleShot(reply.delayMs, this, [later, response] {

@@ -39,6 +39,9 @@ public:
         bool hang = false; // keep the connection open and never answer
         int delayMs = 0;   // answer this long after the request came
         QByteArray contentType = "text/xml; charset=utf-8";
+        // Send the head (with the whole body's length) and only this many
+        // bytes of the body, then close: a reply that breaks off.
+        int cutAfter = -1;
     };
     using Handler = std::function<Reply(const Request&)>;
 

@@ -67,25 +67,6 @@ GTSiteRecord GTSiteOf(int id, int type, bool closed, const QString& name)
 }
 
 // A device that stops taking bytes after the first n.
-class FullDevice : public QIODevice
-{
-public:
-    explicit FullDevice(qint64 room) : m_room(room) {}
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 len) override
-    {
-        if (m_room <= 0)
-            return -1;
-        const qint64 taken = qMin(len, m_room);
-        m_room -= taken;
-        return taken;
-    }
-
-private:
-    qint64 m_room;
-};
 
 QByteArray Exported(const ZCleanupSiteData& layer)
 {
@@ -388,7 +369,7 @@ void TestCleanupSiteData::exportThroughTheFileQuestion()
     }
 
     // A device that takes only part of the lines: the write is a failure.
-    FullDevice full(40);
+    qmxtest::FullDevice full(40);
     QVERIFY(full.open(QIODevice::WriteOnly));
     QVERIFY(!layer.WriteExport(&full));
 }

@@ -1,0 +1,174 @@
+#include "layers/nwis/znwisdata.h"
+
+#include "data/xstreamlists.h"
+#include "layers/common/xsiteattributetable.h"
+#include "layers/common/xsitetsvexport.h"
+#include "layers/nwis/nwistimeseriesretriever.h"
+#include "layers/nwis/xnwisstate.h"
+#include "map/attributetablemodel.h"
+
+#include <QDataStream>
+
+ZNWISData::ZNWISData(const QString& objectTypeKey, Kind kind) : SiteKind(kind)
+{
+    typeKey = objectTypeKey;
+    name = objectTypeKey;
+    typeName = objectTypeKey;
+    classTag = QString();
+    version = QStringLiteral("1.00");
+    opacity = 95;
+    pickable = true;
+    for (int i = 0; i < 5; ++i)
+        LegendVisibility << true;
+}
+
+ZNWISData::~ZNWISData()
+{
+    // The retriever first: its replies out are aborted before the series
+    // they would fill go.
+    Retriever.reset();
+    Series.clear();
+}
+
+void ZNWISData::Write(QDataStream& out)
+{
+    version = QStringLiteral("1.03");
+    out << typeKey << name << typeName << classTag << version;
+    ZObjectData::Write(out);
+    FiltrationOptions.Write(out);
+    ChartOptions.Serialize(out);
+    out << ReservedInt << SiteKind << Layer << GeneralExpanded << PropertiesExpanded;
+    out << quint32(LegendVisibility.size());
+    for (bool shown : qAsConst(LegendVisibility))
+        out << shown;
+    out << LabelField << LabelMode;
+    NWISSiteList::Write(out, Sites);
+}
+
+void ZNWISData::Read(QDataStream& in)
+{
+    QString readName, readTypeName, readClassTag, readVersion;
+    in >> readName >> readTypeName >> readClassTag >> readVersion;
+    if (in.status() != QDataStream::Ok)
+        return;
+    ZObjectData::Read(in);
+    if (in.status() != QDataStream::Ok)
+        return;
+    const double v = VersionNumber(readVersion);
+
+    // The collection's own fields are read aside and taken only whole.
+    NWISFiltrationOptions filter;
+    filter.Read(in);
+    chartOptions chart = ChartOptions;
+    chart.Deserialize(in);
+    if (in.status() != QDataStream::Ok)
+        return;
+    if (!XStreamLists::AtLeast(v, 1.03) && typeKey == QLatin1String("NWISWELL")) {
+        chart.title = QStringLiteral("Groundwater Level Time Series");
+        chart.yTitle = XNWISState::Current().UnitSystem() == 2
+                           ? QStringLiteral("Depth to Water Level [m]")
+                           : QStringLiteral("Depth from Land Surface to Water Level [ft]");
+    }
+    qint32 reserved = 0, kind = 0, layer = 1000, labelField = 1, labelMode = 1;
+    in >> reserved >> kind >> layer;
+    const bool general = XStreamLists::ReadFlag(in);
+    const bool properties = XStreamLists::ReadFlag(in);
+    QList<bool> legend;
+    XStreamLists::ReadList<bool>(in, legend, 1, [](QDataStream& s, bool& b) { b = XStreamLists::ReadFlag(s); });
+    if (XStreamLists::AtLeast(v, 1.01))
+        in >> labelField;
+    if (XStreamLists::AtLeast(v, 1.02))
+        in >> labelMode;
+    QList<NWISSite> sites;
+    if (in.status() != QDataStream::Ok || !NWISSiteList::Read(in, &sites))
+        return;
+
+    name = readName;
+    typeName = readTypeName;
+    classTag = readClassTag;
+    version = readVersion;
+    FiltrationOptions = filter;
+    ChartOptions = chart;
+    ReservedInt = reserved;
+    SiteKind = kind;
+    Layer = layer;
+    GeneralExpanded = general;
+    PropertiesExpanded = properties;
+    LegendVisibility = legend;
+    LabelField = labelField;
+    LabelMode = labelMode;
+    Sites.clear();
+    for (const NWISSite& site : qAsConst(sites))
+        Sites.insert(site.SiteID, site);
+}
+
+void ZNWISData::SetFeatureSelected(const QString& siteId, bool selected)
+{
+    const auto it = Sites.find(siteId);
+    if (it != Sites.end())
+        it->Selected = selected;
+}
+
+bool ZNWISData::IsFeatureSelected(const QString& siteId)
+{
+    const auto it = Sites.constFind(siteId);
+    return it != Sites.constEnd() && it->Selected;
+}
+
+int ZNWISData::SelectedCount() const
+{
+    int n = 0;
+    for (const NWISSite& site : Sites)
+        n += site.Selected && site.Visible ? 1 : 0;
+    return n;
+}
+
+int ZNWISData::ShownCount() const
+{
+    int n = 0;
+    for (const NWISSite& site : Sites)
+        n += site.Visible ? 1 : 0;
+    return n;
+}
+
+void ZNWISData::FillAttributeTable(AttributeTableModel* model)
+{
+    if (!model)
+        return;
+    const QStringList titles = {QStringLiteral("Site ID"), QStringLiteral("Site Name"), QStringLiteral("Longitude"),
+                                QStringLiteral("Latitude")};
+    XSiteAttributeTable::SetColumns(model, titles, false);
+    model->columnWidths = {75, 140, 75, 75};
+    model->latitudeColumn = 3;
+    model->longitudeColumn = 2;
+    model->idColumn = 0;
+    model->hiddenColumns.clear();
+    model->numericColumns = {3, 2};
+    model->cells.clear();
+    for (const NWISSite& site : qAsConst(Sites))
+        model->cells << 0 << site.SiteID << site.SiteName << XSiteAttributeTable::Fixed(site.Longitude, 6)
+                     << XSiteAttributeTable::Fixed(site.Latitude, 6);
+}
+
+namespace {
+const QStringList kExportHeader = {QStringLiteral("SiteID"), QStringLiteral("SiteName"), QStringLiteral("Latitude"),
+                                   QStringLiteral("Longitude")};
+} // namespace
+
+void ZNWISData::ExportRows(const XSiteTsvExport::Line& line) const
+{
+    for (const NWISSite& site : Sites)
+        line({site.SiteID, site.SiteName, XSiteAttributeTable::Fixed(site.Latitude, 6),
+              XSiteAttributeTable::Fixed(site.Longitude, 6)});
+}
+
+bool ZNWISData::WriteExport(QIODevice* device) const
+{
+    return XSiteTsvExport::Write(device, kExportHeader, [this](const XSiteTsvExport::Line& line) { ExportRows(line); });
+}
+
+void ZNWISData::ExportData()
+{
+    XSiteTsvExport::Export(XNWISState::Current(), kExportHeader,
+                           [this](const XSiteTsvExport::Line& line) { ExportRows(line); });
+}
