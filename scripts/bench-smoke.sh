@@ -20,18 +20,42 @@ if [ -x "$BIN_DIR/qmx_write_demo_template" ] && ! "$BIN_DIR/qmx_write_demo_templ
 fi
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+# As many programs at a time as there are cores: most of a smoke run is a
+# program starting, its service starting and the first frame, not the timed
+# loop, and no program shares a port or a folder with another.
+JOBS=${QMX_BENCH_JOBS:-$(nproc)}
 start=$(date +%s)
 failed=()
-for program in "${programs[@]}"; do
-  name=$(basename "$program")
-  began=$(date +%s)
-  if QMX_BENCH_SMOKE=1 timeout 300 "$program" >"$logs/$name.log" 2>&1; then
-    echo "benchmark $name: passed in $(( $(date +%s) - began )) s"
+declare -A running=()
+
+# Waits for one running program and reports it.
+reap() {
+  local pid name rc
+  wait -n -p pid "${!running[@]}"
+  rc=$?
+  name=${running[$pid]}
+  unset "running[$pid]"
+  local took=$(( $(date +%s) - $(cat "$logs/$name.began") ))
+  if [ $rc -eq 0 ]; then
+    echo "benchmark $name: passed in $took s"
   else
-    echo "benchmark $name: FAILED after $(( $(date +%s) - began )) s"
+    echo "benchmark $name: FAILED after $took s"
     cat "$logs/$name.log"
     failed+=("$name")
   fi
+}
+
+for program in "${programs[@]}"; do
+  while [ ${#running[@]} -ge "$JOBS" ]; do
+    reap
+  done
+  name=$(basename "$program")
+  date +%s >"$logs/$name.began"
+  QMX_BENCH_SMOKE=1 timeout 300 "$program" >"$logs/$name.log" 2>&1 &
+  running[$!]=$name
+done
+while [ ${#running[@]} -gt 0 ]; do
+  reap
 done
 echo "benchmark smoke run took $(( $(date +%s) - start )) s"
 if [ ${#failed[@]} -gt 0 ]; then

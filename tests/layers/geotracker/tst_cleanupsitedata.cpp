@@ -523,15 +523,19 @@ void TestCleanupSiteData::geoTrackerVersions()
 
 void TestCleanupSiteData::recordsRoundTrip()
 {
-    // What a reader takes is written back byte for byte, after the key.
+    // What a reader takes is written back byte for byte, after the key. Each
+    // record is made once: the object block of a new record holds the time
+    // it was made, to the millisecond.
+    const QByteArray gtRecord = GTRecord(QStringLiteral("1.03"));
     ZGTSite gt;
-    QVERIFY(ReadBack(gt, GTRecord(QStringLiteral("1.03"))));
+    QVERIFY(ReadBack(gt, gtRecord));
     QString key;
-    QCOMPARE(AfterKey(Written(gt), &key), GTRecord(QStringLiteral("1.03")));
+    QCOMPARE(AfterKey(Written(gt), &key), gtRecord);
     QCOMPARE(key, QStringLiteral("GeoTracker Site Map"));
+    const QByteArray esRecord = ESRecord();
     ZESSite es;
-    QVERIFY(ReadBack(es, ESRecord()));
-    QCOMPARE(AfterKey(Written(es), &key), ESRecord());
+    QVERIFY(ReadBack(es, esRecord));
+    QCOMPARE(AfterKey(Written(es), &key), esRecord);
     QCOMPARE(key, QStringLiteral("EnviroStor Site Map"));
     QCOMPARE(es.layer, 1750);
     QCOMPARE(es.labelField, 0);
