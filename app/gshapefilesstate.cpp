@@ -2,6 +2,7 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "app/userdata.h"
 #include "tree/xtreestate.h"
 
 GShapefilesState::GShapefilesState(GAppData& app) : GSubsystemState(app) {}
@@ -11,6 +12,31 @@ GShapefilesState::~GShapefilesState() = default;
 QList<ShapefileData> GShapefilesState::ProjectShapefiles() const
 {
     return m_app.m_DBShapefileTable.shapefiles;
+}
+
+QList<ShapefileData>* GShapefilesState::ProjectShapefileList()
+{
+    return &m_app.m_DBShapefileTable.shapefiles;
+}
+
+bool GShapefilesState::ProjectShapefilesLoaded() const
+{
+    return m_app.m_DBShapefileTable.status == dataRetriever::Done;
+}
+
+bool GShapefilesState::MayImportShapefiles() const
+{
+    return m_app.userData && m_app.userData->roleIDs.contains(20);
+}
+
+bool& GShapefilesState::FolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::ShapeFolder];
+}
+
+bool& GShapefilesState::FolderChecked()
+{
+    return m_app.folderChecked[GAppData::ShapeFolder];
 }
 
 QString GShapefilesState::DataFolder() const

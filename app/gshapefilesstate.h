@@ -14,6 +14,11 @@ public:
     ~GShapefilesState() override;
 
     QList<ShapefileData> ProjectShapefiles() const override;
+    QList<ShapefileData>* ProjectShapefileList() override;
+    bool ProjectShapefilesLoaded() const override;
+    bool MayImportShapefiles() const override;
+    bool& FolderExpanded() override;
+    bool& FolderChecked() override;
     QString DataFolder() const override;
     QObject* DialogParent() const override;
     RetrieverProgress* Progress() const override;

@@ -10,6 +10,7 @@
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/basemaps/xosmfolder.h"
+#include "layers/shapefiles/xshapefolder.h"
 #include "map/ensurewidgetonscreen.h"
 #include "map/vlogo.h"
 #include "map/vpolyline.h"
@@ -379,10 +380,14 @@ void Mainform::loadDefaultConfiguration()
         gAppData->dateCaptionSize = 20;
         ShowDocumentPeriod();
     }
-    // The project's default base maps, then the other tile layers' folders.
-    if (XObjectList* tree = XTreeState::Current().tree)
+    // The project's default base maps, then its default shapefiles, then
+    // the other tile layers' folders.
+    if (XObjectList* tree = XTreeState::Current().tree) {
         if (auto* baseMaps = qobject_cast<XOSMFolder*>(tree->Folder(XObjectList::OSMFolderRow)))
             baseMaps->UpdateBaseMapItems();
+        if (auto* shapefiles = qobject_cast<XShapeFolder*>(tree->Folder(XObjectList::ShapeFolderRow)))
+            shapefiles->UpdateShapefileItems();
+    }
     // The project's view: what is shown, then the project's extent in one
     // step, so that a new session never starts at longitude/latitude 0/0.
     if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {

@@ -26,6 +26,7 @@
 #include "layers/surfacewater/xswqviewerdialog.h"
 #include "layers/surfacewater/xswstationreports.h"
 #include "layers/surfacewater/xswstationfolder.h"
+#include "layers/shapefiles/xshapefolder.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/wells/wellimportfromdbdialog.h"
 #include "layers/piper/xpiperfolder.h"
@@ -357,6 +358,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     PlacesDialog::Register();
     XStationFolder::Register();
     XOSMFolder::Register();
+    XShapeFolder::Register();
     XPiperFolder::Register();
     XStiffFolder::Register();
     XSWStationFolder::Register();

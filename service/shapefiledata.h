@@ -6,13 +6,18 @@
 #include <QDateTime>
 #include <QString>
 
+class QObject;
+
 class ShapefileData
 {
 public:
     ShapefileData();
     virtual ~ShapefileData();
 
+    // Selected in the selection dialog (or by DefaultOn); the tree item
+    // showing the record, none when delivered. Never streamed.
     bool flag = false;
+    QObject* Item = nullptr;
     QString uid;
     qint32 ShapefileId = -1;
     qint32 CoordinateSystemId = -1;

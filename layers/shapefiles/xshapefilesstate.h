@@ -35,6 +35,17 @@ public:
     virtual const OGRSpatialReference* MapSpatialReference() const;
     // The current project's shapefile records, in the service's order.
     virtual QList<ShapefileData> ProjectShapefiles() const { return {}; }
+    // The same list to mark: its records' selected flags and items follow
+    // the shapefile layers in the tree. Null when there is none.
+    virtual QList<ShapefileData>* ProjectShapefileList() { return nullptr; }
+    // The data service has delivered the list (it may be empty).
+    virtual bool ProjectShapefilesLoaded() const { return false; }
+    // The signed-in user may load shapefiles of their own (user right 20).
+    virtual bool MayImportShapefiles() const { return false; }
+    // The remembered expansion and check state of the "Shapefiles" folder,
+    // which the document's global data keeps.
+    virtual bool& FolderExpanded() { return m_folderExpanded; }
+    virtual bool& FolderChecked() { return m_folderChecked; }
     // The per-user data folder (the cache is "File/Shapefile" below it).
     virtual QString DataFolder() const;
     // The parent of the download progress dialogs; null for none.
@@ -57,4 +68,6 @@ public:
 
 private:
     bool m_busy = false;
+    bool m_folderExpanded = false;
+    bool m_folderChecked = false;
 };

@@ -250,12 +250,14 @@ void ZShapeData::LoadShapes()
     std::unique_ptr<ShpHeader> header;
     std::string why;
     const bool whole = ReadShpFile(shpPath.toUtf8().constData(), header, shapes, &why);
+    shapesRead = header && whole;
     if (header) {
         headerShapeType = header->shapeType;
         shapeCount = int(shapes.size());
-        if (!whole)
-            Report(QString::fromStdString(why));
     }
+    // The reader's reason names the file and, for a damaged one, the record.
+    if (!shapesRead && !why.empty())
+        Report(QString::fromStdString(why));
     ProjectShapes();
     XUtility::RestoreCursor(&cursorSet);
 }

@@ -82,6 +82,9 @@ public:
     // What the last load found wrong, as shown to the user; empty when
     // nothing was.
     QStringList loadProblems;
+    // The last LoadShapes read the main file whole (false for a file that
+    // is no shapefile, cannot be opened or is damaged).
+    bool shapesRead = false;
 
     std::unique_ptr<OGRCoordinateTransformation, void (*)(OGRCoordinateTransformation*)> coordinateTransformation;
     std::unique_ptr<OGRSpatialReference> spatialReference;

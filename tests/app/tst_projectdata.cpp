@@ -599,7 +599,7 @@ void TestProjectData::switchDatabase()
     QCOMPARE(app.userData->userID, 1); // the same person is user 1 there
     QCOMPARE(app.userData->fullName, QStringLiteral("Dana Whitfield"));
     // The analyst's rights the demo gives him there too.
-    QCOMPARE(app.userData->roleIDs, (QList<int>{2, 11, 14, 16, 19, 21}));
+    QCOMPARE(app.userData->roleIDs, (QList<int>{2, 11, 14, 16, 19, 20, 21}));
     QCOMPARE(app.m_DBOrganizationList.cacheKey, QStringLiteral("SierraFoothills_m_DBOrganizationList"));
     // Nothing cached under the other database is used.
     QVERIFY(m_client->counts.value(QStringLiteral("GetMappedListwithSymbolGZip")) >= 8);

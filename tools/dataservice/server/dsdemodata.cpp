@@ -63,10 +63,11 @@ constexpr int DefaultPeriodYear = 2022;
 
 // The working rights of an analyst, as the README's user table lists them:
 // role 2, well attributes (11), dubious flags (14), picked period levels
-// (16), the own password (19) and the multivariate chart windows (21). What
+// (16), the own password (19), shapefiles of their own (20) and the
+// multivariate chart windows (21). What
 // the demo user may see (33, 34, 103, 104 for wells, 43, 44, 203, 204 for
 // stations) is written with the access rules of the sites.
-const QList<int> DemoAnalystRights = {2, 11, 14, 16, 19, 21};
+const QList<int> DemoAnalystRights = {2, 11, 14, 16, 19, 20, 21};
 
 // A small generator of our own, so the demo is the same on every machine.
 class Lcg

@@ -295,9 +295,11 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
         }
 
         // Shapefiles: the project's boundary and its management areas, with
-        // their files.
+        // their files. Their layers (drawing depths) lie above the base
+        // maps' (1190 to 1220): a smaller layer is drawn nearer the viewer.
+        // The opacity is in percent.
         struct Layer { const char* suffix; int shapes; int rgb; int fill; double opacity; };
-        const Layer layers[] = {{"boundary", 1, 255, 0, 0.0}, {"management areas", 3, 65280, 1, 40.0}};
+        const Layer layers[] = {{"boundary", 1, 255, 0, 100.0}, {"management areas", 3, 65280, 1, 40.0}};
         for (int k = 0; k < (p == 0 ? 2 : 1); ++k) {
             ++shapeId;
             const QString name = QStringLiteral("%1 %2").arg(project.label, QLatin1String(layers[k].suffix));
@@ -322,7 +324,7 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
                         "StoredFilename, UID, Layer, DefaultOn, FillPolygon, DefaultLineWidth, RGB, DefaultOpacity, "
                         "LabelField, LabelRGB, LabelSize, ShowLabel, FileDateTime, UsePrj) VALUES "
                         "(?1, 1, ?11, ?2, 'shapefiles/', '', ?3, ?4, ?5, 1, ?6, 2, ?7, ?8, 0, 0, 10, ?9, ?10, 1)",
-                        {shapeId, name, stored, Uid(name + stored), 3000 + k, layers[k].fill,
+                        {shapeId, name, stored, Uid(name + stored), 1100 + k, layers[k].fill,
                          layers[k].rgb, layers[k].opacity, k, QStringLiteral("2022-11-%1 08:30:15.250").arg(10 + k),
                          k + 1},
                         error)
@@ -362,9 +364,9 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
                             "INSERT INTO Shapefile (ShapefileID, CoordinateSystemID, FileTypeID, Name, Path, Subfolder, "
                             "StoredFilename, UID, Layer, DefaultOn, FillPolygon, DefaultLineWidth, RGB, DefaultOpacity, "
                             "LabelField, LabelRGB, LabelSize, ShowLabel, FileDateTime, UsePrj) VALUES "
-                            "(?1, 1, ?2, ?3, 'shapefiles/', '', ?4, ?5, ?6, 0, 0, 1, 16711680, 0, 0, 0, 10, 0, "
+                            "(?1, 1, ?2, ?3, 'shapefiles/', '', ?4, ?5, ?6, 0, 0, 1, 16711680, 100, 0, 0, 10, 0, "
                             "'2023-02-01 09:00:00', 1)",
-                            {shapeId, type, name, stored, Uid(name + stored), 3100 + extra},
+                            {shapeId, type, name, stored, Uid(name + stored), 1110 + extra},
                             error)
                     || !Insert(db, "INSERT INTO ProjectShapefile (ProjectID, ShapefileID) VALUES (?1, ?2)",
                                {project.id, shapeId}, error))
@@ -456,8 +458,8 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
                         "INSERT INTO Shapefile (ShapefileID, CoordinateSystemID, FileTypeID, Name, Path, Subfolder, "
                         "StoredFilename, UID, Layer, DefaultOn, FillPolygon, DefaultLineWidth, RGB, DefaultOpacity, "
                         "LabelField, LabelRGB, LabelSize, ShowLabel, FileDateTime, UsePrj) VALUES "
-                        "(?1, 1, ?11, ?2, 'shapefiles/', '', ?3, ?4, ?5, ?6, ?7, 1, ?8, 0.0, 0, 0, 10, 0, ?9, ?10)",
-                        {shapeId, name, stored, Uid(name + stored), 3200 + k, extras[k].defaultOn, extras[k].fill,
+                        "(?1, 1, ?11, ?2, 'shapefiles/', '', ?3, ?4, ?5, ?6, ?7, 1, ?8, 100.0, 0, 0, 10, 0, ?9, ?10)",
+                        {shapeId, name, stored, Uid(name + stored), 1150 + k, extras[k].defaultOn, extras[k].fill,
                          extras[k].rgb, QStringLiteral("2023-02-%1 09:00:00.000").arg(10 + k), extras[k].prj ? 1 : 0,
                          extras[k].fileType},
                         error)
