@@ -294,12 +294,13 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
                 return false;
         }
 
-        // Shapefiles: the project's boundary and its management areas, with
-        // their files. Their layers (drawing depths) lie above the base
-        // maps' (1190 to 1220): a smaller layer is drawn nearer the viewer.
-        // The opacity is in percent.
-        struct Layer { const char* suffix; int shapes; int rgb; int fill; double opacity; };
-        const Layer layers[] = {{"boundary", 1, 255, 0, 100.0}, {"management areas", 3, 65280, 1, 40.0}};
+        // Shapefiles: the project's boundary, shown by default, and its
+        // management areas, filled, for the user to add; with their files.
+        // Their layers (drawing depths) lie above the base maps' (1190 to
+        // 1220): a smaller layer is drawn nearer the viewer. The opacity is
+        // in percent.
+        struct Layer { const char* suffix; int shapes; int rgb; int fill; double opacity; int defaultOn; };
+        const Layer layers[] = {{"boundary", 1, 255, 0, 100.0, 1}, {"management areas", 3, 65280, 1, 40.0, 0}};
         for (int k = 0; k < (p == 0 ? 2 : 1); ++k) {
             ++shapeId;
             const QString name = QStringLiteral("%1 %2").arg(project.label, QLatin1String(layers[k].suffix));
@@ -323,10 +324,10 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
                         "INSERT INTO Shapefile (ShapefileID, CoordinateSystemID, FileTypeID, Name, Path, Subfolder, "
                         "StoredFilename, UID, Layer, DefaultOn, FillPolygon, DefaultLineWidth, RGB, DefaultOpacity, "
                         "LabelField, LabelRGB, LabelSize, ShowLabel, FileDateTime, UsePrj) VALUES "
-                        "(?1, 1, ?11, ?2, 'shapefiles/', '', ?3, ?4, ?5, 1, ?6, 2, ?7, ?8, 0, 0, 10, ?9, ?10, 1)",
+                        "(?1, 1, ?11, ?2, 'shapefiles/', '', ?3, ?4, ?5, ?12, ?6, 2, ?7, ?8, 0, 0, 10, ?9, ?10, 1)",
                         {shapeId, name, stored, Uid(name + stored), 1100 + k, layers[k].fill,
                          layers[k].rgb, layers[k].opacity, k, QStringLiteral("2022-11-%1 08:30:15.250").arg(10 + k),
-                         k + 1},
+                         k + 1, layers[k].defaultOn},
                         error)
                 || !Insert(db, "INSERT INTO ProjectShapefile (ProjectID, ShapefileID) VALUES (?1, ?2)",
                            {project.id, shapeId}, error))
