@@ -1,16 +1,22 @@
 #include "layers/shapefiles/xshapefolder.h"
 
 #include "layers/common/xshapefileselectiondialog.h"
+#include "layers/shapefiles/xshapefilepropertytable.h"
 #include "layers/shapefiles/xshapefilesstate.h"
 #include "layers/shapefiles/xshapeitem.h"
+#include "layers/shapefiles/xshapesettingtable.h"
+#include "layers/shapefiles/xshapesymbolchecklistitem.h"
 #include "layers/shapefiles/zshapedata.h"
 #include "map/xmapstate.h"
 #include "service/retrieverprogress.h"
 #include "service/shapefiledata.h"
+#include "tree/xpropertydockwindow.h"
+#include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QTreeWidget>
 
 namespace {
@@ -67,6 +73,25 @@ XShapeFolder::~XShapeFolder() = default;
 void XShapeFolder::Register()
 {
     RegisterClass<XShapeFolder>("XShapeFolder");
+    XShapeItem::PartMakers& parts = XShapeItem::Parts();
+    parts.settingPane = [](XShapeItem* item) -> XPropertyTableWidget* {
+        return new XShapeSettingTable(item, XTreeState::Current().settingDock);
+    };
+    parts.propertyPane = [](XShapeItem* item) -> XPropertyTableWidget* {
+        return new XShapefilePropertyTable(item, XTreeState::Current().propertyDock);
+    };
+    parts.showRecord = [](XPropertyTableWidget* pane, int record) {
+        if (auto* properties = qobject_cast<XShapefilePropertyTable*>(pane))
+            properties->ShowRecord(record);
+    };
+    parts.legendEntry = [](XShapeItem* owner, int mode, int index, const QString& label,
+                           const QImage& swatch) -> XItem* {
+        auto* entry = new XShapeSymbolCheckListItem(mode, index, owner, label);
+        entry->setIcon(0, QIcon(QPixmap::fromImage(swatch)));
+        entry->SyncFromClass();
+        entry->Arm();
+        return entry;
+    };
 }
 
 QList<XShapeItem*> XShapeFolder::Layers() const

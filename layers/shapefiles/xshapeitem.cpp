@@ -5,7 +5,9 @@
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/shapefiles/vshapefile.h"
+#include "layers/shapefiles/xshapefilepropertytable.h"
 #include "layers/shapefiles/xshapefilesstate.h"
+#include "layers/shapefiles/xshapesettingtable.h"
 #include "layers/shapefiles/xshapefolder.h"
 #include "layers/shapefiles/zshapedata.h"
 #include "layers/views/xviewfolder.h"
@@ -140,7 +142,7 @@ XShapeItem::XShapeItem(XShapeFolder* folder, const ShapefileData& record) : XObj
 
 XShapeItem::XShapeItem(XShapeFolder* folder) : XObjectItem(folder, QStringLiteral("custom shapefile"))
 {
-    XTreeState::Current().SetDocumentModified();
+    // A refused file leaves the document as it was.
     const QString chosen = QFileDialog::getOpenFileName(XTreeState::Current().MainWindow(), tr("Open File"),
                                                         folder->StartFolder(), tr("Shapefiles (*.shp)"));
     if (chosen.simplified().isEmpty())
@@ -179,6 +181,7 @@ XShapeItem::XShapeItem(XShapeFolder* folder) : XObjectItem(folder, QStringLitera
     // reader's message has told the user which file and record.
     if (!m_shapes->shapesRead)
         return;
+    XTreeState::Current().SetDocumentModified();
     Build(false);
 }
 
@@ -211,6 +214,11 @@ XShapeItem::XShapeItem(XShapeFolder* folder, std::unique_ptr<ZShapeData> data)
 XShapeItem::~XShapeItem()
 {
     UpdateTimer()->stop();
+    // The panes go with the base; from now on they reach nothing of the item.
+    if (auto* setting = qobject_cast<XShapeSettingTable*>(SettingPane()))
+        setting->Forget();
+    if (auto* property = qobject_cast<XShapefilePropertyTable*>(PropertyPane()))
+        property->Forget();
     if (QList<ShapefileData>* list = XShapefilesState::Current().ProjectShapefileList()) {
         for (ShapefileData& record : *list) {
             if (record.Item == this) {
