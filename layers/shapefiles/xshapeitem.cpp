@@ -432,13 +432,13 @@ ZPolygon2D XShapeItem::MakeViewPolygon(double tolerance) const
             continue;
         // The closing point repeats the first.
         const int n = count - 1;
-        std::vector<double> xs(size_t(n)), ys(size_t(n));
+        std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             xs[size_t(i)] = polygon.points[size_t(start + i)].x;
             ys[size_t(i)] = polygon.points[size_t(start + i)].y;
         }
         outline.partStarts.append(outline.vertices.size());
-        std::vector<int> keep(size_t(n), 0);
+        std::vector<int> keep(static_cast<size_t>(n), 0);
         int kept = 0;
         if (n > 30) {
             Douglas_Peucker simplifier;
