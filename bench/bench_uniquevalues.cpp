@@ -1,0 +1,108 @@
+// The unique values of a shapefile layer's field in the symbology dialog: a
+// 100,000-row text field of 10,000 distinct values collected, sorted,
+// coloured and put into the unique table (the dialog's own step), against a
+// plain QSet with std::sort and a plain QTableWidget fill of the same rows
+// (a colour cell and a value cell each), in the same run.
+#include "layers/shapefiles/shapesymboldialog.h"
+#include "layers/shapefiles/zshapedata.h"
+#include "layers/shapefiles/zsymboldata.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSet>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "qmxbench.h"
+
+namespace {
+const int kRows = qmxbench::Size(100000, 5000);
+const int kDistinct = qmxbench::Size(10000, 1000);
+
+ZShapeData& Layer()
+{
+    static std::unique_ptr<ZShapeData> layer;
+    if (layer)
+        return *layer;
+    layer = std::make_unique<ZShapeData>();
+    DbfField field;
+    std::strcpy(field.name, "ZONE");
+    field.type = 'C';
+    layer->fields.push_back(field);
+    layer->fieldCount = 1;
+    quint32 state = 13579;
+    for (int r = 0; r < kRows; ++r) {
+        state = state * 1664525u + 1013904223u;
+        // Every value at least once, the rest drawn at random.
+        const int value = r < kDistinct ? r : int(state % quint32(kDistinct));
+        layer->attributes << QStringLiteral("Zone %1").arg(value);
+    }
+    layer->shapeCount = kRows;
+    return *layer;
+}
+
+void BM_OursUniqueTable(benchmark::State& state)
+{
+    ZShapeData& layer = Layer();
+    // The dialog's form is made once: the step timed is the field's choice.
+    ShapeSymbolDialog dialog(&layer);
+    dialog.SetReady(true);
+    dialog.valueFieldComboBox->setCurrentIndex(1);
+    for (auto _ : state) {
+        dialog.valueFieldChanged(1);
+        if (dialog.pTableWidget1->rowCount() != kDistinct) {
+            state.SkipWithError("the unique table does not hold every value");
+            return;
+        }
+        benchmark::DoNotOptimize(dialog.pTableWidget1->item(0, 1));
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_PlainSetSortTable(benchmark::State& state)
+{
+    ZShapeData& layer = Layer();
+    const ZSymbolData scheme;
+    for (auto _ : state) {
+        QTableWidget table;
+        table.setColumnCount(2);
+        QSet<QString> seen;
+        QStringList values;
+        for (int r = 0; r < kRows; ++r) {
+            const QString& value = layer.attributes.at(r);
+            if (!seen.contains(value)) {
+                seen.insert(value);
+                values << value;
+            }
+        }
+        std::sort(values.begin(), values.end());
+        table.setRowCount(values.size());
+        for (int i = 0; i < values.size(); ++i) {
+            auto* colour = new QTableWidgetItem;
+            colour->setBackground(scheme.SchemeColor(i));
+            table.setItem(i, 0, colour);
+            table.setItem(i, 1, new QTableWidgetItem(values.at(i)));
+        }
+        table.sortItems(1);
+        if (table.rowCount() != kDistinct) {
+            state.SkipWithError("the plain table does not hold every value");
+            return;
+        }
+        benchmark::DoNotOptimize(table.item(0, 1));
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+} // namespace
+
+BENCHMARK(BM_OursUniqueTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSetSortTable)->Unit(benchmark::kMillisecond);
+QMX_BENCH_COMPARE(BM_OursUniqueTable, BM_PlainSetSortTable);
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return qmxbench::Main(argc, argv);
+}
