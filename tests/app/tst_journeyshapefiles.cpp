@@ -10,7 +10,13 @@
 #include "data/xmapspatialreference.h"
 #include "layers/common/xshapefileselectiondialog.h"
 #include "layers/shapefiles/xshapefolder.h"
+#include "layers/shapefiles/shapesymboldialog.h"
 #include "layers/shapefiles/xshapeitem.h"
+#include "layers/shapefiles/xshapesettingtable.h"
+#include "layers/shapefiles/xshapesymbolchecklistitem.h"
+#include "layers/shapefiles/zsymboldata.h"
+#include "charts/xcolorpushbutton2.h"
+#include "tree/xsettingdockwindow.h"
 #include "layers/shapefiles/zshapedata.h"
 #include "map/xcanvas3d.h"
 #include "qmxtest.h"
@@ -19,8 +25,11 @@
 #include "tree/xpropertytablewidget.h"
 #include "tree/xtreestate.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <ogr_spatialref.h>
@@ -63,6 +72,7 @@ private slots:
     void cleanup();
     void defaultShapefilesAreDrawn();
     void filledAreasTickedInTheSelectionDialog();
+    void layerSetToUniqueValuesAndAClassSwitchedOff();
     void shapefileImportedFromDisk();
     void shapefilesReopen();
 
@@ -196,6 +206,61 @@ void TestJourney::filledAreasTickedInTheSelectionDialog()
              qPrintable(was.name() + QStringLiteral(" -> ") + is.name()));
     QVERIFY(m_program->DrawnShare(areas) > 0.05);
     m_program->Shot(QStringLiteral("management_areas"));
+}
+
+void TestJourney::layerSetToUniqueValuesAndAClassSwitchedOff()
+{
+    XShapeItem* areas = Layer(kAreas);
+    QVERIFY(areas);
+    // The layer made current by a click on its entry: its setting pane.
+    XObjectList* tree = XTreeState::Current().tree;
+    tree->scrollToItem(areas);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(areas).center());
+    auto* pane = qobject_cast<XShapeSettingTable*>(XTreeState::Current().settingDock->ShownWidget());
+    QVERIFY2(pane, "the settings dock shows no shapefile pane");
+    QVERIFY(pane == areas->SettingPane());
+    // "Colors" opens the symbology dialog: unique values of the areas' names.
+    QString field;
+    int rows = -1;
+    qmxtest::WhenShown<ShapeSymbolDialog>([&field, &rows](ShapeSymbolDialog* dialog) {
+        dialog->Show->setCurrentIndex(1);
+        emit dialog->Show->activated(1);
+        const int name = dialog->valueFieldComboBox->findText(QStringLiteral("name"), Qt::MatchFixedString);
+        field = dialog->valueFieldComboBox->itemText(name);
+        dialog->valueFieldComboBox->setCurrentIndex(name);
+        emit dialog->valueFieldComboBox->activated(name);
+        rows = dialog->pTableWidget1->rowCount();
+        dialog->buttonOk->click();
+    });
+    QPushButton* dots = pane->ColorButton()->findChild<QPushButton*>();
+    QVERIFY(dots);
+    pane->scrollToItem(pane->item(XShapeSettingTable::ColorsRow, 0));
+    dots->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rows, 3, 20000);
+    QVERIFY2(!field.isEmpty(), "the layer has no name field");
+    QCOMPARE(areas->Shapes()->symbology->mode, int(ZSymbolData::UniqueValues));
+    QCOMPARE(areas->childCount(), 3);
+    // The second area's entry switched off in the tree: its fill goes, the
+    // first area's stays.
+    auto* second = dynamic_cast<XShapeSymbolCheckListItem*>(areas->child(1));
+    QVERIFY(second);
+    QCOMPARE(second->text(0), QStringLiteral("Area B"));
+    const auto inside = [this, areas](int record, QPoint* pixel) {
+        const ShpPolyLine* ring = areas->Shapes()->shapes[size_t(record)].PolyLine();
+        const double x = ring->box.xmin + 0.125 * (ring->box.xmax - ring->box.xmin);
+        const double y = ring->box.ymin + 0.28 * (ring->box.ymax - ring->box.ymin);
+        return LayerPixel(areas, x, y, pixel);
+    };
+    QPoint first, middle;
+    QVERIFY(inside(0, &first) && inside(1, &middle));
+    const QImage before = m_program->Canvas()->GrabImage();
+    tree->scrollToItem(second);
+    second->setCheckState(0, Qt::Unchecked);
+    QTRY_VERIFY_WITH_TIMEOUT(areas->Shapes()->symbology->uniqueShown.value(1) == 0, 10000);
+    const QImage after = m_program->Canvas()->GrabImage();
+    QVERIFY2(At(after, middle) != At(before, middle), qPrintable(At(after, middle).name()));
+    QCOMPARE(At(after, first), At(before, first));
+    m_program->Shot(QStringLiteral("unique_values_one_off"));
 }
 
 void TestJourney::shapefileImportedFromDisk()
