@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -263,7 +264,9 @@ void TestShapeSymbolDialog::pages()
     dialog.ShowFillColor();
     dialog.SetReady(true);
     QCOMPARE(dialog.ColorRampComboBox->count(), 58);
+    dialog.valueFieldComboBox->setCurrentIndex(1);
     dialog.valueFieldChanged(1);
+    dialog.GraduateValueComboBox->setCurrentIndex(1);
     dialog.GraduateValueChanged(1);
     dialog.ClassesComboBox->setCurrentIndex(3);
     const QString folder = qmxtest::TestOutputDir() + QStringLiteral("/shapesymboldialog");

@@ -742,9 +742,11 @@ void TestXShapeFolder::viewOutlineRings()
     QVERIFY(item);
     std::unique_ptr<QMenu> menu(item->MakeFeatureMenu(QStringLiteral("0")));
     QVERIFY(menu);
+    // Thinned: the square's corners and the ring's last point before the
+    // closing one (both ends of the run are always kept).
     const ZPolygon2D thinned = item->MakeViewPolygon(1.0);
     QCOMPARE(thinned.partStarts, (QList<qint32>{0, 4}));
-    QCOMPARE(thinned.vertices.size(), 4 + 4);
+    QCOMPARE(thinned.vertices.size(), 4 + 5);
     const ZPolygon2D whole = item->MakeViewPolygon(-1.0);
     QCOMPARE(whole.partStarts, (QList<qint32>{0, 4}));
     QCOMPARE(whole.vertices.size(), 4 + 40);
