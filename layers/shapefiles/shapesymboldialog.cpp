@@ -483,18 +483,17 @@ void ShapeSymbolDialog::GraduateValueChanged(int index)
     }
     m_working->graduatedField = index;
     m_working->graduatedFieldName = GraduateValueComboBox->currentText();
-    m_working->classMinimum = m_working->classMaximum = 0;
-    m_working->dataMinimum = m_working->dataMaximum = 0;
-    ComputeValueRange();
-    PopulateGraduatedValues();
-    PopulateGraduatedColors();
-    PopulateGraduatedTable();
+    ClassifyAnew();
 }
 
 void ShapeSymbolDialog::normalizationChanged(int)
 {
-    if (!m_ready)
-        return;
+    if (m_ready)
+        ClassifyAnew();
+}
+
+void ShapeSymbolDialog::ClassifyAnew()
+{
     m_working->classMinimum = m_working->classMaximum = 0;
     m_working->dataMinimum = m_working->dataMaximum = 0;
     ComputeValueRange();
@@ -584,9 +583,9 @@ void ShapeSymbolDialog::FillColorButtonReleased()
     ShowFillColor();
 }
 
-void ShapeSymbolDialog::Table1dblClicked(int row, int column)
+void ShapeSymbolDialog::PickCellColour(QTableWidget* table, int row, int column)
 {
-    QTableWidgetItem* cell = column == 0 ? pTableWidget1->item(row, 0) : nullptr;
+    QTableWidgetItem* cell = column == 0 ? table->item(row, 0) : nullptr;
     if (!cell)
         return;
     const QColor chosen = QColorDialog::getColor(cell->background().color(), this);
@@ -594,14 +593,14 @@ void ShapeSymbolDialog::Table1dblClicked(int row, int column)
         cell->setBackground(chosen);
 }
 
+void ShapeSymbolDialog::Table1dblClicked(int row, int column)
+{
+    PickCellColour(pTableWidget1, row, column);
+}
+
 void ShapeSymbolDialog::Table2dblClicked(int row, int column)
 {
-    QTableWidgetItem* cell = column == 0 ? pTableWidget2->item(row, 0) : nullptr;
-    if (!cell)
-        return;
-    const QColor chosen = QColorDialog::getColor(cell->background().color(), this);
-    if (chosen.isValid())
-        cell->setBackground(chosen);
+    PickCellColour(pTableWidget2, row, column);
 }
 
 void ShapeSymbolDialog::Table1HeaderClicked(int section)

@@ -112,6 +112,10 @@ private:
     void PopulateUniqueTable();
     void PopulateGraduatedTable();
     void ComputeValueRange();
+    // The range from the data again, then the breaks, colours and table.
+    void ClassifyAnew();
+    // A colour dialog for a colour cell (column 0); a valid choice colours it.
+    void PickCellColour(QTableWidget* table, int row, int column);
     bool NumericField(int field) const;
     // The attribute field of a combo showing "None" first and then names.
     int FieldNamed(const QComboBox* combo) const;
