@@ -54,17 +54,15 @@ bool IsPolygonShape(int type)
     return type == 5 || type == 15 || type == 25;
 }
 
-// A ".dbf" or ".prj" beside the chosen file, its suffix in either case.
-bool CompanionExists(const QString& folder, const QString& base, const QString& suffix)
-{
-    const QString stem = folder + QLatin1Char('/') + base + QLatin1Char('.');
-    return QFileInfo::exists(stem + suffix) || QFileInfo::exists(stem + suffix.toUpper());
-}
-
+// The ".dbf" or ".prj" beside the chosen file, its suffix in either case;
+// empty when there is none.
 QString CompanionPath(const QString& folder, const QString& base, const QString& suffix)
 {
     const QString stem = folder + QLatin1Char('/') + base + QLatin1Char('.');
-    return QFileInfo::exists(stem + suffix) ? stem + suffix : stem + suffix.toUpper();
+    for (const QString& candidate : {stem + suffix, stem + suffix.toUpper()})
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    return QString();
 }
 
 // Whether the projection file describes a reference the map's can be
@@ -135,8 +133,7 @@ XShapeItem::XShapeItem(XShapeFolder* folder, const ShapefileData& record) : XObj
     SetData(std::move(data));
     if (!Download())
         return;
-    m_shapes->LoadShapefile(m_shapes->CacheFolder() + QLatin1Char('/') + m_shapes->storedFileName
-                            + QStringLiteral(".shp"));
+    LoadCached();
     Build(false);
 }
 
@@ -153,7 +150,7 @@ XShapeItem::XShapeItem(XShapeFolder* folder) : XObjectItem(folder, QStringLitera
     QDir::setCurrent(folderPath);
     const QString title = tr("Select Shapefile");
     for (const QString& suffix : {QStringLiteral("dbf"), QStringLiteral("prj")}) {
-        if (!CompanionExists(folderPath, base, suffix)) {
+        if (CompanionPath(folderPath, base, suffix).isEmpty()) {
             XMessageSink::Show(XMessageSink::Critical,
                                tr("Could not find the required file '%1.%2' in '%3'").arg(base, suffix, folderPath),
                                title);
@@ -197,8 +194,7 @@ XShapeItem::XShapeItem(XShapeFolder* folder, std::unique_ptr<ZShapeData> data)
         // Only a shapefile the project still lists is fetched again.
         if (!m_shapes->serverFile || !Download())
             return;
-        m_shapes->LoadShapefile(m_shapes->CacheFolder() + QLatin1Char('/') + m_shapes->storedFileName
-                                + QStringLiteral(".shp"));
+        LoadCached();
     }
     // The tree answers a changed text as a changed check box: the stored
     // flag must survive it until the folder applies it.
@@ -255,6 +251,12 @@ bool XShapeItem::Download()
                            XTreeState::Current().AppTitle());
     }
     return false;
+}
+
+void XShapeItem::LoadCached()
+{
+    m_shapes->LoadShapefile(m_shapes->CacheFolder() + QLatin1Char('/') + m_shapes->storedFileName
+                            + QStringLiteral(".shp"));
 }
 
 bool XShapeItem::Build(bool fromDocument)

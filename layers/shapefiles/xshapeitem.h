@@ -103,6 +103,8 @@ private:
     // Fetches the project shapefile's files; false (the user told unless
     // they cancelled) when they did not all come.
     bool Download();
+    // Loads the project shapefile's cached ".shp" with its companions.
+    void LoadCached();
     void SetAllShown(bool shown);
     bool PickedPolygon() const;
     static XViewFolder* Views();
