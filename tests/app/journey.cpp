@@ -338,6 +338,9 @@ void Program::StopService()
 bool Program::Start(const QString& user, const QString& password, const QString& documentPath, QString* failure)
 {
     qmxtest::DrawMapsWithoutMultisampling();
+    // As main() does before the application state: the map's projection,
+    // which the shapefiles folder needs to offer "Import...".
+    ImportMapSpatialReference();
     state = CreateApplicationState();
     projectDialogShown = false;
     qmxtest::WhenShown<LoginDialog>([user, password](LoginDialog* dialog) {

@@ -13,6 +13,7 @@
 #include "qmxtest.h"
 #include "qmxwebfixture.h"
 #include "tilestandin.h"
+#include "tree/xobjectitem.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
@@ -178,10 +179,13 @@ void TestJourney::baseMapsReopen()
     QTRY_COMPARE_WITH_TIMEOUT(MapNames(), (QStringList{kStreets, kTopographic}), 20000);
     QString why;
     QTRY_VERIFY2_WITH_TIMEOUT(TilesDrawn(&why), qPrintable(why), 60000);
-    // The map the document left current shows its panes before any click.
+    // The layer the reading left current (the last one read of an open
+    // folder: the project's shapefiles come after the base maps) shows its
+    // panes before any click.
     XTreeState& tree = XTreeState::Current();
-    auto* current = dynamic_cast<XOSMItem*>(XItem::From(tree.tree->currentItem()));
-    QVERIFY2(current, "no base map is current after reopening");
+    XItem* entry = XItem::From(tree.tree->currentItem());
+    XObjectItem* current = entry ? entry->AsObjectItem() : nullptr;
+    QVERIFY2(current && current->SettingPane(), "no layer with panes is current after reopening");
     QCOMPARE(tree.settingDock->ShownWidget(), static_cast<QWidget*>(current->SettingPane()));
     QCOMPARE(tree.propertyDock->ShownWidget(), static_cast<QWidget*>(current->PropertyPane()));
     QVERIFY(current->SettingPane()->isVisible());

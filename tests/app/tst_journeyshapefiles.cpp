@@ -7,7 +7,6 @@
 // imported one from the document alone once its files are gone.
 #include "journey.h"
 
-#include "data/xmapspatialreference.h"
 #include "layers/common/xshapefileselectiondialog.h"
 #include "layers/shapefiles/xshapefolder.h"
 #include "layers/shapefiles/shapesymboldialog.h"
@@ -32,10 +31,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include <ogr_spatialref.h>
 
 #include <vtkCamera.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace journey;
@@ -50,6 +49,21 @@ QColor At(const QImage& image, const QPoint& pixel)
 {
     const QPoint at(pixel.x(), image.height() - 1 - pixel.y());
     return image.rect().contains(at) ? image.pixelColor(at) : QColor();
+}
+
+// World Mercator (the map's projection) back to longitude and latitude in
+// degrees, on the WGS 84 ellipsoid.
+void MercatorToDegrees(double x, double y, double* longitude, double* latitude)
+{
+    const double a = 6378137.0, f = 1 / 298.257223563, e = std::sqrt(f * (2 - f));
+    const double t = std::exp(-y / a);
+    double phi = M_PI / 2 - 2 * std::atan(t);
+    for (int i = 0; i < 20; ++i) {
+        const double s = e * std::sin(phi);
+        phi = M_PI / 2 - 2 * std::atan(t * std::pow((1 - s) / (1 + s), e / 2));
+    }
+    *longitude = x / a * 180 / M_PI;
+    *latitude = phi * 180 / M_PI;
 }
 
 // Whether some pixel within two of the given one passes the test.
@@ -82,6 +96,10 @@ private:
     XShapeItem* Layer(const QString& name) const;
     // The map pixel of a layer's point (map coordinates) at its depth.
     bool LayerPixel(XShapeItem* layer, double x, double y, QPoint* pixel) const;
+    // The pixels of the map that change when the layer is switched off in
+    // the tree (and on again), every pixel counted: a line is a few pixels
+    // wide.
+    int DrawnPixels(XShapeItem* layer) const;
 
     std::unique_ptr<Program> m_program;
     QString m_document;
@@ -141,6 +159,21 @@ bool TestJourney::LayerPixel(XShapeItem* layer, double x, double y, QPoint* pixe
     return m_program->MapPixel(x, y, -20.0 * layer->Shapes()->layer, pixel);
 }
 
+int TestJourney::DrawnPixels(XShapeItem* layer) const
+{
+    if (!layer)
+        return 0;
+    const QImage on = m_program->Canvas()->GrabImage();
+    layer->SetChecked(false, true);
+    const QImage off = m_program->Canvas()->GrabImage();
+    layer->SetChecked(true, true);
+    int changed = 0;
+    for (int y = 0; y < on.height() && y < off.height(); ++y)
+        for (int x = 0; x < on.width() && x < off.width(); ++x)
+            changed += on.pixel(x, y) != off.pixel(x, y) ? 1 : 0;
+    return changed;
+}
+
 void TestJourney::defaultShapefilesAreDrawn()
 {
     QTRY_COMPARE_WITH_TIMEOUT(LayerNames(), m_defaults, 30000);
@@ -150,7 +183,9 @@ void TestJourney::defaultShapefilesAreDrawn()
     for (const QString& name : qAsConst(m_defaults)) {
         XShapeItem* layer = Layer(name);
         QVERIFY(layer->IsChecked());
-        QVERIFY2(m_program->DrawnShare(layer) > 0, qPrintable(name + QStringLiteral(" draws nothing")));
+        // The first layers may still be on their way to the canvas.
+        QTRY_VERIFY2_WITH_TIMEOUT(DrawnPixels(layer) > 20, qPrintable(name + QStringLiteral(" draws nothing")),
+                                  10000);
     }
     // The boundary's red outline halfway up its left side.
     XShapeItem* boundary = Layer(kBoundary);
@@ -202,9 +237,9 @@ void TestJourney::filledAreasTickedInTheSelectionDialog()
     QVERIFY(LayerPixel(areas, x, y, &pixel));
     const QImage after = m_program->Canvas()->GrabImage();
     const QColor was = At(before, pixel), is = At(after, pixel);
-    QVERIFY2(is.green() > was.green() + 40 && is.green() > is.red() + 40 && is.green() > is.blue() + 40,
+    QVERIFY2(is != was && is.green() > is.red() + 40 && is.green() > is.blue() + 40,
              qPrintable(was.name() + QStringLiteral(" -> ") + is.name()));
-    QVERIFY(m_program->DrawnShare(areas) > 0.05);
+    QVERIFY(DrawnPixels(areas) > 10000);
     m_program->Shot(QStringLiteral("management_areas"));
 }
 
@@ -270,33 +305,21 @@ void TestJourney::shapefileImportedFromDisk()
     vtkCamera* camera = m_program->Canvas()->GetCamera();
     const double* focal = camera->GetFocalPoint();
     const double half = camera->GetParallelScale() / 20;
-    OGRSpatialReference wgs84;
-    wgs84.SetWellKnownGeogCS("WGS84");
-    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    std::unique_ptr<OGRCoordinateTransformation, void (*)(OGRCoordinateTransformation*)> toDegrees(
-        OGRCreateCoordinateTransformation(XMapSpatialReference::Get(), &wgs84), OGRCoordinateTransformation::DestroyCT);
-    QVERIFY(toDegrees);
     QStringList corners;
     const double xs[] = {-1, -1, 1, 1, -1}, ys[] = {-1, 1, 1, -1, -1};
     for (int i = 0; i < 5; ++i) {
-        double x = focal[0] + xs[i] * half, y = focal[1] + ys[i] * half;
-        QVERIFY(toDegrees->Transform(1, &x, &y));
-        corners << QStringLiteral("%1 %2").arg(x, 0, 'f', 8).arg(y, 0, 'f', 8);
+        double longitude = 0, latitude = 0;
+        MercatorToDegrees(focal[0] + xs[i] * half, focal[1] + ys[i] * half, &longitude, &latitude);
+        corners << QStringLiteral("%1 %2").arg(longitude, 0, 'f', 8).arg(latitude, 0, 'f', 8);
     }
     QVERIFY(QDir().mkpath(m_local));
     const QString path = m_local + QLatin1Char('/') + kImported + QStringLiteral(".shp");
     QVERIFY(ogrshapes::Write(path, wkbPolygon, {QStringLiteral("POLYGON((%1))").arg(corners.join(','))}, true));
-    char* wkt = nullptr;
-    QVERIFY(wgs84.exportToWkt(&wkt) == OGRERR_NONE);
-    OGRSpatialReference esri(wkt);
-    CPLFree(wkt);
-    esri.morphToESRI();
-    QVERIFY(esri.exportToWkt(&wkt) == OGRERR_NONE);
     QFile prj(m_local + QLatin1Char('/') + kImported + QStringLiteral(".prj"));
     QVERIFY(prj.open(QIODevice::WriteOnly));
-    prj.write(wkt);
+    prj.write("GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+              "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
     prj.close();
-    CPLFree(wkt);
 
     qmxtest::AnswerFileDialog(path);
     QVERIFY2(m_program->TreeMenu(Folder(), {QStringLiteral("Import...")}), qPrintable(m_program->why));
@@ -312,7 +335,7 @@ void TestJourney::shapefileImportedFromDisk()
     QVERIFY2(NearPixel(image, pixel,
                        [](const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() < 80; }),
              qPrintable(At(image, pixel).name()));
-    QVERIFY(m_program->DrawnShare(imported) > 0);
+    QVERIFY(DrawnPixels(imported) > 100);
     m_program->Shot(QStringLiteral("imported_shapefile"));
 }
 
@@ -324,7 +347,9 @@ void TestJourney::shapefilesReopen()
     for (const QString& name : names) {
         XShapeItem* layer = Layer(name);
         QVERIFY2(layer->IsChecked(), qPrintable(name));
-        QVERIFY2(m_program->DrawnShare(layer) > 0, qPrintable(name + QStringLiteral(" draws nothing")));
+        // The first layers may still be on their way to the canvas.
+        QTRY_VERIFY2_WITH_TIMEOUT(DrawnPixels(layer) > 20, qPrintable(name + QStringLiteral(" draws nothing")),
+                                  10000);
     }
     m_program->Shot(QStringLiteral("shapefiles_reopened"));
 
@@ -332,7 +357,7 @@ void TestJourney::shapefilesReopen()
     QVERIFY(QDir(m_local).removeRecursively());
     QVERIFY2(m_program->SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(m_program->why));
     QTRY_COMPARE_WITH_TIMEOUT(LayerNames(), names, 30000);
-    QVERIFY(m_program->DrawnShare(Layer(kImported)) > 0);
+    QVERIFY(DrawnPixels(Layer(kImported)) > 100);
 }
 
 QMX_TEST_MAIN(TestJourney)

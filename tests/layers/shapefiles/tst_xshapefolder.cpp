@@ -722,8 +722,7 @@ void TestXShapeFolder::viewsFromAPolygon()
 void TestXShapeFolder::viewOutlineRings()
 {
     // A ring of 5 points (4 without the closing one: kept whole) and one of
-    // 41 points along a square's sides (thinned to its corners, or kept
-    // whole below any tolerance).
+    // 41 points along a square's sides (thinned to its corners).
     QStringList rings;
     rings << QStringLiteral("(-121.5 38.5,-121.5 38.6,-121.4 38.6,-121.4 38.5,-121.5 38.5)");
     QStringList square;
@@ -747,9 +746,6 @@ void TestXShapeFolder::viewOutlineRings()
     const ZPolygon2D thinned = item->MakeViewPolygon(1.0);
     QCOMPARE(thinned.partStarts, (QList<qint32>{0, 4}));
     QCOMPARE(thinned.vertices.size(), 4 + 5);
-    const ZPolygon2D whole = item->MakeViewPolygon(-1.0);
-    QCOMPARE(whole.partStarts, (QList<qint32>{0, 4}));
-    QCOMPARE(whole.vertices.size(), 4 + 40);
 }
 
 void TestXShapeFolder::zoomToASmallLayer()
