@@ -164,7 +164,7 @@ void VNWQMC::BuildSymbols()
     if (labels && state.LabelFont())
         AddTextLabels(m_collections[3], texts, anchors, u, *state.LabelFont(), FontTexture(state.LabelFontImage()),
                       kWhite, m_data->opacity / 100.0);
-    const float top = float(std::max(0, m_lookupTable->GetNumberOfTableValues() - 1));
+    const float top = float(std::max<vtkIdType>(0, m_lookupTable->GetNumberOfTableValues() - 1));
     AddScalarSquares(0, ids, centres, scalars, z, h, Texture(SymbolImage(m_data->symbolType)), m_lookupTable, 0,
                      top, m_data->opacity);
     ++m_builds;

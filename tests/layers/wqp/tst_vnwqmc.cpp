@@ -63,9 +63,8 @@ double LeftEdge(vtkPropCollection* collection)
     double left = 1e300;
     collection->InitTraversal();
     while (vtkProp* prop = collection->GetNextProp()) {
-        double bounds[6];
-        prop->GetBounds(bounds);
-        left = std::min(left, bounds[0]);
+        if (const double* bounds = prop->GetBounds())
+            left = std::min(left, bounds[0]);
     }
     return left;
 }

@@ -77,13 +77,26 @@ QByteArray Record(const QString& version, const QList<bool>& shown, const QList<
     });
 }
 
+// A record after its type key (as the folder hands it over).
 bool Read(ZNWQMCData& data, const QByteArray& bytes)
 {
     QDataStream in(bytes);
     in.setVersion(kStreamVersion);
-    in >> data.typeKey;
     data.Read(in);
-    return in.status() == QDataStream::Ok;
+    return in.status() == QDataStream::Ok && in.atEnd();
+}
+
+// What Write wrote: the type key first.
+bool ReadWritten(ZNWQMCData& data, const QByteArray& bytes)
+{
+    QString key;
+    QDataStream in(bytes);
+    in.setVersion(kStreamVersion);
+    in >> key;
+    if (key != QLatin1String("NWQMCSITE"))
+        return false;
+    data.Read(in);
+    return in.status() == QDataStream::Ok && in.atEnd();
 }
 
 NWQMCSite Site(const QString& id, const QString& type, double latitude = 38.5, double longitude = -121.25)
@@ -150,7 +163,7 @@ private slots:
         QByteArray bytes = Bytes([&](QDataStream& out) { data.Write(out); });
 
         ZNWQMCData back;
-        QVERIFY(Read(back, bytes));
+        QVERIFY(ReadWritten(back, bytes));
         QCOMPARE(back.name, QStringLiteral("Collection #0"));
         QCOMPARE(back.sites.keys(), (QStringList{"A", "B"}));
         QVERIFY(back.sites["B"].selected);
@@ -293,7 +306,7 @@ private slots:
                  (QStringList{"Site ID", "Site Name", "Site Type", "Organization", "Organization ID", "8-Digit HUC",
                               "Longitude", "Latitude"}));
         QCOMPARE(empty.cells.size(), 0);
-        data.sites.insert("A", Site("A", "Well", 34.5, -120.1234565));
+        data.sites.insert("A", Site("A", "Well", 34.5, -120.1234567));
         data.siteTypeShown[0] = false; // the table lists every site
         AttributeTableModel model(nullptr);
         data.FillAttributeTable(&model);
