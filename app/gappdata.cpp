@@ -155,7 +155,6 @@ GAppData::GAppData(const StartupValues& startup) : startupValues(startup)
         defaults.timeSeriesSymbol = gPreferencesData.TimeSeriesSymbolID;
         defaults.groundwaterLevelSymbolSize = gPreferencesData.GWLSymbolSizeID;
         defaults.streamFlowSymbolSize = gPreferencesData.SFSymbolSizeID;
-        defaults.groundwaterParameterSymbolSize = gPreferencesData.GWQSymbolSizeID;
         return defaults;
     });
     // Downloads and file lists show their progress in a dialog; reports go

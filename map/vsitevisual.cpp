@@ -9,7 +9,6 @@
 
 #include <vtkCellArray.h>
 #include <vtkDoubleArray.h>
-#include <vtkFloatArray.h>
 #include <vtkImageData.h>
 #include <vtkNew.h>
 #include <vtkPointData.h>
@@ -272,51 +271,6 @@ vtkProp* VSiteVisual::AddClassSquares(int classId, const QStringList& ids, const
     const int before = m_collections[0]->GetNumberOfItems();
     AddGreyScaleActor(polyData, m_collections[0], opacityPercent, 0, c[0], c[1], c[2], 1, 1, 1, texture, true,
                       wireframe, false);
-    if (m_collections[0]->GetNumberOfItems() <= before)
-        return nullptr;
-    vtkProp* actor = vtkProp::SafeDownCast(m_collections[0]->GetItemAsObject(before));
-    m_classActors.insert(classId, actor);
-    m_cellSites.insert(actor, n == ids.size() ? ids : QStringList(ids.mid(0, n)));
-    return actor;
-}
-
-vtkProp* VSiteVisual::AddScalarSquares(int classId, const QStringList& ids, const QVector<double>& centresXY,
-                                       const QVector<float>& scalars, double z, double h, vtkTexture* texture,
-                                       vtkScalarsToColors* lookupTable, float rangeMin, float rangeMax,
-                                       double opacityPercent)
-{
-    const int n = std::min({ids.size(), centresXY.size() / 2, scalars.size()});
-    if (n <= 0)
-        return nullptr;
-    vtkNew<vtkPoints> points;
-    points->SetDataTypeToDouble();
-    points->SetNumberOfPoints(4 * vtkIdType(n));
-    vtkNew<vtkDoubleArray> tcoords;
-    tcoords->SetNumberOfComponents(2);
-    tcoords->SetName("TextureCoordinates");
-    tcoords->SetNumberOfTuples(4 * vtkIdType(n));
-    vtkNew<vtkFloatArray> values;
-    values->SetNumberOfTuples(4 * vtkIdType(n));
-    double* p = static_cast<double*>(points->GetVoidPointer(0));
-    double* t = tcoords->GetPointer(0);
-    float* v = values->GetPointer(0);
-    static const double kCorners[8] = {0, 1, 1, 1, 1, 0, 0, 0};
-    for (int i = 0; i < n; ++i) {
-        const double x = centresXY[2 * i], y = centresXY[2 * i + 1];
-        const double corners[12] = {x - h, y + h, z, x + h, y + h, z, x + h, y - h, z, x - h, y - h, z};
-        std::copy(corners, corners + 12, p + 12 * size_t(i));
-        std::copy(kCorners, kCorners + 8, t + 8 * size_t(i));
-        std::fill(v + 4 * size_t(i), v + 4 * size_t(i) + 4, scalars[i]);
-    }
-    vtkNew<vtkPolyData> polyData;
-    polyData->SetPoints(points);
-    polyData->GetPointData()->SetTCoords(tcoords);
-    polyData->GetPointData()->SetScalars(values);
-    polyData->SetPolys(NewQuadCells(4 * vtkIdType(n)));
-
-    const int before = m_collections[0]->GetNumberOfItems();
-    AddScalarActor(polyData, m_collections[0], lookupTable, opacityPercent, 1, rangeMin, rangeMax, 1, 1, 1, texture,
-                   true, false);
     if (m_collections[0]->GetNumberOfItems() <= before)
         return nullptr;
     vtkProp* actor = vtkProp::SafeDownCast(m_collections[0]->GetItemAsObject(before));

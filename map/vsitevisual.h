@@ -32,7 +32,6 @@ class XBitmapFont;
 class ZPoint3D;
 class vtkProp;
 class vtkRenderer;
-class vtkScalarsToColors;
 class vtkTexture;
 
 class VSiteVisual : public VObject
@@ -85,12 +84,6 @@ public:
     vtkProp* AddClassSquares(int classId, const QStringList& ids, const QVector<double>& centresXY, double z,
                              double halfSide, vtkTexture* texture, const double* colour, double opacityPercent,
                              bool wireframe);
-    // The same squares coloured one by one: each square's scalar (one per
-    // square) picks its colour from the lookup table over range.
-    vtkProp* AddScalarSquares(int classId, const QStringList& ids, const QVector<double>& centresXY,
-                              const QVector<float>& scalars, double z, double halfSide, vtkTexture* texture,
-                              vtkScalarsToColors* lookupTable, float rangeMin, float rangeMax,
-                              double opacityPercent);
     // Forgets every class actor and cell table (the collections are the
     // caller's to empty).
     void ClearClassActors();

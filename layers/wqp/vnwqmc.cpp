@@ -8,7 +8,13 @@
 #include "map/xutility_map.h"
 #include "map/zpoint3d.h"
 
+#include <vtkDoubleArray.h>
+#include <vtkFloatArray.h>
 #include <vtkLookupTable.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPropCollection.h>
 
 #include <QVector>
 
@@ -70,6 +76,8 @@ QString VNWQMC::LabelText(const NWQMCSite& site) const
 bool VNWQMC::Refresh(bool render)
 {
     ClearSymbols();
+    m_symbolActor = nullptr;
+    m_symbolIds.clear();
     if (!m_data)
         return true;
     XUtility::DrawOrClearPick(this, render, UnitsPerPixel() < kDrawingLimit, [this] {
@@ -164,10 +172,48 @@ void VNWQMC::BuildSymbols()
     if (labels && state.LabelFont())
         AddTextLabels(m_collections[3], texts, anchors, u, *state.LabelFont(), FontTexture(state.LabelFontImage()),
                       kWhite, m_data->opacity / 100.0);
-    const float top = float(std::max<vtkIdType>(0, m_lookupTable->GetNumberOfTableValues() - 1));
-    AddScalarSquares(0, ids, centres, scalars, z, h, Texture(SymbolImage(m_data->symbolType)), m_lookupTable, 0,
-                     top, m_data->opacity);
+    AddSymbolActor(ids, centres, scalars, z, h);
     ++m_builds;
+}
+
+void VNWQMC::AddSymbolActor(const QStringList& ids, const QVector<double>& centresXY, const QVector<float>& scalars,
+                            double z, double h)
+{
+    const int n = ids.size();
+    // Filled straight into the arrays: the squares are the bulk of a build.
+    vtkNew<vtkPoints> points;
+    points->SetDataTypeToDouble();
+    points->SetNumberOfPoints(4 * vtkIdType(n));
+    vtkNew<vtkDoubleArray> tcoords;
+    tcoords->SetNumberOfComponents(2);
+    tcoords->SetName("TextureCoordinates");
+    tcoords->SetNumberOfTuples(4 * vtkIdType(n));
+    vtkNew<vtkFloatArray> values;
+    values->SetNumberOfTuples(4 * vtkIdType(n));
+    double* p = static_cast<double*>(points->GetVoidPointer(0));
+    double* t = tcoords->GetPointer(0);
+    float* v = values->GetPointer(0);
+    static const double kCorners[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+        const double x = centresXY[2 * i], y = centresXY[2 * i + 1];
+        const double corners[12] = {x - h, y + h, z, x + h, y + h, z, x + h, y - h, z, x - h, y - h, z};
+        std::copy(corners, corners + 12, p + 12 * size_t(i));
+        std::copy(kCorners, kCorners + 8, t + 8 * size_t(i));
+        std::fill(v + 4 * size_t(i), v + 4 * size_t(i) + 4, scalars[i]);
+    }
+    vtkNew<vtkPolyData> polyData;
+    polyData->SetPoints(points);
+    polyData->GetPointData()->SetTCoords(tcoords);
+    polyData->GetPointData()->SetScalars(values);
+    polyData->SetPolys(NewQuadCells(4 * vtkIdType(n)));
+    const float top = float(std::max<vtkIdType>(0, m_lookupTable->GetNumberOfTableValues() - 1));
+    const int before = m_collections[0]->GetNumberOfItems();
+    AddScalarActor(polyData, m_collections[0], m_lookupTable, m_data->opacity, 1, 0, top, 1, 1, 1,
+                   Texture(SymbolImage(m_data->symbolType)), true, false);
+    if (m_collections[0]->GetNumberOfItems() > before) {
+        m_symbolActor = vtkProp::SafeDownCast(m_collections[0]->GetItemAsObject(before));
+        m_symbolIds = ids;
+    }
 }
 
 void VNWQMC::AddSelectionSquares()
@@ -191,7 +237,9 @@ void VNWQMC::UpdateSelection(bool render)
 
 QString VNWQMC::GetFeatureID(vtkProp* prop, int cellId)
 {
-    return SiteOfCell(prop, cellId);
+    if (!prop || prop != m_symbolActor || cellId < 0 || cellId >= m_symbolIds.size())
+        return QString();
+    return m_symbolIds.at(cellId);
 }
 
 void VNWQMC::HighlightFeature(QString featureId, bool render)

@@ -18,6 +18,8 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <vtkNew.h>
 
@@ -54,15 +56,20 @@ public:
     // The lookup table of the last refresh (one colour per site type).
     vtkLookupTable* LookupTable() { return m_lookupTable; }
     // The layer's pickable actor of the last build, or null.
-    vtkProp* SymbolActor() const { return ClassActor(0); }
+    vtkProp* SymbolActor() const { return m_symbolActor; }
     int BuildCount() const { return m_builds; }
 
 private:
     void BuildLookupTable();
     void BuildSymbols();
     void AddSelectionSquares();
+    // The squares as one actor coloured by their scalars; its cell table.
+    void AddSymbolActor(const QStringList& ids, const QVector<double>& centresXY, const QVector<float>& scalars,
+                        double z, double h);
 
     ZNWQMCData* m_data;
     vtkNew<vtkLookupTable> m_lookupTable;
+    vtkProp* m_symbolActor = nullptr; // held by the first collection
+    QStringList m_symbolIds;          // the site of each cell of it
     int m_builds = 0;
 };

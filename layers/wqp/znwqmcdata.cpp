@@ -7,7 +7,6 @@
 #include "layers/wqp/nwqmclookup.h"
 #include "layers/wqp/xwqpstate.h"
 #include "map/attributetablemodel.h"
-#include "service/recorddefaults.h"
 
 #include <QDataStream>
 
@@ -36,7 +35,7 @@ ZNWQMCData::ZNWQMCData()
     viewerChartOptions.title = QStringLiteral("Water Parameter");
     viewerChartOptions.xTitle = QStringLiteral("Date");
     viewerChartOptions.yTitle = QStringLiteral("Concentration []");
-    viewerChartOptions.symbolSize = RecordDefaults::Current().groundwaterParameterSymbolSize;
+    viewerChartOptions.symbolSize = XWQPState::Current().ChartSymbolSize();
     siteTypeShownNames = CurrentSiteTypes();
     for (int i = 0; i < siteTypeShownNames.size(); ++i)
         siteTypeShown << true;
