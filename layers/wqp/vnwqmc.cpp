@@ -23,9 +23,12 @@
 namespace {
 const double kWhite[3] = {1.0, 1.0, 1.0};
 const double kYellow[3] = {1.0, 1.0, 0.0};
-const char* const kSymbolImages[10] = {"Triangle_Solid", "Triangle_Solid_Left", "Triangle_Solid_Down",
-                                       "Triangle_Solid_Right", "Diamond_Solid", "Rectangle_Solid",
-                                       "Pentagon_Solid", "Hexagon_Solid", "Circle_Solid", "Star_Solid"};
+const char* const kSymbolImages[10] = {
+    ":/images/NWQMC/Triangle_Solid.png",      ":/images/NWQMC/Triangle_Solid_Left.png",
+    ":/images/NWQMC/Triangle_Solid_Down.png", ":/images/NWQMC/Triangle_Solid_Right.png",
+    ":/images/NWQMC/Diamond_Solid.png",       ":/images/NWQMC/Rectangle_Solid.png",
+    ":/images/NWQMC/Pentagon_Solid.png",      ":/images/NWQMC/Hexagon_Solid.png",
+    ":/images/NWQMC/Circle_Solid.png",        ":/images/NWQMC/Star_Solid.png"};
 } // namespace
 
 VNWQMC::VNWQMC(XMapItem* item, ZNWQMCData* data) : VSiteVisual(data), m_data(data)
@@ -39,7 +42,7 @@ QString VNWQMC::SymbolImagePath(int index)
 {
     if (index < 0 || index > 9)
         return QStringLiteral(":/images/Circle_Solid.png");
-    return QStringLiteral(":/images/NWQMC/%1.png").arg(QLatin1String(kSymbolImages[index]));
+    return QString::fromLatin1(kSymbolImages[index]);
 }
 
 QImage VNWQMC::SymbolImage(int index)
