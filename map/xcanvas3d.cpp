@@ -1,5 +1,6 @@
 #include "map/xcanvas3d.h"
 
+#include "data/ximagelimit.h"
 #include "data/xutility.h"
 #include "map/vlogo.h"
 #include "map/vobject.h"
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <QVTKOpenGLNativeWidget.h>
+#include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
 #include <vtkCellPicker.h>
 #include <vtkCommand.h>
@@ -25,6 +27,7 @@
 #include <vtkInteractorStyleRubberBand2D.h>
 #include <vtkWindowToImageFilter.h>
 #include <vtkLightKit.h>
+#include <vtkNew.h>
 #include <vtkOpenGLRenderer.h>
 #include <vtkPropCollection.h>
 #include <vtkRenderWindowInteractor.h>
@@ -86,6 +89,15 @@ XCanvas3D::XCanvas3D(QWidget* parent) : QWidget(parent)
     m_renderer->SetBackground(kBackground[0], kBackground[1], kBackground[2]);
     m_renderer->SetActiveCamera(m_camera);
     m_renderer->SetLayer(0);
+    // Whoever renders the map (a layer's own step, a tile arriving, a timer),
+    // the near and far planes are fitted to the layers it holds at that
+    // render: a range left from an earlier view or set of layers clips the
+    // layers added or moved since, until some later step fits it again.
+    vtkNew<vtkCallbackCommand> fitClipping;
+    fitClipping->SetCallback([](vtkObject* caller, unsigned long, void*, void*) {
+        static_cast<vtkRenderer*>(caller)->ResetCameraClippingRange();
+    });
+    m_renderer->AddObserver(vtkCommand::StartEvent, fitClipping);
 
     m_overlayRenderer = vtkSmartPointer<vtkRenderer>::New();
     state->overlayRenderer = m_overlayRenderer;
@@ -187,6 +199,9 @@ QImage XCanvas3D::GrabImage()
 QImage XCanvas3D::RenderImage(int magnification)
 {
     if (!m_vtkWidget->isVisible() || magnification < 1)
+        return QImage();
+    const int* size = m_renderWindow->GetSize();
+    if (!XImageLimit::AllowsOrSays(double(size[0]) * magnification, double(size[1]) * magnification))
         return QImage();
     XMapState::imageMagnification = magnification;
     vtkNew<vtkWindowToImageFilter> filter;
