@@ -9,6 +9,7 @@
 #include "app/xfilemenu.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "layers/basemaps/xmapfolder.h"
 #include "layers/basemaps/xosmfolder.h"
 #include "map/ensurewidgetonscreen.h"
 #include "map/vlogo.h"
@@ -383,6 +384,9 @@ void Mainform::loadDefaultConfiguration()
     if (XObjectList* tree = XTreeState::Current().tree)
         if (auto* baseMaps = qobject_cast<XOSMFolder*>(tree->Folder(XObjectList::OSMFolderRow)))
             baseMaps->UpdateBaseMapItems();
+    if (XObjectList* tree = XTreeState::Current().tree)
+        if (auto* aerials = qobject_cast<XMapFolder*>(tree->Folder(XObjectList::MapFolderRow)))
+            aerials->UpdateAerialPhotoItems();
     // The project's view: what is shown, then the project's extent in one
     // step, so that a new session never starts at longitude/latitude 0/0.
     if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QDataStream;
+class QObject;
 
 class AerialPhotoData
 {
@@ -69,6 +70,8 @@ public:
     QString Subfolder;
     QString BaseName;
     QString Description;
+    // The tree item showing the photograph; kept in the project's list only.
+    QObject* Item = nullptr;
     qint32 spare = 0;
     qint64 FileDateTime = 0;
     double XLL = 0.0;

@@ -7,7 +7,6 @@
 #include "layers/basemaps/tiledmapdownloads.h"
 #include "layers/basemaps/xbasemapsstate.h"
 #include "layers/basemaps/zmaptile.h"
-#include "map/xmapstate.h"
 #include "tree/xtreestate.h"
 
 #include <QDataStream>
@@ -121,11 +120,10 @@ bool ZTiledMapData::TileIntersects(int level, int tile, double xmin, double ymin
 bool ZTiledMapData::IsTileInView(int level, int tile) const
 {
     const Busy busy;
-    XMapState* map = XMapState::Get();
-    if (!map || !m_photo)
+    if (!m_photo)
         return false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    map->GetViewBounds(x0, y0, x1, y1, true);
+    XBaseMapsState::Current().ViewBounds(x0, y0, x1, y1);
     // The low side first; the high side then moves by half of the new
     // span, 0.75 of the old one.
     x0 = x0 - 0.5 * (x1 - x0);
@@ -137,6 +135,19 @@ bool ZTiledMapData::IsTileInView(int level, int tile) const
     if (x1 < m_photo->XLL || x0 > m_photo->XUR || y1 < m_photo->YLL || y0 > m_photo->YUR)
         return false;
     return TileIntersects(level, tile, x0, y0, x1, y1);
+}
+
+int ZTiledMapData::LevelForView() const
+{
+    if (!m_photo)
+        return -1;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    XBaseMapsState::Current().ViewBounds(x0, y0, x1, y1);
+    // The photograph's corners are stored without the system's offsets.
+    return m_photo->GetLevelForView(
+        x0, y0, x1, y1,
+        [](int system, double* x, double* y) { return XUtility::ProjectToMapCoordinates(system, x, y, false) == 0; },
+        XBaseMapsState::Current().AerialAreaFactor());
 }
 
 bool ZTiledMapData::Holds(Shared& shared, int tile)
@@ -171,6 +182,16 @@ int ZTiledMapData::TileCount() const
 {
     QMutexLocker lock(&m_shared->mutex);
     return m_shared->tiles.size();
+}
+
+QVector<int> ZTiledMapData::TileNumbers() const
+{
+    QMutexLocker lock(&m_shared->mutex);
+    QVector<int> numbers;
+    numbers.reserve(m_shared->tiles.size());
+    for (auto it = m_shared->tiles.cbegin(); it != m_shared->tiles.cend(); ++it)
+        numbers.append(it.key().toInt());
+    return numbers;
 }
 
 void ZTiledMapData::RemoveTile(int tile)
