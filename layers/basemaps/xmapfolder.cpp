@@ -76,6 +76,12 @@ void XMapFolder::SetVisible(bool visible)
         state.SetStopLoading(false);
 }
 
+void XMapFolder::AbortAll()
+{
+    for (XTiledMapItem* photo : Photos())
+        photo->AbortWork();
+}
+
 void XMapFolder::UpdateItems()
 {
     UpdateTilesForView();

@@ -32,6 +32,9 @@ public:
     int TypeId() override { return 3000; }
     void SetVisible(bool visible) override;
     QMenu* MakeContextMenu() override;
+    // Every photograph's abort of tile work (at the start of each pan or
+    // zoom); the document does not change by it.
+    void AbortAll() override;
     // The canvas's update of all layers: UpdateTilesForView.
     void UpdateItems() override;
     std::unique_ptr<ZObjectData> CreateData(const QString& key) override;

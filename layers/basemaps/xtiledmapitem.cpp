@@ -21,6 +21,8 @@
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
+#include <QSignalBlocker>
+#include <QTreeWidget>
 #include <QTimer>
 
 #include <vtkRenderWindow.h>
@@ -70,10 +72,10 @@ XTiledMapItem::XTiledMapItem(XMapFolder* folder, std::unique_ptr<ZTiledMapData> 
     // flags must survive it.
     const bool checked = m_tiledMap->switchedOn, shown = m_tiledMap->addedToMap;
     if (Build(true)) {
-        m_tiledMap->switchedOn = checked;
+        const QSignalBlocker quiet(treeWidget());
         setText(0, m_tiledMap->Photo()->Name);
         m_tiledMap->switchedOn = checked;
-        m_tiledMap->addedToMap = shown;
+        m_tiledMap->addedToMap = m_tiledMap->addedToMap || shown;
     }
 }
 
@@ -130,7 +132,11 @@ bool XTiledMapItem::Build(bool fromDocument)
             tiles->AddToRenderer(renderer, true);
     }
     m_lastVisible = -1;
-    SetChecked(fromDocument ? m_tiledMap->switchedOn : m_tiledMap->addedToMap, false);
+    {
+        // The check box only: the tree would take the change for the user's.
+        const QSignalBlocker quiet(treeWidget());
+        SetChecked(fromDocument ? m_tiledMap->switchedOn : m_tiledMap->addedToMap, false);
+    }
     XTreeState& tree = XTreeState::Current();
     auto* setting = new XTiledMapSettingTable(this, tree.settingDock);
     setting->hide();

@@ -353,13 +353,15 @@ void TestXMapFolder::completionLevelRule()
         data->SharedPart()->tiles.insert(QString::number(tile), made);
     }
     data->AddPending(2);
-    QCoreApplication::sendEvent(item, new TransactionEndEvent(tile, eventLevel, data));
+    TransactionEndEvent first(tile, eventLevel, data);
+    QVERIFY(QCoreApplication::sendEvent(item, &first));
     QCOMPARE(item->Tiles()->TileVisual(tile) != nullptr, drawn);
     QCOMPARE(data->Pending(), 1);
     // The last outstanding tile prunes once: the far tile goes then.
     if (held && !inView)
         QVERIFY(data->Tile(tile));
-    QCoreApplication::sendEvent(item, new TransactionEndEvent(tile, eventLevel, data));
+    TransactionEndEvent last(tile, eventLevel, data);
+    QVERIFY(QCoreApplication::sendEvent(item, &last));
     QCOMPARE(data->Pending(), 0);
     QCOMPARE(data->Tile(tile) != nullptr, held && inView);
 }
