@@ -328,11 +328,12 @@ void TestVTiledMap::backgroundKeepsLevelZero()
     tiles.ShowLevelTiles(1, true);
     const int shown = 18 + EveryTileOfLevel(data, 1, 5000, 5000, 5500, 5250).size();
     QCOMPARE(tiles.TileVisualCount(), shown);
-    // Half the photograph: tiles of both levels beyond the widened view go.
+    // Panned by half a view: tiles of both levels beyond the widened view go.
+    m_state->SetView(5250, 5000, 5750, 5250);
     tiles.RemoveTilesOutsideView();
     const QVector<int> kept = tiles.TileVisualNumbers();
     QVector<int> expected;
-    double x0 = 5000, y0 = 5000, x1 = 5500, y1 = 5250;
+    double x0 = 5250, y0 = 5000, x1 = 5750, y1 = 5250;
     VTiledMap::WidenForPruning(x0, y0, x1, y1);
     for (int t : QVector<int>(EveryTileOfLevel(data, 0, -1e9, -1e9, 1e9, 1e9)) + EveryTileOfLevel(data, 1, 5000, 5000, 5500, 5250))
         if ((background && t < 18) || data.TileIntersects(t < 18 ? 0 : 1, t, x0, y0, x1, y1))
@@ -412,7 +413,7 @@ void TestVTiledMap::storeLevelZeroWithProgress()
     QList<QPair<QString, QByteArray>> rows;
     for (int t : {0, 7, 17})
         rows << qMakePair(QStringLiteral("testphoto_0_%1").arg(t), aerialtest::Png(8, qRgb(10, 200, 10)));
-    m_state->storePath = m_dir.filePath(QStringLiteral("some.db"));
+    m_state->storePath = m_dir.filePath(QStringLiteral("some%1.db").arg(++m_stores));
     QVERIFY(aerialtest::WriteStore(m_state->storePath, rows));
     ZTiledMapData data(&photo);
     VTiledMap tiles(&data);

@@ -15,6 +15,7 @@
 #include "layers/basemaps/xtiledmapitem.h"
 #include "layers/basemaps/xtiledmappropertytable.h"
 #include "layers/basemaps/xtiledmapsettingtable.h"
+#include "layers/basemaps/zmaptile.h"
 #include "layers/basemaps/ztiledmapdata.h"
 #include "service/aerialphotodata.h"
 #include "tests/tree/standinkind.h"
@@ -353,8 +354,8 @@ void TestXMapFolder::completionLevelRule()
         data->SharedPart()->tiles.insert(QString::number(tile), made);
     }
     data->AddPending(2);
-    TransactionEndEvent first(tile, eventLevel, data);
-    QVERIFY(QCoreApplication::sendEvent(item, &first));
+    TransactionEndEvent earlier(tile, eventLevel, data);
+    QVERIFY(QCoreApplication::sendEvent(item, &earlier));
     QCOMPARE(item->Tiles()->TileVisual(tile) != nullptr, drawn);
     QCOMPARE(data->Pending(), 1);
     // The last outstanding tile prunes once: the far tile goes then.
