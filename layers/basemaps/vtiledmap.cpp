@@ -1,3 +1,4 @@
+#include "layers/basemaps/busyflag.h"
 #include "layers/basemaps/vtiledmap.h"
 
 #include "layers/basemaps/tiledmapdownloads.h"
@@ -18,17 +19,6 @@
 #include <cmath>
 
 namespace {
-// The busy flag set, and put back as it was on every way out.
-class Busy
-{
-public:
-    Busy() : m_was(XTreeState::Current().IsBusy()) { XTreeState::Current().SetBusy(true); }
-    ~Busy() { XTreeState::Current().SetBusy(m_was); }
-
-private:
-    bool m_was;
-};
-
 vtkRenderer* MainRenderer()
 {
     return XMapState::Get()->renderer;
@@ -259,7 +249,7 @@ bool VTiledMap::Rebuild()
 
 bool VTiledMap::BuildFromStore()
 {
-    const Busy busy;
+    const BusyFlag busy;
     GetCollection(0)->RemoveAllItems();
     if (!m_data || !m_data->Photo())
         return true;
@@ -292,7 +282,7 @@ VMapTile* VTiledMap::MakeTileVisual(int tile)
 
 void VTiledMap::UpdateTilesForView()
 {
-    const Busy busy;
+    const BusyFlag busy;
     if (!m_data || !m_data->Photo())
         return;
     const int level = m_data->LevelForView();
@@ -308,7 +298,7 @@ void VTiledMap::UpdateTilesForView()
 
 void VTiledMap::ShowLevelTiles(int level, bool skipRender)
 {
-    const Busy busy;
+    const BusyFlag busy;
     if (!m_data || !m_data->Photo())
         return;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -353,7 +343,7 @@ void VTiledMap::RequestTile(int tile, int level)
 void VTiledMap::CreateVObject(int tileNumber)
 {
     if (m_data && !Stopped() && !m_tiles.contains(QString::number(tileNumber))) {
-        const Busy busy;
+        const BusyFlag busy;
         if (VMapTile* visual = MakeTileVisual(tileNumber)) {
             if (vtkRenderer* renderer = MainRenderer())
                 visual->AddCollectionToRenderer(visual->GetCollection(0), renderer, true);
@@ -365,7 +355,7 @@ void VTiledMap::CreateVObject(int tileNumber)
 
 void VTiledMap::RemoveTile(int tile)
 {
-    const Busy busy;
+    const BusyFlag busy;
     const QString key = QString::number(tile);
     if (VMapTile* visual = m_tiles.take(key)) {
         if (vtkRenderer* renderer = MainRenderer())
@@ -379,7 +369,7 @@ void VTiledMap::RemoveTile(int tile)
 
 void VTiledMap::RemoveLevelsFrom(int level)
 {
-    const Busy busy;
+    const BusyFlag busy;
     if (!m_data || !m_data->Photo())
         return;
     const QVector<qint32>& starts = m_data->Photo()->firstTileOfLevel;
@@ -398,7 +388,7 @@ void VTiledMap::RemoveLevelsFrom(int level)
 
 void VTiledMap::RemoveTilesOutsideView()
 {
-    const Busy busy;
+    const BusyFlag busy;
     if (!m_data || !m_data->Photo())
         return;
     const AerialPhotoData& photo = *m_data->Photo();

@@ -1,3 +1,4 @@
+#include "layers/basemaps/busyflag.h"
 #include "layers/basemaps/xmapfolder.h"
 
 #include "layers/basemaps/vtiledmap.h"
@@ -15,17 +16,6 @@
 namespace {
 const XRememberedFolder::FlagPlace kFlags{[]() -> bool& { return XBaseMapsState::Current().AerialFolderExpanded(); },
                                           []() -> bool& { return XBaseMapsState::Current().AerialFolderChecked(); }};
-
-// The busy flag set, restored after.
-class BusyScope
-{
-public:
-    BusyScope() : m_was(XTreeState::Current().IsBusy()) { XTreeState::Current().SetBusy(true); }
-    ~BusyScope() { XTreeState::Current().SetBusy(m_was); }
-
-private:
-    bool m_was;
-};
 
 int LevelZeroTiles(const AerialPhotoData& photo)
 {
@@ -91,7 +81,7 @@ void XMapFolder::UpdateTilesForView()
 {
     if (!AllAncestorsChecked())
         return;
-    const BusyScope busy;
+    const BusyFlag busy;
     ForCheckedPhotos([](XTiledMapItem* photo) {
         if (VTiledMap* tiles = photo->Tiles())
             tiles->UpdateTilesForView();
@@ -100,7 +90,7 @@ void XMapFolder::UpdateTilesForView()
 
 void XMapFolder::RemoveAllTiles()
 {
-    const BusyScope busy;
+    const BusyFlag busy;
     ForCheckedPhotos([](XTiledMapItem* photo) {
         if (VTiledMap* tiles = photo->Tiles())
             tiles->RemoveLevelsFrom(0);
@@ -129,11 +119,9 @@ int XMapFolder::FollowSelection(QList<AerialPhotoData>& photos)
         if (entry.Displayed && !entry.Item)
             tiles += LevelZeroTiles(entry);
     XBaseMapsState& state = XBaseMapsState::Current();
-    XTreeState& tree = XTreeState::Current();
     state.ShowProgress(tr("Loading Aerial(s)..."), tiles);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const bool wasBusy = tree.IsBusy();
-    tree.SetBusy(true);
+    const BusyFlag busy;
     for (int i = 0; i < photos.size(); ++i) {
         AerialPhotoData& entry = photos[i];
         if (entry.Displayed && !entry.Item) {
@@ -155,7 +143,6 @@ int XMapFolder::FollowSelection(QList<AerialPhotoData>& photos)
         }
     }
     state.HideProgress();
-    tree.SetBusy(wasBusy);
     return tiles;
 }
 

@@ -1,3 +1,4 @@
+#include "layers/basemaps/busyflag.h"
 #include "layers/basemaps/ztiledmapdata.h"
 
 #include "data/xruntimelogsink.h"
@@ -16,16 +17,6 @@
 namespace {
 const QString kKindKey = QStringLiteral("Aerial Photo");
 
-// The busy flag set, and put back as it was on every way out.
-class Busy
-{
-public:
-    Busy() : m_was(XTreeState::Current().IsBusy()) { XTreeState::Current().SetBusy(true); }
-    ~Busy() { XTreeState::Current().SetBusy(m_was); }
-
-private:
-    bool m_was;
-};
 } // namespace
 
 ZTiledMapData::Shared::~Shared()
@@ -119,7 +110,7 @@ bool ZTiledMapData::TileIntersects(int level, int tile, double xmin, double ymin
 
 bool ZTiledMapData::IsTileInView(int level, int tile) const
 {
-    const Busy busy;
+    const BusyFlag busy;
     if (!m_photo)
         return false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
