@@ -111,17 +111,11 @@ bool VMapTile::BuildActor()
     mapper->SetInputData(surface);
     mapper->ScalarVisibilityOff();
     m_actor = vtkSmartPointer<vtkActor>::New();
-    m_actor->SetMapper(mapper);
-    m_actor->SetVisibility(true);
-    m_actor->GetProperty()->SetOpacity(1.0);
+    SetUpActor(m_actor, mapper, 1.0, 0.0, 1.0, 1.0, 1.0, texture, false, false);
+    // White and unshaded: the picture's colours as delivered.
     m_actor->GetProperty()->SetColor(1, 1, 1);
-    m_actor->GetProperty()->SetRepresentationToSurface();
-    // The picture's colours as delivered: no shading.
     m_actor->GetProperty()->SetAmbient(1.0);
     m_actor->GetProperty()->SetDiffuse(0.0);
-    m_actor->SetScale(1.0, 1.0, 1.0);
-    m_actor->SetPickable(false);
-    m_actor->SetTexture(texture);
     m_surface = surface;
     GetCollection(0)->AddItem(m_actor);
     return true;

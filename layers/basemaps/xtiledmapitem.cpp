@@ -12,9 +12,7 @@
 #include "map/xinteractorstyletrackball.h"
 #include "map/xmapstate.h"
 #include "service/aerialphotodata.h"
-#include "tree/xpropertydockwindow.h"
 #include "tree/xrememberedfolder.h"
-#include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QCoreApplication>
@@ -215,12 +213,8 @@ void XTiledMapItem::Rebuild(bool)
 
 void XTiledMapItem::MakeCurrent()
 {
-    XTreeState& state = XTreeState::Current();
-    state.ClearPickedFeature();
-    if (state.settingDock && state.settingDock->ShownWidget() != SettingPane())
-        state.settingDock->SetTableWidget(SettingPane());
-    if (state.propertyDock && state.propertyDock->ShownWidget() != PropertyPane())
-        state.propertyDock->SetTableWidget(PropertyPane());
+    XTreeState::Current().ClearPickedFeature();
+    XObjectItem::MakeCurrent();
     XRememberedFolder::MakeCurrentEntry(this);
 }
 
