@@ -12,7 +12,6 @@
 #include <functional>
 
 class QDataStream;
-class QObject;
 
 class AerialPhotoData
 {
@@ -70,8 +69,6 @@ public:
     QString Subfolder;
     QString BaseName;
     QString Description;
-    // The tree item showing the photograph; kept in the project's list only.
-    QObject* Item = nullptr;
     qint32 spare = 0;
     qint64 FileDateTime = 0;
     double XLL = 0.0;

@@ -112,11 +112,19 @@ XObjectItem* XMapFolder::MakeItem(std::unique_ptr<ZObjectData> data)
     return new XTiledMapItem(this, std::move(layer));
 }
 
+XTiledMapItem* XMapFolder::ItemOf(const AerialPhotoData& entry) const
+{
+    for (XTiledMapItem* photo : Photos())
+        if (photo->Shows(entry))
+            return photo;
+    return nullptr;
+}
+
 int XMapFolder::FollowSelection(QList<AerialPhotoData>& photos)
 {
     int tiles = 0;
     for (const AerialPhotoData& entry : qAsConst(photos))
-        if (entry.Displayed && !entry.Item)
+        if (entry.Displayed && !ItemOf(entry))
             tiles += LevelZeroTiles(entry);
     XBaseMapsState& state = XBaseMapsState::Current();
     state.ShowProgress(tr("Loading Aerial(s)..."), tiles);
@@ -124,22 +132,16 @@ int XMapFolder::FollowSelection(QList<AerialPhotoData>& photos)
     const BusyFlag busy;
     for (int i = 0; i < photos.size(); ++i) {
         AerialPhotoData& entry = photos[i];
-        if (entry.Displayed && !entry.Item) {
+        XTiledMapItem* shown = ItemOf(entry);
+        if (entry.Displayed && !shown) {
             auto* item = new XTiledMapItem(this, entry);
-            if (item->IsValid()) {
-                entry.Item = item;
-            } else {
+            if (!item->IsValid()) {
                 delete item;
                 entry.Displayed = false;
             }
-        } else if (!entry.Displayed && entry.Item) {
-            auto* item = qobject_cast<XTiledMapItem*>(entry.Item);
-            entry.Item = nullptr;
-            entry.Displayed = false;
-            if (item) {
-                item->Hide(true);
-                delete item;
-            }
+        } else if (!entry.Displayed && shown) {
+            shown->Hide(true);
+            delete shown;
         }
     }
     state.HideProgress();
@@ -174,14 +176,9 @@ void XMapFolder::AddXItem()
         return;
     XTreeState& tree = XTreeState::Current();
     tree.WriteRunTimeLog(QStringLiteral("XMapFolder::AddXItem"));
-    for (XTiledMapItem* child : Photos()) {
-        for (AerialPhotoData& entry : *photos) {
-            if (!child->Uid().isEmpty() && entry.UID == child->Uid()) {
-                entry.Displayed = true;
-                entry.Item = child;
-            }
-        }
-    }
+    for (AerialPhotoData& entry : *photos)
+        if (ItemOf(entry))
+            entry.Displayed = true;
     XMapSelectionDialog dialog(tree.MainWindow(),
                                Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(tr("Aerial Photos"));

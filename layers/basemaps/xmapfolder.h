@@ -52,6 +52,8 @@ public:
 
     // The photographs, in tree order.
     QList<XTiledMapItem*> Photos() const;
+    // The item that shows an entry of the project's list, or null.
+    XTiledMapItem* ItemOf(const AerialPhotoData& entry) const;
 
 public slots:
     // The selection dialog "Aerial Photos" over the project's list; nothing

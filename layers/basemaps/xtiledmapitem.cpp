@@ -43,6 +43,7 @@ XTiledMapItem::XTiledMapItem(XMapFolder* folder, AerialPhotoData& entry) : XObje
     auto data = std::make_unique<ZTiledMapData>(&entry);
     m_tiledMap = data.get();
     m_uid = entry.UID;
+    m_name = entry.Name;
     m_tiledMap->addedToMap = false;
     SetData(std::move(data));
     Build(false);
@@ -66,6 +67,7 @@ XTiledMapItem::XTiledMapItem(XMapFolder* folder, std::unique_ptr<ZTiledMapData> 
     }
     SetData(std::move(data));
     m_uid = uid;
+    m_name = m_tiledMap->Photo()->Name;
     // The tree answers a changed text as a changed check box: the stored
     // flags must survive it.
     const bool checked = m_tiledMap->switchedOn, shown = m_tiledMap->addedToMap;
@@ -82,15 +84,18 @@ XTiledMapItem::~XTiledMapItem()
     UpdateTimer()->stop();
     // The project's list no longer points here.
     if (QList<AerialPhotoData>* photos = XBaseMapsState::Current().ProjectAerialPhotos()) {
-        for (AerialPhotoData& entry : *photos) {
-            if (entry.Item == this) {
-                entry.Item = nullptr;
+        for (AerialPhotoData& entry : *photos)
+            if (Shows(entry))
                 entry.Displayed = false;
-            }
-        }
     }
     if (m_tiledMap)
         m_tiledMap->item = nullptr;
+}
+
+bool XTiledMapItem::Shows(const AerialPhotoData& entry) const
+{
+    // Entries are told apart by their UID, those without one by name.
+    return m_uid.isEmpty() ? entry.UID.isEmpty() && m_name == entry.Name : entry.UID == m_uid;
 }
 
 VTiledMap* XTiledMapItem::Tiles() const

@@ -46,6 +46,8 @@ public:
     ZTiledMapData* TiledMap() const { return m_tiledMap; }
     VTiledMap* Tiles() const;
     QString Uid() const { return m_uid; }
+    // The item shows this entry of the project's list.
+    bool Shows(const AerialPhotoData& entry) const;
 
 public slots:
     void ZoomToAerialPhoto();
@@ -60,6 +62,7 @@ private:
 
     ZTiledMapData* m_tiledMap = nullptr;
     QString m_uid;
+    QString m_name; // the photograph's, as the project's list names it
     // The check state SetVisible last acted on: the tree also reports a
     // changed text as a changed check box.
     int m_lastVisible = -1;

@@ -242,8 +242,8 @@ void TestXMapFolder::followsDefaultOn()
     QVERIFY(Folder()->isExpanded());
     QVERIFY(m_state->AerialFolderChecked());
     QVERIFY(m_state->AerialFolderExpanded());
-    QCOMPARE(m_state->photos.at(0).Item, static_cast<QObject*>(Folder()->Photos().at(0)));
-    QVERIFY(!m_state->photos.at(1).Item);
+    QCOMPARE(Folder()->ItemOf(m_state->photos.at(0)), Folder()->Photos().at(0));
+    QVERIFY(!Folder()->ItemOf(m_state->photos.at(1)));
     QVERIFY(!m_state->photos.at(1).Displayed);
     for (XTiledMapItem* item : Folder()->Photos()) {
         QVERIFY(item->IsValid());
@@ -465,9 +465,9 @@ void TestXMapFolder::removedItemLetsGoOfItsEntry()
 {
     m_state->photos << Entry(QStringLiteral("North"), 1);
     QVERIFY(Folder()->UpdateAerialPhotoItems());
-    QVERIFY(m_state->photos.first().Item);
+    QVERIFY(m_state->photos.first().Displayed);
     delete Folder()->Photos().first();
-    QVERIFY(!m_state->photos.first().Item);
+    QVERIFY(!Folder()->ItemOf(m_state->photos.first()));
     QVERIFY(!m_state->photos.first().Displayed);
 }
 
