@@ -12,7 +12,9 @@
 #include "map/xinteractorstyletrackball.h"
 #include "map/xmapstate.h"
 #include "service/aerialphotodata.h"
+#include "tree/xpropertydockwindow.h"
 #include "tree/xrememberedfolder.h"
+#include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QCoreApplication>
