@@ -26,6 +26,8 @@
 #include <vtkRenderer.h>
 #include <vtkUnsignedCharArray.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -125,14 +127,24 @@ int TestVTiledMapRender::Matching(VTiledMap& tiles, int level, const QImage& pic
         const QPoint at(int(display[0]), kSize - 1 - int(display[1]));
         if (!picture.rect().adjusted(4, 4, -4, -4).contains(at))
             continue;
+        // One screen pixel spans several texels: the picture's middle and
+        // the texels around it, as far as one pixel reaches.
         const QImage& image = visual->Tile()->image;
-        const QColor want(image.pixel(image.width() / 2, image.height() / 2));
+        const double texels = image.width() / std::max(1.0, std::fabs(bounds[1] - bounds[0]) * kSize
+                                                               / (2 * m_renderer->GetActiveCamera()->GetParallelScale()));
+        const int reach = int(std::ceil(texels)) + 1;
         const QColor got(picture.pixel(at));
+        bool near = false;
+        for (int dy = -reach; dy <= reach && !near; ++dy)
+            for (int dx = -reach; dx <= reach && !near; ++dx) {
+                const QColor want(image.pixel(qBound(0, image.width() / 2 + dx, image.width() - 1),
+                                              qBound(0, image.height() / 2 + dy, image.height() - 1)));
+                near = qAbs(want.red() - got.red()) + qAbs(want.green() - got.green())
+                           + qAbs(want.blue() - got.blue())
+                       <= 60;
+            }
         ++*checked;
-        matching += qAbs(want.red() - got.red()) + qAbs(want.green() - got.green()) + qAbs(want.blue() - got.blue())
-                            <= 60
-                        ? 1
-                        : 0;
+        matching += near ? 1 : 0;
     }
     return matching;
 }
