@@ -191,11 +191,11 @@ void TestVTiledMapRender::demoPhotographDrawnAndRefinedByAZoom()
     QVERIFY2(checked > levelTiles / 2 && matching == checked,
              qPrintable(QStringLiteral("%1 of %2 tiles show their picture").arg(matching).arg(checked)));
 
-    // Four times closer to the photograph's north-west quarter: a finer
-    // level, and the coarser tiles far from the view go.
+    // Eight times closer to the photograph's north-west quarter: a finer
+    // level drawn over the coarsest, which a background photograph keeps.
     camera->SetFocalPoint(cx - (cx - photo.XLL) / 2, cy + (photo.YUR - cy) / 2, 0);
     camera->SetPosition(cx - (cx - photo.XLL) / 2, cy + (photo.YUR - cy) / 2, 1e6);
-    camera->SetParallelScale(camera->GetParallelScale() / 4);
+    camera->SetParallelScale(camera->GetParallelScale() / 8);
     Picture();
     const int finer = data.LevelForView();
     QVERIFY2(finer > level, qPrintable(QStringLiteral("%1 after %2").arg(finer).arg(level)));
@@ -208,11 +208,12 @@ void TestVTiledMapRender::demoPhotographDrawnAndRefinedByAZoom()
     matching = Matching(tiles, finer, zoomed, &checked);
     QVERIFY2(checked >= 4 && matching == checked,
              qPrintable(QStringLiteral("%1 of %2 finer tiles show their picture").arg(matching).arg(checked)));
-    // The coarse level's tiles in the photograph's far (south-east) corner
-    // left the map and the tile table.
+    // The coarsest tile in the photograph's far (south-east) corner stays:
+    // the photograph is a background one.
+    QCOMPARE(photo.IsBackground, 1);
     const int farCorner = photo.firstTileOfLevel.at(level) + levelTiles - 1;
-    QVERIFY(!tiles.TileVisual(farCorner));
-    QVERIFY(!data.Tile(farCorner));
+    QVERIFY(tiles.TileVisual(farCorner));
+    QVERIFY(data.Tile(farCorner));
     m_state.downloads = nullptr;
 }
 
