@@ -55,3 +55,13 @@ bool GDataMapsState::DisplayedPeriod(QDate* from, QDate* to) const
     *to = m_app.periodEnd;
     return true;
 }
+
+bool& GDataMapsState::FolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::DMFolder];
+}
+
+bool& GDataMapsState::FolderChecked()
+{
+    return m_app.folderChecked[GAppData::DMFolder];
+}

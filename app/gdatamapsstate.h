@@ -23,4 +23,6 @@ public:
     int WQStandardID() const override;
     int SoilStandardID() const override;
     bool DisplayedPeriod(QDate* from, QDate* to) const override;
+    bool& FolderExpanded() override;
+    bool& FolderChecked() override;
 };

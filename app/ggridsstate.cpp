@@ -2,7 +2,6 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
-#include "app/viewmenu.h"
 #include "app/xfilemenu.h"
 
 GGridsState::GGridsState(GAppData& app) : GSiteCollectionState(app) {}
@@ -63,13 +62,4 @@ void GGridsState::SaveDocumentAs()
 {
     if (m_app.mainWindow && m_app.mainWindow->fileMenu())
         m_app.mainWindow->fileMenu()->fileSaveAs();
-}
-
-QMetaObject::Connection GGridsState::ConnectDateChanged(QObject* receiver,
-                                                        const std::function<void(QDate, QDate)>& slot)
-{
-    ViewMenu* menu = m_app.mainWindow ? m_app.mainWindow->ViewMenuObject() : nullptr;
-    if (!menu || !receiver)
-        return {};
-    return QObject::connect(menu, &ViewMenu::DateChanged, receiver, slot);
 }

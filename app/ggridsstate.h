@@ -21,6 +21,4 @@ public:
     bool& FolderExpanded() override;
     bool& FolderChecked() override;
     void SaveDocumentAs() override;
-    QMetaObject::Connection ConnectDateChanged(QObject* receiver,
-                                              const std::function<void(QDate, QDate)>& slot) override;
 };

@@ -65,7 +65,16 @@ public:
     QDate displayedFrom;
     QDate displayedTo;
 
+    // The "Scatter Maps" folder's expanded and checked states, which the
+    // document's global data keeps.
+    virtual bool& FolderExpanded() { return m_folderExpanded; }
+    virtual bool& FolderChecked() { return m_folderChecked; }
+
     static XDataMapsState& Current();
     // Installs a state (null: the default again) and returns the previous one.
     static XDataMapsState* Install(XDataMapsState* state);
+
+private:
+    bool m_folderExpanded = false;
+    bool m_folderChecked = true;
 };
