@@ -7,6 +7,8 @@
 #include "layers/shapefiles/vdm.h"
 #include "layers/shapefiles/xdatamapsstate.h"
 #include "layers/shapefiles/xdmfolder.h"
+#include "layers/shapefiles/xdmpropertytable.h"
+#include "layers/shapefiles/xdmsettingtable.h"
 #include "layers/shapefiles/xdmsymbolchecklistitem.h"
 #include "layers/shapefiles/zdm.h"
 #include "map/xmapstate.h"
@@ -84,6 +86,11 @@ XDMItem::XDMItem(XDMFolder* folder, ZDM* restored, bool)
 
 XDMItem::~XDMItem()
 {
+    // The panes outlive the data object by a moment.
+    if (auto* pane = qobject_cast<XDMPropertyTable*>(PropertyPane()))
+        pane->Orphan();
+    if (auto* pane = qobject_cast<XDMSettingTable*>(SettingPane()))
+        pane->Orphan();
     BeginTeardown();
 }
 
@@ -103,18 +110,32 @@ bool XDMItem::BuildSiteVisual()
     return m_visual && m_visual->Refresh(false);
 }
 
-XPropertyTableWidget* XDMItem::CreatePropertyPane(QWidget*)
+XPropertyTableWidget* XDMItem::CreatePropertyPane(QWidget* dock)
 {
-    return nullptr;
+    return new XDMPropertyTable(this, dock);
 }
 
-XPropertyTableWidget* XDMItem::CreateSettingPane(QWidget*)
+XPropertyTableWidget* XDMItem::CreateSettingPane(QWidget* dock)
 {
-    return nullptr;
+    return new XDMSettingTable(this, dock);
 }
 
-void XDMItem::ShowRecord(int)
+void XDMItem::ShowRecord(int index)
 {
+    if (auto* pane = qobject_cast<XDMPropertyTable*>(PropertyPane()))
+        pane->ShowRecord(index);
+}
+
+bool XDMItem::Reload()
+{
+    ++m_reloads;
+    return m_map && m_map->LoadData();
+}
+
+void XDMItem::Rebuild(bool render)
+{
+    ++m_rebuilds;
+    XSiteCollectionItem::Rebuild(render);
 }
 
 void XDMItem::RemovePickHighlight(bool render)
@@ -219,8 +240,7 @@ void XDMItem::ViewMenuDateChanged(QDate, QDate)
     // Record numbers of another step name other sites.
     if (m_visual && map->pickedOwner == m_visual)
         map->pickedFeatureID.clear();
-    ++m_reloads;
-    m_map->LoadData();
+    Reload();
     Rebuild(false);
     ShowRecord(-1);
 }

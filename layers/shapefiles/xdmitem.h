@@ -63,8 +63,13 @@ public:
     static bool WriteShapefile(const ZDM& map, const QString& path,
                                const QString& projectionFile = XShapefileWriter::ProgramProjectionFile());
 
-    // Tests see the time-step reloads.
+    // The sites downloaded again (the time step, the display type, the
+    // span); false when the download failed and the map kept its sites.
+    bool Reload();
+    void Rebuild(bool render) override;
+    // How often the map was downloaded again and rebuilt (for tests).
     int Reloads() const { return m_reloads; }
+    int Rebuilds() const { return m_rebuilds; }
 
 public slots:
     void ExportData();
@@ -97,4 +102,5 @@ private:
     VDM* m_visual = nullptr;
     QString m_lastPicked;
     int m_reloads = 0;
+    int m_rebuilds = 0;
 };
