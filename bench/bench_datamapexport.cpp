@@ -6,7 +6,7 @@
 #include "layers/shapefiles/xdmitem.h"
 #include "layers/shapefiles/zdm.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gdal_priv.h>
@@ -122,9 +122,7 @@ const bool g_pairs = qmxbench::ComparePair("BM_OursDataMapShapefile", "BM_PlainD
 
 int main(int argc, char** argv)
 {
-    // The item's library draws with widgets: a widget application, off screen.
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     GDALAllRegister();
     XDataMapsState lists;
     XDataMapsState::Install(&lists);
