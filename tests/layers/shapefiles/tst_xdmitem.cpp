@@ -6,6 +6,7 @@
 // of a small map; an unchecked current map; a time-step map following the
 // View menu's step; the count of time-step maps; a restored map with its
 // on-map legend; and the added map drawn, with pixel checks at two sites.
+#include "datamapfixture.h"
 #include "layers/shapefiles/vdm.h"
 #include "layers/shapefiles/xdatamapsstate.h"
 #include "layers/shapefiles/xdmfolder.h"
@@ -39,61 +40,9 @@
 #include <cmath>
 #include <memory>
 
+using namespace datamaptest;
+
 namespace {
-
-constexpr int kAgencyUser = 5; // sees every well
-constexpr int kNitrate = 25;
-
-class CanvasApplication : public QApplication
-{
-public:
-    CanvasApplication(int& argc, char** argv) : QApplication((XCanvas3D::PrepareSurfaceFormat(), argc), argv) {}
-};
-
-// The View menu's step, as the program's state hands it to the maps.
-class DateSource : public QObject
-{
-    Q_OBJECT
-signals:
-    void DateChanged(QDate start, QDate end);
-};
-
-class MapsState : public XDataMapsState
-{
-public:
-    QMetaObject::Connection ConnectDateChanged(QObject* receiver,
-                                              const std::function<void(QDate, QDate)>& slot) override
-    {
-        return QObject::connect(&dates, &DateSource::DateChanged, receiver, slot);
-    }
-    DateSource dates;
-};
-
-class RecordingTreeState : public XTreeState
-{
-public:
-    RecordingTreeState() { m_previous = XTreeState::Install(this); }
-    ~RecordingTreeState() override { XTreeState::Install(m_previous); }
-    void WriteRunTimeLog(const QString& message) override { log << message; }
-    QStringList log;
-
-private:
-    XTreeState* m_previous = nullptr;
-};
-
-void FallOf2022(ZDM* map)
-{
-    map->periodStart = QDateTime(QDate(2022, 9, 1), QTime(0, 0));
-    map->periodEnd = QDateTime(QDate(2022, 11, 30), QTime(23, 59, 59));
-}
-
-struct Request
-{
-    int dataType = 8;
-    int analyte = 0;
-    int valueOption = 0;
-    double minLongitude = -180;
-};
 
 QStringList ChildTexts(QTreeWidgetItem* item)
 {
@@ -131,112 +80,33 @@ private slots:
     void addedMapOnTheCanvas();
 
 private:
-    XDMItem* AddMap(const Request& request);
-    bool Started() const { return m_client != nullptr; }
-    // The point (x, y) on the canvas's image (origin top left).
-    QPoint ImagePixel(double x, double y, double z) const;
+    XDMItem* AddMap(const Request& request) { return f.AddMap(request); }
 
-    qmxtest::DataService m_server;
-    std::unique_ptr<DataServiceClient> m_client;
-    std::unique_ptr<qmxtest::SqliteFile> m_db;
-    std::unique_ptr<qmxtest::ServiceUser> m_signedIn;
-    std::unique_ptr<XCanvas3D> m_canvas;
-    MapsState m_state;
-    XDataMapsState* m_previous = nullptr;
-    std::unique_ptr<RecordingTreeState> m_tree;
-    std::unique_ptr<XObjectList> m_list;
-    XDMFolder* m_folder = nullptr;
+    Fixture f;
 };
 
 void TestXDMItem::initTestCase()
 {
-    XDMFolder::Register();
-    m_previous = XDataMapsState::Install(&m_state);
-    if (!qmxtest::DataService::Built())
-        return;
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
-    QVERIFY(m_server.SignIn(QStringLiteral("agency"), QStringLiteral("agency-quillmere")));
-    m_client = std::make_unique<DataServiceClient>(m_server.Endpoint());
-    m_signedIn = std::make_unique<qmxtest::ServiceUser>(m_client.get(), kAgencyUser);
-    m_db = std::make_unique<qmxtest::SqliteFile>(m_server.DatabasePath());
-    for (const QStringList& row :
-         m_db->TextRows(QStringLiteral("SELECT FromUnitID, ToUnitID, ConversionFactor FROM UnitConversion")))
-        m_state.unitConversion.insert(qMakePair(row[0].toInt(), row[1].toInt()), row[2].toDouble());
-    for (const QStringList& row : m_db->TextRows(QStringLiteral("SELECT AnalyteID, Name FROM Analyte")))
-        m_state.analyteNames.insert(row[0], row[1]);
-    for (const QStringList& row : m_db->TextRows(QStringLiteral("SELECT MeasurementMethodID, Name FROM MeasurementMethod")))
-        m_state.measurementMethods.insert(row[0], row[1]);
-    m_canvas = std::make_unique<XCanvas3D>();
-    m_canvas->resize(640, 480);
-    m_canvas->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get(), 30000));
+    QVERIFY(f.Start() || !qmxtest::DataService::Built());
 }
 
 void TestXDMItem::init()
 {
-    QMX_REQUIRE(Started(), "the local data service quillmere-dataservice is not built in this tree");
-    m_state.displayedFrom = QDate();
-    m_state.displayedTo = QDate();
-    m_tree = std::make_unique<RecordingTreeState>();
-    m_list = std::make_unique<XObjectList>();
-    m_folder = qobject_cast<XDMFolder*>(m_list->Folder(XObjectList::DMFolderRow));
-    QVERIFY(m_folder);
-    QCOMPARE(m_folder->text(0), QStringLiteral("Scatter Maps"));
-    m_folder->CheckWithAncestors(true);
-    // The demo's wells in view.
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    XUtility::GeodeticToMap(38.3, -121.6, QStringLiteral("WGE"), x0, y0, QStringLiteral("WGE"));
-    XUtility::GeodeticToMap(39.0, -120.9, QStringLiteral("WGE"), x1, y1, QStringLiteral("WGE"));
-    m_canvas->ZoomToExtent(x0, y0, x1, y1, 1);
-    m_canvas->GetRenderWindow()->Render();
-    XMapState::Get()->UpdateViewScale();
+    QMX_REQUIRE(f.Started(), "the local data service quillmere-dataservice is not built in this tree");
+    f.state.displayedFrom = QDate();
+    f.state.displayedTo = QDate();
+    QVERIFY(f.Begin());
+    QCOMPARE(f.folder->text(0), QStringLiteral("Scatter Maps"));
 }
 
 void TestXDMItem::cleanup()
 {
-    XDMFolder::RequestHook() = nullptr;
-    m_list.reset();
-    m_folder = nullptr;
-    m_tree.reset();
-    XMapState* map = XMapState::Get();
-    map->pickedOwner = nullptr;
-    map->pickedFeatureID.clear();
+    f.End();
 }
 
 void TestXDMItem::cleanupTestCase()
 {
-    m_canvas.reset();
-    m_signedIn.reset();
-    XDataMapsState::Install(m_previous);
-}
-
-XDMItem* TestXDMItem::AddMap(const Request& request)
-{
-    XDMFolder::RequestHook() = [request](ZDM* map) {
-        map->dataType = request.dataType;
-        map->analyteID = request.analyte;
-        map->valueOption = request.dataType == 7 && request.valueOption < 6 ? 6 : request.valueOption;
-        map->minLongitude = request.minLongitude;
-        map->maxLongitude = request.minLongitude < -170 ? 180 : request.minLongitude + 0.01;
-        map->minLatitude = -85;
-        map->maxLatitude = 85;
-        FallOf2022(map);
-        return true;
-    };
-    const int before = m_folder->childCount();
-    m_folder->AddXItem();
-    return m_folder->childCount() > before ? static_cast<XDMItem*>(m_folder->child(m_folder->childCount() - 1))
-                                           : nullptr;
-}
-
-QPoint TestXDMItem::ImagePixel(double x, double y, double z) const
-{
-    vtkNew<vtkCoordinate> c;
-    c->SetCoordinateSystemToWorld();
-    c->SetValue(x, y, z);
-    const int* d = c->GetComputedDisplayValue(m_canvas->GetRenderer());
-    const int* size = m_canvas->GetRenderWindow()->GetSize();
-    return QPoint(d[0], size[1] - 1 - d[1]);
+    f.Finish();
 }
 
 void TestXDMItem::addMakesNumberedMaps()
@@ -246,14 +116,14 @@ void TestXDMItem::addMakesNumberedMaps()
     QCOMPARE(first->text(0), QStringLiteral("Groundwater Level Elevation #1"));
     QCOMPARE(first->MapData()->name, first->text(0));
     QCOMPARE(first->TypeId(), 116);
-    QCOMPARE(m_folder->Key(), QStringLiteral("Data Map"));
+    QCOMPARE(f.folder->Key(), QStringLiteral("Data Map"));
     QVERIFY(first->IsValid());
     QVERIFY(first->IsChecked());
     QVERIFY(first->MapData()->addedToMap);
-    QCOMPARE(m_list->currentItem(), static_cast<QTreeWidgetItem*>(first));
-    QVERIFY(m_folder->isExpanded());
+    QCOMPARE(f.list->currentItem(), static_cast<QTreeWidgetItem*>(first));
+    QVERIFY(f.folder->isExpanded());
     QVERIFY(XDataMapsState::Current().FolderExpanded());
-    QVERIFY(m_tree->log.contains(QStringLiteral("XDMFolder::AddXItem")));
+    QVERIFY(f.tree->log.contains(QStringLiteral("XDMFolder::AddXItem")));
     QVERIFY(first->MapData()->records.size() > 10);
     // The time-step classes start as a copy of the entire-span ones.
     QCOMPARE(first->MapData()->timeStepClasses.Classes, first->MapData()->entireSpanClasses.Classes);
@@ -264,7 +134,7 @@ void TestXDMItem::addMakesNumberedMaps()
     // A map of another property is numbered on its own name.
     XDMItem* nitrate = AddMap({0, kNitrate});
     QVERIFY(nitrate);
-    QCOMPARE(nitrate->text(0), m_state.analyteNames.value(QString::number(kNitrate)) + QStringLiteral(" #1"));
+    QCOMPARE(nitrate->text(0), f.state.analyteNames.value(QString::number(kNitrate)) + QStringLiteral(" #1"));
     // Renaming the first frees " #1".
     first->setText(0, QStringLiteral("Levels of the fall"));
     XDMItem* third = AddMap({});
@@ -296,10 +166,10 @@ void TestXDMItem::cancelledOrEmptyRequestAddsNothing()
         FallOf2022(map);
         return accept;
     };
-    m_folder->AddXItem();
-    QCOMPARE(m_folder->childCount(), 0);
+    f.folder->AddXItem();
+    QCOMPARE(f.folder->childCount(), 0);
     QCOMPARE(messages.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
-    QVERIFY(!m_tree->log.contains(QStringLiteral("XDMFolder::AddXItem")));
+    QVERIFY(!f.tree->log.contains(QStringLiteral("XDMFolder::AddXItem")));
 }
 
 void TestXDMItem::productionDefaults()
@@ -400,7 +270,7 @@ void TestXDMItem::itemMenu()
                                          "Move Up"}));
     // The attribute table of a shown map, logged, titled and closed again.
     only->OpenAttributeTableSlot();
-    QVERIFY(m_tree->log.contains(QStringLiteral("XDMItem::OpenAttributeTable")));
+    QVERIFY(f.tree->log.contains(QStringLiteral("XDMItem::OpenAttributeTable")));
     QVERIFY(only->AttributeTable());
     QCOMPARE(only->AttributeTable()->windowTitle(),
              QStringLiteral("Scatter Map Attributes [Groundwater Level Elevation #1]"));
@@ -486,7 +356,7 @@ void TestXDMItem::switchedOffClassLeavesTheShapefile()
         y1 = std::max(y1, r.mapY);
     }
     item->ZoomToAllDMs();
-    vtkCamera* camera = m_canvas->GetRenderer()->GetActiveCamera();
+    vtkCamera* camera = f.canvas->GetRenderer()->GetActiveCamera();
     QTRY_VERIFY2(std::fabs(camera->GetFocalPoint()[0] - (x0 + x1) / 2) < 1
                      && std::fabs(camera->GetFocalPoint()[1] - (y0 + y1) / 2) < 1,
                  qPrintable(QStringLiteral("%1 %2").arg(camera->GetFocalPoint()[0]).arg((x0 + x1) / 2)));
@@ -510,7 +380,7 @@ void TestXDMItem::smallMapZoomsToTheFixedScale()
     const double fx = state->viewScaleX > 0 ? state->viewScaleX : 1, fy = state->viewScaleY > 0 ? state->viewScaleY : 1;
     const double scale = 1.1 * std::max(1000 / fx, 1000 / fy);
     item->ZoomToAllDMs();
-    vtkCamera* camera = m_canvas->GetRenderer()->GetActiveCamera();
+    vtkCamera* camera = f.canvas->GetRenderer()->GetActiveCamera();
     QTRY_VERIFY2(std::fabs(camera->GetParallelScale() - scale) < 1e-3 * scale,
                  qPrintable(QStringLiteral("%1 against %2").arg(camera->GetParallelScale()).arg(scale)));
     QVERIFY(std::fabs(camera->GetFocalPoint()[0] - (map->records[0].mapX + 150)) < 1);
@@ -532,17 +402,17 @@ void TestXDMItem::uncheckedCurrentMapShowsNoPanes()
 
 void TestXDMItem::timeStepMapFollowsTheStep()
 {
-    m_state.displayedFrom = QDate(2022, 10, 1);
-    m_state.displayedTo = QDate(2022, 10, 31);
+    f.state.displayedFrom = QDate(2022, 10, 1);
+    f.state.displayedTo = QDate(2022, 10, 31);
     XDMItem* step = AddMap({8, 0, 3});
     QVERIFY(step);
     XDMItem* span = AddMap({8, 0, 0});
     QVERIFY(span);
     const int spanSites = span->MapData()->records.size();
     // The step of November, as the View menu moves on.
-    m_state.displayedFrom = QDate(2022, 11, 1);
-    m_state.displayedTo = QDate(2022, 11, 30);
-    emit m_state.dates.DateChanged(m_state.displayedFrom, m_state.displayedTo);
+    f.state.displayedFrom = QDate(2022, 11, 1);
+    f.state.displayedTo = QDate(2022, 11, 30);
+    emit f.state.dates.DateChanged(f.state.displayedFrom, f.state.displayedTo);
     QCOMPARE(step->Reloads(), 1);
     QCOMPARE(span->Reloads(), 0);
     QCOMPARE(span->MapData()->records.size(), spanSites);
@@ -582,19 +452,19 @@ void TestXDMItem::timeStepMapFollowsTheStep()
 
 void TestXDMItem::countsTimeStepMaps()
 {
-    m_state.displayedFrom = QDate(2022, 10, 1);
-    m_state.displayedTo = QDate(2022, 10, 31);
-    QCOMPARE(m_folder->CountTimeStepItems(), 0);
+    f.state.displayedFrom = QDate(2022, 10, 1);
+    f.state.displayedTo = QDate(2022, 10, 31);
+    QCOMPARE(f.folder->CountTimeStepItems(), 0);
     XDMItem* span = AddMap({8, 0, 1});
     XDMItem* step = AddMap({8, 0, 5});
     XDMItem* production = AddMap({7, 0, 7});
     QVERIFY(span && step && production);
-    QCOMPARE(m_folder->CountTimeStepItems(), 2);
+    QCOMPARE(f.folder->CountTimeStepItems(), 2);
     step->SetChecked(false, true);
-    QCOMPARE(m_folder->CountTimeStepItems(), 1);
+    QCOMPARE(f.folder->CountTimeStepItems(), 1);
     // A hidden folder shows no map.
-    m_folder->SetChecked(false, true);
-    QCOMPARE(m_folder->CountTimeStepItems(), 0);
+    f.folder->SetChecked(false, true);
+    QCOMPARE(f.folder->CountTimeStepItems(), 0);
 }
 
 void TestXDMItem::restoredMapShowsItsLegend()
@@ -613,8 +483,8 @@ void TestXDMItem::restoredMapShowsItsLegend()
     QString key;
     in >> key;
     QCOMPARE(key, QStringLiteral("Data Map"));
-    m_folder->ItemFromStream(in);
-    auto* restored = static_cast<XDMItem*>(m_folder->child(m_folder->childCount() - 1));
+    f.folder->ItemFromStream(in);
+    auto* restored = static_cast<XDMItem*>(f.folder->child(f.folder->childCount() - 1));
     QVERIFY(restored != item);
     QVERIFY(restored->IsValid());
     QCOMPARE(restored->ObjectId(), restored->MapData()->guid);
@@ -662,14 +532,14 @@ void TestXDMItem::addedMapOnTheCanvas()
             b = k;
     }
     QVERIFY2(a >= 0 && b >= 0, "two sites of different classes stand alone in the view");
-    m_canvas->GetRenderWindow()->Render();
-    const QImage image = m_canvas->GrabImage();
+    f.canvas->GetRenderWindow()->Render();
+    const QImage image = f.canvas->GrabImage();
     image.save(qmxtest::TestOutputDir() + QStringLiteral("/datamap-added.png"));
     for (int k : {a, b}) {
         const int record = visual->DrawnRecords().at(k);
         const DataMappingRecord& r = map->records.at(record);
         const QColor want = (map->entireSpanClasses.Classes.cbegin() + map->ClassIndexOf(map->RecordValue(record))).value();
-        const QColor got = image.pixelColor(ImagePixel(r.mapX, r.mapY, visual->Depth()));
+        const QColor got = image.pixelColor(f.ImagePixel(r.mapX, r.mapY, visual->Depth()));
         QVERIFY2(std::abs(got.red() - want.red()) < 40 && std::abs(got.green() - want.green()) < 40
                      && std::abs(got.blue() - want.blue()) < 40,
                  qPrintable(QStringLiteral("site %1 shows %2, its class %3").arg(r.siteIDText, got.name(), want.name())));

@@ -7,6 +7,7 @@
 // reset; the property pane of a quality, a production and a level site; the
 // General flag shared with the "Data" section; a class switched off in the
 // tree leaving the map (pixel check). Screenshots of both panes are kept.
+#include "datamapfixture.h"
 #include "layers/shapefiles/vdm.h"
 #include "layers/shapefiles/xdatamapsstate.h"
 #include "layers/shapefiles/xdmfolder.h"
@@ -39,27 +40,9 @@
 #include <cmath>
 #include <memory>
 
+using namespace datamaptest;
+
 namespace {
-
-constexpr int kAgencyUser = 5;
-constexpr int kNitrate = 25;
-
-class CanvasApplication : public QApplication
-{
-public:
-    CanvasApplication(int& argc, char** argv) : QApplication((XCanvas3D::PrepareSurfaceFormat(), argc), argv) {}
-};
-
-class QuietTree : public XTreeState
-{
-public:
-    QuietTree() { m_previous = XTreeState::Install(this); }
-    ~QuietTree() override { XTreeState::Install(m_previous); }
-    void WriteRunTimeLog(const QString&) override {}
-
-private:
-    XTreeState* m_previous = nullptr;
-};
 
 QStringList Labels(const QTableWidget* pane)
 {
@@ -127,98 +110,33 @@ private slots:
     void classSwitchedOffLeavesTheMap();
 
 private:
-    XDMItem* AddMap(int dataType, int analyte = 0, int option = 0);
-    bool Started() const { return m_client != nullptr; }
+    XDMItem* AddMap(int dataType, int analyte = 0, int option = 0) { return f.AddMap({dataType, analyte, option}); }
 
-    qmxtest::DataService m_server;
-    std::unique_ptr<DataServiceClient> m_client;
-    std::unique_ptr<qmxtest::SqliteFile> m_db;
-    std::unique_ptr<qmxtest::ServiceUser> m_signedIn;
-    std::unique_ptr<XCanvas3D> m_canvas;
-    XDataMapsState m_state;
-    XDataMapsState* m_previous = nullptr;
-    std::unique_ptr<QuietTree> m_tree;
-    std::unique_ptr<XObjectList> m_list;
-    XDMFolder* m_folder = nullptr;
+    Fixture f;
 };
 
 void TestXDMPanes::initTestCase()
 {
-    XDMFolder::Register();
-    m_previous = XDataMapsState::Install(&m_state);
-    if (!qmxtest::DataService::Built())
-        return;
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Output()));
-    QVERIFY(m_server.SignIn(QStringLiteral("agency"), QStringLiteral("agency-quillmere")));
-    m_client = std::make_unique<DataServiceClient>(m_server.Endpoint());
-    m_signedIn = std::make_unique<qmxtest::ServiceUser>(m_client.get(), kAgencyUser);
-    m_db = std::make_unique<qmxtest::SqliteFile>(m_server.DatabasePath());
-    for (const QStringList& row :
-         m_db->TextRows(QStringLiteral("SELECT FromUnitID, ToUnitID, ConversionFactor FROM UnitConversion")))
-        m_state.unitConversion.insert(qMakePair(row[0].toInt(), row[1].toInt()), row[2].toDouble());
-    for (const QStringList& row : m_db->TextRows(QStringLiteral("SELECT AnalyteID, Name FROM Analyte")))
-        m_state.analyteNames.insert(row[0], row[1]);
-    for (const QStringList& row : m_db->TextRows(QStringLiteral("SELECT MeasurementMethodID, Name FROM MeasurementMethod")))
-        m_state.measurementMethods.insert(row[0], row[1]);
-    m_state.displayedFrom = QDate(2022, 10, 1);
-    m_state.displayedTo = QDate(2022, 10, 31);
-    m_canvas = std::make_unique<XCanvas3D>();
-    m_canvas->resize(640, 480);
-    m_canvas->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get(), 30000));
+    QVERIFY(f.Start() || !qmxtest::DataService::Built());
+    f.state.displayedFrom = QDate(2022, 10, 1);
+    f.state.displayedTo = QDate(2022, 10, 31);
 }
 
 void TestXDMPanes::init()
 {
-    QMX_REQUIRE(Started(), "the local data service quillmere-dataservice is not built in this tree");
-    m_tree = std::make_unique<QuietTree>();
-    m_list = std::make_unique<XObjectList>();
-    m_folder = qobject_cast<XDMFolder*>(m_list->Folder(XObjectList::DMFolderRow));
-    QVERIFY(m_folder);
-    m_folder->CheckWithAncestors(true);
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    XUtility::GeodeticToMap(38.3, -121.6, QStringLiteral("WGE"), x0, y0, QStringLiteral("WGE"));
-    XUtility::GeodeticToMap(39.0, -120.9, QStringLiteral("WGE"), x1, y1, QStringLiteral("WGE"));
-    m_canvas->ZoomToExtent(x0, y0, x1, y1, 1);
-    m_canvas->GetRenderWindow()->Render();
-    XMapState::Get()->UpdateViewScale();
+    QMX_REQUIRE(f.Started(), "the local data service quillmere-dataservice is not built in this tree");
+    QVERIFY(f.Begin());
 }
 
 void TestXDMPanes::cleanup()
 {
-    XDMFolder::RequestHook() = nullptr;
     XDMSettingTable::ClassesHook() = nullptr;
-    m_list.reset();
-    m_folder = nullptr;
-    m_tree.reset();
-    XMapState::Get()->pickedOwner = nullptr;
-    XMapState::Get()->pickedFeatureID.clear();
+    f.End();
 }
 
 void TestXDMPanes::cleanupTestCase()
 {
-    m_canvas.reset();
-    m_signedIn.reset();
-    XDataMapsState::Install(m_previous);
-}
-
-XDMItem* TestXDMPanes::AddMap(int dataType, int analyte, int option)
-{
-    XDMFolder::RequestHook() = [=](ZDM* map) {
-        map->dataType = dataType;
-        map->analyteID = analyte;
-        map->valueOption = option;
-        map->minLongitude = -180;
-        map->maxLongitude = 180;
-        map->minLatitude = -85;
-        map->maxLatitude = 85;
-        map->periodStart = QDateTime(QDate(2022, 9, 1), QTime(0, 0));
-        map->periodEnd = QDateTime(QDate(2022, 11, 30), QTime(23, 59, 59));
-        return true;
-    };
-    const int before = m_folder->childCount();
-    m_folder->AddXItem();
-    return m_folder->childCount() > before ? static_cast<XDMItem*>(m_folder->child(before)) : nullptr;
+    f.Finish();
 }
 
 void TestXDMPanes::settingPaneRows()
@@ -622,11 +540,11 @@ void TestXDMPanes::classSwitchedOffLeavesTheMap()
         vtkNew<vtkCoordinate> c;
         c->SetCoordinateSystemToWorld();
         c->SetValue(map->records.at(site).mapX, map->records.at(site).mapY, visual->Depth());
-        const int* d = c->GetComputedDisplayValue(m_canvas->GetRenderer());
-        return image.pixelColor(d[0], m_canvas->GetRenderWindow()->GetSize()[1] - 1 - d[1]);
+        const int* d = c->GetComputedDisplayValue(f.canvas->GetRenderer());
+        return image.pixelColor(d[0], f.canvas->GetRenderWindow()->GetSize()[1] - 1 - d[1]);
     };
     const QColor classColour = (map->entireSpanClasses.Classes.cbegin() + 1).value();
-    const QColor before = pixel(m_canvas->GrabImage());
+    const QColor before = pixel(f.canvas->GrabImage());
     QVERIFY2(std::abs(before.red() - classColour.red()) < 40 && std::abs(before.green() - classColour.green()) < 40
                  && std::abs(before.blue() - classColour.blue()) < 40,
              qPrintable(before.name()));
@@ -634,7 +552,7 @@ void TestXDMPanes::classSwitchedOffLeavesTheMap()
     item->child(1)->setCheckState(0, Qt::Unchecked);
     QCOMPARE(item->Rebuilds() - rebuilt, 1);
     QVERIFY(!visual->DrawnRecords().contains(site));
-    const QImage after = m_canvas->GrabImage();
+    const QImage after = f.canvas->GrabImage();
     after.save(qmxtest::TestOutputDir() + QStringLiteral("/datamap-class-off.png"));
     const QColor now = pixel(after);
     QVERIFY2(std::abs(now.red() - classColour.red()) >= 40 || std::abs(now.green() - classColour.green()) >= 40
