@@ -537,11 +537,7 @@ void TestXDMPanes::classSwitchedOffLeavesTheMap()
     }
     QVERIFY2(site >= 0, "a site of class 1 stands alone in the view");
     const auto pixel = [&](const QImage& image) {
-        vtkNew<vtkCoordinate> c;
-        c->SetCoordinateSystemToWorld();
-        c->SetValue(map->records.at(site).mapX, map->records.at(site).mapY, visual->Depth());
-        const int* d = c->GetComputedDisplayValue(f.canvas->GetRenderer());
-        return image.pixelColor(d[0], f.canvas->GetRenderWindow()->GetSize()[1] - 1 - d[1]);
+        return image.pixelColor(f.ImagePixel(map->records.at(site).mapX, map->records.at(site).mapY, visual->Depth()));
     };
     const QColor classColour = (map->entireSpanClasses.Classes.cbegin() + 1).value();
     const QColor before = pixel(f.canvas->GrabImage());
