@@ -52,7 +52,8 @@ XDMItem::XDMItem(XDMFolder* folder, ZDM* data)
     // names are compared whole.
     data->name = UniqueName(folder ? folder->OtherChildNames(this) : QStringList(), data->PropertyTitle(), 1);
     BuildNewCollection([data] {
-        if (!data->LoadData())
+        // A map without a site to draw is not kept: the user is told below.
+        if (!data->LoadData() || data->records.isEmpty())
             return false;
         data->entireSpanClasses.Classify();
         if (data->dataType == 7) {

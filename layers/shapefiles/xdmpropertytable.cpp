@@ -85,7 +85,7 @@ void XDMPropertyTable::ShowRecord(int index)
     };
     const QString span = map->EffectiveStartDate().toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" - ")
                          + map->EffectiveEndDate().toString(QStringLiteral("MM/dd/yyyy"));
-    const QString spanTip = tr("This is the time frame for which the measured values\nare aggregated and displayed.");
+    const QString spanTip = tr("This is the time frame for which the measured values\nare aggregated and displayed");
     struct Line
     {
         QString label;

@@ -18,7 +18,7 @@
 #include <QPixmap>
 
 XDMSettingTable::XDMSettingTable(XDMItem* item, QWidget* parent)
-    : XSiteSettingTable(parent, RowCount), m_item(item)
+    : XSiteSettingTable(parent, RowCount, item), m_item(item)
 {
     setWordWrap(false);
     if (ZDM* data = Data()) {
@@ -137,6 +137,9 @@ void XDMSettingTable::ValueChanged(int row, int column)
     if (column != 1 || !data || !m_item || !m_ready)
         return;
     const int value = TakeLayerEdit(row, NameRow, Legend(), &data->name, data->legend, m_item);
+    // The cell shows the name as it is kept (blanks collapsed).
+    if (row == NameRow)
+        SetTextQuietly(NameRow, data->name);
     if (value < 0)
         return;
     switch (row) {

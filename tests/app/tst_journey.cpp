@@ -794,8 +794,7 @@ void TestJourney::dataMapClassesRecolouredAndDatesChanged()
     QVERIFY(p.program);
     XDMItem* item = DataMap();
     QVERIFY(item);
-    XTreeState::Current().tree->setCurrentItem(item);
-    auto* pane = qobject_cast<XDMSettingTable*>(XTreeState::Current().settingDock->widget());
+    auto* pane = qobject_cast<XDMSettingTable*>(item->SettingPane());
     QVERIFY(pane);
     ZDM* map = item->MapData();
     const QImage before = p.Canvas()->GrabImage();
@@ -806,7 +805,7 @@ void TestJourney::dataMapClassesRecolouredAndDatesChanged()
         dialog->pbOK->click();
     });
     const QList<QColor> colours = map->entireSpanClasses.Classes.values();
-    emit pane->ColorScale()->changeColorClicked();
+    QTest::mouseClick(pane->ColorScale()->DialogButton(), Qt::LeftButton);
     QVERIFY(map->entireSpanClasses.Classes.values() != colours);
     QCOMPARE(item->child(0)->data(0, Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(7, 7),
              map->entireSpanClasses.Classes.cbegin().value());

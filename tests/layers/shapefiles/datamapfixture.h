@@ -28,6 +28,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace datamaptest {
@@ -173,6 +174,19 @@ public:
         folder->AddXItem();
         return folder->childCount() > before ? static_cast<XDMItem*>(folder->child(folder->childCount() - 1))
                                              : nullptr;
+    }
+
+    // The view centred on the map's middle site, u map units a pixel, and
+    // the map drawn for it.
+    void ViewSitesAt(XDMItem* item, double u)
+    {
+        QList<DataMappingRecord> sorted = item->MapData()->records;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const DataMappingRecord& a, const DataMappingRecord& b) { return a.mapX < b.mapX; });
+        const DataMappingRecord& middle = sorted.at(sorted.size() / 2);
+        canvas->SetView(middle.mapX, middle.mapY, u * canvas->GetRenderWindow()->GetSize()[1] / 2);
+        XMapState::Get()->UpdateViewScale();
+        item->Rebuild(true);
     }
 
     // The map point's pixel on the canvas's image (origin top left).

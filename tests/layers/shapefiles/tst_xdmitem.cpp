@@ -506,17 +506,18 @@ void TestXDMItem::addedMapOnTheCanvas()
     ZDM* map = item->MapData();
     map->entireSpanClasses.SymbolType = 5; // squares fill their texture
     map->timeStepClasses.SymbolType = 5;
-    item->Rebuild(true);
+    f.ViewSitesAt(item, 40);
     const VDM* visual = item->MapVisual();
-    // Two drawn sites of different classes whose squares nothing else covers.
+    QVERIFY(visual->DrawnRecords().size() > 2);
+    // Two drawn sites of different classes whose centres no other square covers.
     const auto alone = [&](int k) {
         const DataMappingRecord& r = map->records.at(visual->DrawnRecords().at(k));
         for (int j = 0; j < visual->DrawnRecords().size(); ++j) {
             if (j == k)
                 continue;
             const DataMappingRecord& o = map->records.at(visual->DrawnRecords().at(j));
-            const double reach = visual->HalfSides().at(j) + visual->HalfSides().at(k);
-            if (std::fabs(o.mapX - r.mapX) < reach && std::fabs(o.mapY - r.mapY) < reach)
+            const double h = visual->HalfSides().at(j) + 2 * f.canvas->WorldUnitsPerPixel(visual->Depth());
+            if (std::fabs(o.mapX - r.mapX) <= h && std::fabs(o.mapY - r.mapY) <= h)
                 return false;
         }
         return true;

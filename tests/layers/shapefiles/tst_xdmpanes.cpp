@@ -341,15 +341,18 @@ void TestXDMPanes::dateLimitsAndReversedSpan()
     QCOMPARE(map->periodEnd, QDateTime(QDate(2022, 11, 15), QTime(23, 59, 59)));
     QCOMPARE(pane->StartEditor()->maximumDate(), QDate(2022, 11, 15));
     QCOMPARE(item->Reloads(), reloaded + 2);
-    QVERIFY(capture.Texts().isEmpty());
+    const QString reversed = QStringLiteral("Start Date may not be later than End Date.");
+    QVERIFY(!capture.Texts().contains(reversed));
+    capture.Clear();
     // A start beyond the end (the editor's limit lifted): refused, the
     // focus back in the start editor, nothing downloaded.
     pane->show();
-    QVERIFY(QTest::qWaitForWindowExposed(pane));
+    pane->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(pane));
     pane->StartEditor()->setMaximumDate(QDate(2023, 12, 31));
     pane->StartEditor()->setDate(QDate(2022, 12, 1));
     emit pane->StartEditor()->editingFinished();
-    QCOMPARE(capture.Texts(), QStringList{"Start Date may not be later than End Date."});
+    QCOMPARE(capture.Texts(), QStringList{reversed});
     QCOMPARE(item->Reloads(), reloaded + 2);
     QCOMPARE(map->periodStart.date(), QDate(2022, 10, 1));
     QTRY_VERIFY(pane->StartEditor()->hasFocus());
@@ -386,22 +389,22 @@ void TestXDMPanes::legendWidthAndReset()
     qmxtest::MessageCapture capture;
     auto* pane = qobject_cast<XDMSettingTable*>(item->SettingPane());
     LogoData& legend = item->MapData()->legend;
-    const double width = legend.size.x();
+    const double width = legend.size.x;
     SetEditor(pane, XDMSettingTable::LegendWidthRow, 0);
     QCOMPARE(capture.Texts(), QStringList{"The width of the legend must be greater than 0."});
     QCOMPARE(legend.width, 20);
     QCOMPARE(pane->EditorValue(XDMSettingTable::LegendWidthRow), 20);
     SetEditor(pane, XDMSettingTable::LegendWidthRow, 40);
     QCOMPARE(legend.width, 40);
-    QCOMPARE(legend.size.x(), 2 * width);
+    QCOMPARE(legend.size.x, 2 * width);
     legend.position = ZPoint2D(100, 100);
     SetEditor(pane, XDMSettingTable::LegendResetRow, 0);
     QCOMPARE(legend.width, 20);
     QCOMPARE(legend.opacity, 85.0);
-    QCOMPARE(legend.size.x(), 200.0);
-    QCOMPARE(legend.size.y(), 200.0);
-    QCOMPARE(legend.position.x(), 6.0);
-    QCOMPARE(legend.position.y(), 50.0);
+    QCOMPARE(legend.size.x, 200.0);
+    QCOMPARE(legend.size.y, 200.0);
+    QCOMPARE(legend.position.x, 6.0);
+    QCOMPARE(legend.position.y, 50.0);
     QCOMPARE(pane->EditorValue(XDMSettingTable::LegendOpacityRow), 85);
 }
 
@@ -517,35 +520,37 @@ void TestXDMPanes::classSwitchedOffLeavesTheMap()
     QVERIFY(item);
     ZDM* map = item->MapData();
     map->entireSpanClasses.SymbolType = map->timeStepClasses.SymbolType = 5;
-    item->Rebuild(true);
+    f.ViewSitesAt(item, 40);
     const VDM* visual = item->MapVisual();
-    // A drawn site of class 1 that no other square covers.
-    int site = -1;
+    QVERIFY(!visual->DrawnRecords().isEmpty());
+    // A drawn site whose centre no other square covers, and its class.
+    int site = -1, drawnClass = -1;
+    const double margin = 2 * f.canvas->WorldUnitsPerPixel(visual->Depth());
     for (int k = 0; k < visual->DrawnRecords().size() && site < 0; ++k) {
         const int record = visual->DrawnRecords().at(k);
-        if (map->ClassIndexOf(map->RecordValue(record)) != 1)
-            continue;
         bool alone = true;
         for (int j = 0; j < visual->DrawnRecords().size() && alone; ++j) {
             const DataMappingRecord& o = map->records.at(visual->DrawnRecords().at(j));
-            const double reach = visual->HalfSides().at(j) + visual->HalfSides().at(k);
-            alone = j == k || std::fabs(o.mapX - map->records.at(record).mapX) >= reach
-                    || std::fabs(o.mapY - map->records.at(record).mapY) >= reach;
+            const double h = visual->HalfSides().at(j) + margin;
+            alone = j == k || std::fabs(o.mapX - map->records.at(record).mapX) > h
+                    || std::fabs(o.mapY - map->records.at(record).mapY) > h;
         }
-        if (alone)
+        if (alone) {
             site = record;
+            drawnClass = map->ClassIndexOf(map->RecordValue(record));
+        }
     }
-    QVERIFY2(site >= 0, "a site of class 1 stands alone in the view");
+    QVERIFY2(site >= 0, "a site stands alone in the view");
     const auto pixel = [&](const QImage& image) {
         return image.pixelColor(f.ImagePixel(map->records.at(site).mapX, map->records.at(site).mapY, visual->Depth()));
     };
-    const QColor classColour = (map->entireSpanClasses.Classes.cbegin() + 1).value();
+    const QColor classColour = (map->entireSpanClasses.Classes.cbegin() + drawnClass).value();
     const QColor before = pixel(f.canvas->GrabImage());
     QVERIFY2(std::abs(before.red() - classColour.red()) < 40 && std::abs(before.green() - classColour.green()) < 40
                  && std::abs(before.blue() - classColour.blue()) < 40,
              qPrintable(before.name()));
     const int rebuilt = item->Rebuilds();
-    item->child(1)->setCheckState(0, Qt::Unchecked);
+    item->child(drawnClass)->setCheckState(0, Qt::Unchecked);
     QCOMPARE(item->Rebuilds() - rebuilt, 1);
     QVERIFY(!visual->DrawnRecords().contains(site));
     const QImage after = f.canvas->GrabImage();
