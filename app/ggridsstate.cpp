@@ -2,6 +2,7 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "app/viewmenu.h"
 #include "app/xfilemenu.h"
 
 GGridsState::GGridsState(GAppData& app) : GSiteCollectionState(app) {}
@@ -62,4 +63,13 @@ void GGridsState::SaveDocumentAs()
 {
     if (m_app.mainWindow && m_app.mainWindow->fileMenu())
         m_app.mainWindow->fileMenu()->fileSaveAs();
+}
+
+QMetaObject::Connection GGridsState::ConnectDateChanged(QObject* receiver,
+                                                        const std::function<void(QDate, QDate)>& slot)
+{
+    ViewMenu* menu = m_app.mainWindow ? m_app.mainWindow->ViewMenuObject() : nullptr;
+    if (!menu || !receiver)
+        return {};
+    return QObject::connect(menu, &ViewMenu::DateChanged, receiver, slot);
 }

@@ -21,4 +21,6 @@ public:
     bool& FolderExpanded() override;
     bool& FolderChecked() override;
     void SaveDocumentAs() override;
+    QMetaObject::Connection ConnectDateChanged(QObject* receiver,
+                                              const std::function<void(QDate, QDate)>& slot) override;
 };

@@ -4,7 +4,6 @@
 #include "app/gmapareas.h"
 #include "app/mainform.h"
 #include "app/userdata.h"
-#include "app/viewmenu.h"
 #include "layers/climate/xclimatestate.h"
 #include "layers/geotracker/xgeotrackerstate.h"
 #include "layers/grids/xgridsstate.h"
@@ -89,16 +88,6 @@ template <class KindState>
 RetrieverProgress* GSiteCollectionState<KindState>::Progress() const
 {
     return m_app.progressWidget;
-}
-
-template <class KindState>
-QMetaObject::Connection GSiteCollectionState<KindState>::ConnectDateChanged(
-    QObject* receiver, const std::function<void(QDate, QDate)>& slot)
-{
-    ViewMenu* menu = m_app.mainWindow ? m_app.mainWindow->ViewMenuObject() : nullptr;
-    if (!menu || !receiver)
-        return {};
-    return QObject::connect(menu, &ViewMenu::DateChanged, receiver, slot);
 }
 
 template <class KindState>

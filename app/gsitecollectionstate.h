@@ -34,8 +34,6 @@ public:
     bool ProjectExtent(double* x0, double* y0, double* x1, double* y1) const override;
     QWidget* MainWindow() const override;
     RetrieverProgress* Progress() const override;
-    QMetaObject::Connection ConnectDateChanged(QObject* receiver,
-                                              const std::function<void(QDate, QDate)>& slot) override;
     const XBitmapFont* LabelFont() const override;
     QImage LabelFontImage() const override;
     QImage SelectionMarkerImage() const override;

@@ -106,11 +106,6 @@ RetrieverProgress* XSiteCollectionState::Progress() const
     return nullptr;
 }
 
-QMetaObject::Connection XSiteCollectionState::ConnectDateChanged(QObject*, const std::function<void(QDate, QDate)>&)
-{
-    return {};
-}
-
 QString XSiteCollectionState::SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                            const QString& selectedFilter) const
 {

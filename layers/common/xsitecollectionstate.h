@@ -19,7 +19,6 @@
 
 #include "layers/common/xsitesavedview.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QImage>
 #include <QList>
@@ -27,9 +26,6 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QObject>
-
-#include <functional>
 
 class QUrl;
 class QWidget;
@@ -116,10 +112,6 @@ public:
     virtual QWidget* MainWindow() const;
     // The main window's progress widget, or null.
     virtual RetrieverProgress* Progress() const;
-    // Calls slot with every period the View menu chooses, for as long as
-    // receiver lives; a state without a View menu never calls it.
-    virtual QMetaObject::Connection ConnectDateChanged(QObject* receiver,
-                                                      const std::function<void(QDate, QDate)>& slot);
     // A file to write or to read, asked of the user; empty when cancelled.
     virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                  const QString& selectedFilter) const;

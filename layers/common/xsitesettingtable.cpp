@@ -11,7 +11,6 @@
 #include "tree/xslidercontrol.h"
 #include "tree/xtreestate.h"
 
-#include <QDateEdit>
 #include <QSignalBlocker>
 
 XSiteSettingTable::XSiteSettingTable(QWidget* parent, int rows, XSiteCollectionItem* item)
@@ -226,41 +225,4 @@ int XSiteSettingTable::TakeLayerEdit(int row, int nameRow, const LegendRows& row
     if (value < 0 || ApplyLegendRow(rows, row, value, legend, item))
         return -1;
     return value;
-}
-
-void XSiteSettingTable::AddSpanEditors(int startRow, int endRow, const QDate& start, const QDate& end)
-{
-    m_spanStart = new QDateEdit(start, this);
-    m_spanStart->setMinimumDate(QDate(1900, 1, 1));
-    m_spanStart->setMaximumDate(end);
-    m_spanEnd = new QDateEdit(end, this);
-    m_spanEnd->setMinimumDate(start);
-    for (QDateEdit* editor : {m_spanStart, m_spanEnd}) {
-        editor->setToolTip(tr("You may edit the date and then press Enter to update the map."));
-        editor->setCalendarPopup(true);
-    }
-    setCellWidget(startRow, 1, m_spanStart);
-    setCellWidget(endRow, 1, m_spanEnd);
-    // The panes' slots by name: each kind's pane declares its own.
-    connect(m_spanStart, SIGNAL(editingFinished()), this, SLOT(startDateEditFinished()));
-    connect(m_spanEnd, SIGNAL(editingFinished()), this, SLOT(endDateEditFinished()));
-}
-
-bool XSiteSettingTable::AcceptSpanEdit(bool startEdited, const QDate& storedStart, const QDate& storedEnd)
-{
-    if (!m_spanStart || !m_spanEnd)
-        return false;
-    const QDate d = startEdited ? m_spanStart->date() : m_spanEnd->date();
-    if (d == (startEdited ? storedStart : storedEnd))
-        return false;
-    if (startEdited ? d > storedEnd : d < storedStart) {
-        Warn(tr("Start Date may not be later than End Date."));
-        m_spanStart->setFocus();
-        return false;
-    }
-    if (startEdited)
-        m_spanEnd->setMinimumDate(d);
-    else
-        m_spanStart->setMaximumDate(d);
-    return true;
 }

@@ -11,8 +11,6 @@
 #include <QStringList>
 
 class LogoData;
-class QDate;
-class QDateEdit;
 class XObjectItem;
 class XSiteCollectionItem;
 
@@ -98,19 +96,6 @@ protected:
     // is done.
     int TakeLayerEdit(int row, int nameRow, const LegendRows& rows, QString* name, LogoData& legend,
                       XObjectItem* item);
-
-    // The time span's two date editors in their rows: the start from 1
-    // January 1900 up to the end, the end from the start; both with the
-    // tooltip that tells Enter updates the map. A finished edit runs
-    // startDateEditFinished() or endDateEditFinished() of the pane.
-    void AddSpanEditors(int startRow, int endRow, const QDate& start, const QDate& end);
-    // A finished edit of the start (or the end) editor against the stored
-    // span: false when its date is the stored one, or, after the warning
-    // with the focus back in the start editor, when the span would turn
-    // over; else the other editor's limit follows the new date.
-    bool AcceptSpanEdit(bool startEdited, const QDate& storedStart, const QDate& storedEnd);
-    QDateEdit* m_spanStart = nullptr;
-    QDateEdit* m_spanEnd = nullptr;
 
     static void Warn(const QString& text);
 

@@ -93,6 +93,10 @@ bool XGridsState::GridTypesRead() const
 
 void XGridsState::SaveDocumentAs() {}
 
+QMetaObject::Connection XGridsState::ConnectDateChanged(QObject*, const std::function<void(QDate, QDate)>&)
+{
+    return {};
+}
 
 XGridsState& XGridsState::Current()
 {

@@ -75,6 +75,10 @@ public:
     virtual bool GridTypesRead() const;
     // The File menu's Save As (a document without a file gets one).
     virtual void SaveDocumentAs();
+    // Calls slot with every period the View menu chooses, for as long as
+    // receiver lives; a state without a View menu never calls it.
+    virtual QMetaObject::Connection ConnectDateChanged(QObject* receiver,
+                                                      const std::function<void(QDate, QDate)>& slot);
 
     // The gridded-map folder's expanded and checked states, which the
     // document's global data keeps.

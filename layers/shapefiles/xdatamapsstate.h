@@ -17,8 +17,11 @@
 
 #include <QDate>
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class ObjectStore;
 
@@ -64,6 +67,11 @@ public:
     int soilStandardID = 12;
     QDate displayedFrom;
     QDate displayedTo;
+
+    // Calls slot with every period the View menu chooses, for as long as
+    // receiver lives; a state without a View menu never calls it.
+    virtual QMetaObject::Connection ConnectDateChanged(QObject* receiver,
+                                                      const std::function<void(QDate, QDate)>& slot);
 
     // The "Scatter Maps" folder's expanded and checked states, which the
     // document's global data keeps.

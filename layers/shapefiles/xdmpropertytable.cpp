@@ -25,6 +25,14 @@ ZDM* XDMPropertyTable::Data() const
     return m_item ? m_item->MapData() : nullptr;
 }
 
+void XDMPropertyTable::SetItemWithToolTip(int row, int column, const QString& text, bool visible,
+                                          const QString& toolTip, QPixmap* icon)
+{
+    SetCell(row, column, text, visible, icon);
+    if (QTableWidgetItem* cell = item(row, column))
+        cell->setToolTip(toolTip);
+}
+
 void XDMPropertyTable::Clear()
 {
     clearSpans();

@@ -36,6 +36,9 @@ public slots:
 
 private:
     ZDM* Data() const;
+    // SetCell, then the tooltip on the cell's item (none when it has none).
+    void SetItemWithToolTip(int row, int column, const QString& text, bool visible, const QString& toolTip,
+                            QPixmap* icon);
     QList<Section> Sections() const override;
 
     XDMItem* m_item;

@@ -51,7 +51,19 @@ XDMSettingTable::XDMSettingTable(XDMItem* item, QWidget* parent)
         SetSectionHeader(TimeHeader, tr("Time Span"));
         SetSectionLabel(StartDateRow, tr("Start Date"));
         SetSectionLabel(EndDateRow, tr("End Date"));
-        AddSpanEditors(StartDateRow, EndDateRow, data->periodStart.date(), data->periodEnd.date());
+        m_start = new QDateEdit(data->periodStart.date(), this);
+        m_start->setMinimumDate(QDate(1900, 1, 1));
+        m_start->setMaximumDate(data->periodEnd.date());
+        m_end = new QDateEdit(data->periodEnd.date(), this);
+        m_end->setMinimumDate(data->periodStart.date());
+        for (QDateEdit* editor : {m_start, m_end}) {
+            editor->setToolTip(tr("You may edit the date and then press Enter to update the map."));
+            editor->setCalendarPopup(true);
+        }
+        setCellWidget(StartDateRow, 1, m_start);
+        setCellWidget(EndDateRow, 1, m_end);
+        connect(m_start, &QDateEdit::editingFinished, this, &XDMSettingTable::startDateEditFinished);
+        connect(m_end, &QDateEdit::editingFinished, this, &XDMSettingTable::endDateEditFinished);
         for (int row = 0; row < RowCount; ++row)
             if (cellWidget(row, 1))
                 resizeRowToContents(row);
@@ -213,18 +225,37 @@ void XDMSettingTable::TakeSpan(const QDateTime& start, const QDateTime& end)
     RefreshPropertyPane();
 }
 
-void XDMSettingTable::startDateEditFinished()
+bool XDMSettingTable::AcceptSpanEdit(bool startEdited)
 {
     ZDM* data = Data();
-    if (data && m_item && AcceptSpanEdit(true, data->periodStart.date(), data->periodEnd.date()))
-        TakeSpan(QDateTime(m_spanStart->date(), QTime(0, 0, 0)), data->periodEnd);
+    if (!data || !m_item || !m_start || !m_end)
+        return false;
+    const QDate start = data->periodStart.date(), end = data->periodEnd.date();
+    const QDate d = startEdited ? m_start->date() : m_end->date();
+    if (d == (startEdited ? start : end))
+        return false;
+    if (startEdited ? d > end : d < start) {
+        Warn(tr("Start Date may not be later than End Date."));
+        m_start->setFocus();
+        return false;
+    }
+    if (startEdited)
+        m_end->setMinimumDate(d);
+    else
+        m_start->setMaximumDate(d);
+    return true;
+}
+
+void XDMSettingTable::startDateEditFinished()
+{
+    if (AcceptSpanEdit(true))
+        TakeSpan(QDateTime(m_start->date(), QTime(0, 0, 0)), Data()->periodEnd);
 }
 
 void XDMSettingTable::endDateEditFinished()
 {
-    ZDM* data = Data();
-    if (data && m_item && AcceptSpanEdit(false, data->periodStart.date(), data->periodEnd.date()))
-        TakeSpan(data->periodStart, QDateTime(m_spanEnd->date(), QTime(23, 59, 59)));
+    if (AcceptSpanEdit(false))
+        TakeSpan(Data()->periodStart, QDateTime(m_end->date(), QTime(23, 59, 59)));
 }
 
 void XDMSettingTable::changeColor()

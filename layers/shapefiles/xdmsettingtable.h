@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QDateEdit;
 class XColorPushButton;
 class XDMItem;
 class ZDM;
@@ -55,8 +56,8 @@ public:
     // The item is being destroyed: the pane no longer reaches it.
     void Orphan() { m_item = nullptr; }
     XColorPushButton* ColorScale() const { return m_colorScale; }
-    QDateEdit* StartEditor() const { return m_spanStart; }
-    QDateEdit* EndEditor() const { return m_spanEnd; }
+    QDateEdit* StartEditor() const { return m_start; }
+    QDateEdit* EndEditor() const { return m_end; }
     using XSiteSettingTable::EditorValue;
 
     // The entries of the lists by data type: labels, and the value options
@@ -96,6 +97,14 @@ private:
     // The span's new edges: the sites downloaded again, the map rebuilt.
     void TakeSpan(const QDateTime& start, const QDateTime& end);
 
+    // A finished edit of one date editor against the stored span: false
+    // when its date is the stored one or, after the warning with the focus
+    // in the start editor, when the span would turn over; else the other
+    // editor's limit follows.
+    bool AcceptSpanEdit(bool startEdited);
+
     XDMItem* m_item;
     XColorPushButton* m_colorScale = nullptr;
+    QDateEdit* m_start = nullptr;
+    QDateEdit* m_end = nullptr;
 };

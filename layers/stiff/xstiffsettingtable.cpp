@@ -10,6 +10,10 @@
 
 #include <QDateEdit>
 
+namespace {
+const char* const kDateTip = "You may edit the date and then press Enter to update the map.";
+} // namespace
+
 XStiffSettingTable::XStiffSettingTable(XStiffItem* item, QWidget* parent) : XSiteSettingTable(parent, RowCount), m_item(item)
 {
     setWordWrap(false);
@@ -28,8 +32,20 @@ XStiffSettingTable::XStiffSettingTable(XStiffItem* item, QWidget* parent) : XSit
 
         SetSectionHeader(TimeHeader, tr("Time Span"));
         SetSectionLabel(StartDateRow, tr("Start Date"));
+        m_start = new QDateEdit(data->startTime.date(), this);
+        m_start->setMinimumDate(QDate(1900, 1, 1));
+        m_start->setMaximumDate(data->endTime.date());
         SetSectionLabel(EndDateRow, tr("End Date"));
-        AddSpanEditors(StartDateRow, EndDateRow, data->startTime.date(), data->endTime.date());
+        m_end = new QDateEdit(data->endTime.date(), this);
+        m_end->setMinimumDate(data->startTime.date());
+        for (QDateEdit* editor : {m_start, m_end}) {
+            editor->setToolTip(tr(kDateTip));
+            editor->setCalendarPopup(true);
+        }
+        setCellWidget(StartDateRow, 1, m_start);
+        setCellWidget(EndDateRow, 1, m_end);
+        connect(m_start, &QDateEdit::editingFinished, this, &XStiffSettingTable::startDateEditFinished);
+        connect(m_end, &QDateEdit::editingFinished, this, &XStiffSettingTable::endDateEditFinished);
 
         SetSectionHeader(VerificationHeader, tr("Data Verification"));
         SetSectionLabel(CheckIonRow, tr("Check Ion Balance"));
@@ -163,13 +179,33 @@ void XStiffSettingTable::TakeSpan(const QDateTime& start, const QDateTime& end)
 void XStiffSettingTable::startDateEditFinished()
 {
     ZStiff* data = Data();
-    if (data && AcceptSpanEdit(true, data->startTime.date(), data->endTime.date()))
-        TakeSpan(QDateTime(m_spanStart->date(), QTime(0, 0, 0, 0)), data->endTime);
+    if (!data || !m_start)
+        return;
+    const QDate d = m_start->date();
+    if (d == data->startTime.date())
+        return;
+    if (d > data->endTime.date()) {
+        Warn(tr("Start Date may not be later than End Date."));
+        m_start->setFocus();
+        return;
+    }
+    m_end->setMinimumDate(d);
+    TakeSpan(QDateTime(d, QTime(0, 0, 0, 0)), data->endTime);
 }
 
 void XStiffSettingTable::endDateEditFinished()
 {
     ZStiff* data = Data();
-    if (data && AcceptSpanEdit(false, data->startTime.date(), data->endTime.date()))
-        TakeSpan(data->startTime, QDateTime(m_spanEnd->date(), QTime(23, 59, 59, 0)));
+    if (!data || !m_end)
+        return;
+    const QDate d = m_end->date();
+    if (d == data->endTime.date())
+        return;
+    if (d < data->startTime.date()) {
+        Warn(tr("Start Date may not be later than End Date."));
+        m_start->setFocus();
+        return;
+    }
+    m_start->setMaximumDate(d);
+    TakeSpan(data->startTime, QDateTime(d, QTime(23, 59, 59, 0)));
 }

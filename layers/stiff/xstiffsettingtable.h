@@ -49,8 +49,8 @@ public:
 
     // The item is being destroyed: the pane no longer reaches it.
     void Orphan() { m_item = nullptr; }
-    QDateEdit* StartEditor() const { return m_spanStart; }
-    QDateEdit* EndEditor() const { return m_spanEnd; }
+    QDateEdit* StartEditor() const { return m_start; }
+    QDateEdit* EndEditor() const { return m_end; }
     // The value of a row's editor, as the base reads it.
     using XSiteSettingTable::EditorValue;
 
@@ -72,4 +72,6 @@ private:
     void TakeSpan(const QDateTime& start, const QDateTime& end);
 
     XStiffItem* m_item;
+    QDateEdit* m_start = nullptr;
+    QDateEdit* m_end = nullptr;
 };
