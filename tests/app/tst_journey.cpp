@@ -108,6 +108,7 @@
 #include <QProcess>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -243,6 +244,7 @@ private:
     // The data map's name and site count before the save.
     QString m_dataMap;
     int m_dataMapSites = 0;
+    QList<double> m_viewBefore;
     XDMItem* DataMap() const;
     // The county wells the viewer may not see.
     QStringList RestrictedWells() const;
@@ -747,6 +749,13 @@ void TestJourney::dataMapAddedSteppedAndExported()
     ZDM* map = item->MapData();
     QVERIFY(map->records.size() > 5);
     QCOMPARE(item->childCount(), map->entireSpanClasses.Classes.size() - 1);
+    // Symbols show once a pixel covers less than 150 m; the view is put
+    // back after the next step, so the document keeps the one the later
+    // steps expect.
+    vtkCamera* camera = p.Canvas()->GetCamera();
+    m_viewBefore = {camera->GetFocalPoint()[0], camera->GetFocalPoint()[1], camera->GetParallelScale()};
+    const double depth = item->MapVisual()->Depth();
+    QVERIFY(p.ZoomInUntil([&] { return p.Canvas()->WorldUnitsPerPixel(depth) < 150; }, 20));
     QVERIFY(p.DrawnShare(item) > 0);
     // Its panes are in the docks.
     QVERIFY(qobject_cast<XDMSettingTable*>(XTreeState::Current().settingDock->widget()));
@@ -805,7 +814,9 @@ void TestJourney::dataMapClassesRecolouredAndDatesChanged()
         dialog->pbOK->click();
     });
     const QList<QColor> colours = map->entireSpanClasses.Classes.values();
-    QTest::mouseClick(pane->ColorScale()->DialogButton(), Qt::LeftButton);
+    QPushButton* dots = pane->ColorScale()->findChild<QPushButton*>();
+    QVERIFY(dots);
+    QTest::mouseClick(dots, Qt::LeftButton);
     QVERIFY(map->entireSpanClasses.Classes.values() != colours);
     QCOMPARE(item->child(0)->data(0, Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(7, 7),
              map->entireSpanClasses.Classes.cbegin().value());
@@ -823,6 +834,8 @@ void TestJourney::dataMapClassesRecolouredAndDatesChanged()
     QVERIFY(!map->records.isEmpty());
     m_dataMapSites = map->records.size();
     p.Shot(QStringLiteral("data-map-dates"));
+    p.Canvas()->SetView(m_viewBefore.value(0), m_viewBefore.value(1), m_viewBefore.value(2));
+    p.Canvas()->RefreshAllLayers();
 }
 
 void TestJourney::saveAndQuit()
@@ -852,7 +865,11 @@ void TestJourney::reopenShowsTheSameWells()
     // The document chose the project.
     QVERIFY(!p.projectDialogShown);
     QCOMPARE(p.state->documentPath, m_document);
-    QVERIFY2(p.messages->Texts().isEmpty(), qPrintable(p.messages->Texts().join(QLatin1Char('\n'))));
+    // The data map tells once of the demo's site whose units the table
+    // cannot convert; nothing else is said.
+    const QStringList said = p.messages->Texts().filter(
+        QRegularExpression(QStringLiteral("^(?!The unit-conversion table has no factor)")));
+    QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
     XStationItem* item = p.Collection();
     QVERIFY(item);
     QCOMPARE(item->StationData()->wellDataMap.size(), m_demoWells);
