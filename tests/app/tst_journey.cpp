@@ -21,6 +21,7 @@
 #include "charts/datamappingclassesdialog.h"
 #include "charts/xcolorpushbutton.h"
 #include "layers/shapefiles/datamappingdialog.h"
+#include "layers/shapefiles/vdm.h"
 #include "layers/shapefiles/xdatamapsstate.h"
 #include "layers/shapefiles/xdmfolder.h"
 #include "layers/shapefiles/xdmitem.h"
