@@ -74,6 +74,9 @@ protected:
     bool BuildSiteVisual() override;
     QString PickedSite() const override { return m_lastPicked; }
     void EmitSitePicked(const QString&) override {}
+    // Show and hide all: the types' flags change without a redraw each; the
+    // one redraw follows.
+    void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
     void RemovePickHighlight(bool render) override;
     void ForgetPickedSite() override { m_lastPicked.clear(); }
     // Takes the visual the kind made.

@@ -1,9 +1,15 @@
 #include "layers/geotracker/xessiteitem.h"
 
 #include "layers/geotracker/vessite.h"
+#include "layers/geotracker/xessitepropertytable.h"
+#include "layers/geotracker/xessitesettingtable.h"
+#include "layers/geotracker/xessymbolchecklistitem.h"
+#include "tree/xchildentries.h"
 #include "layers/geotracker/zessite.h"
 #include "layers/geotracker/xcleanupsitekind.h"
 #include "map/xmapstate.h"
+
+#include <QSet>
 
 #include <memory>
 
@@ -52,4 +58,33 @@ void XESSiteItem::MakeCurrent()
     if (IsChecked() && XMapState::Get()->pickedOwner == Visual())
         return;
     XCleanupSiteItem::MakeCurrent();
+}
+
+XPropertyTableWidget* XESSiteItem::CreateSettingPane(QWidget* dock)
+{
+    return new XESSiteSettingTable(this, m_data, dock);
+}
+
+XPropertyTableWidget* XESSiteItem::CreatePropertyPane(QWidget* dock)
+{
+    return new XESSitePropertyTable(this, m_data, dock);
+}
+
+void XESSiteItem::BuildLegendChildren()
+{
+    if (!m_data)
+        return;
+    RemakeChildEntries(this, [this] {
+        QSet<int> present;
+        for (const ESSiteRecord& site : qAsConst(m_data->sites))
+            present.insert(site.typeIndex);
+        for (int t = 0; t < ESParameters::TypeCount; ++t) {
+            if (!present.contains(t))
+                continue;
+            auto* child = new XESSymbolCheckListItem(t, this, &m_data->parameters, ESParameters::TypeName(t));
+            child->setData(0, Qt::DecorationRole, XESSymbolCheckListItem::Swatch(t));
+            child->SyncFromType();
+            child->SetReady(true);
+        }
+    });
 }

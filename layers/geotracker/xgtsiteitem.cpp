@@ -1,9 +1,15 @@
 #include "layers/geotracker/xgtsiteitem.h"
 
 #include "layers/geotracker/vgtsite.h"
+#include "layers/geotracker/xgtsitepropertytable.h"
+#include "layers/geotracker/xgtsitesettingtable.h"
+#include "layers/geotracker/xgtsymbolchecklistitem.h"
+#include "tree/xchildentries.h"
 #include "layers/geotracker/zgtsite.h"
 #include "layers/geotracker/xcleanupsitekind.h"
 #include "map/xmapstate.h"
+
+#include <QSet>
 
 #include <memory>
 
@@ -45,4 +51,33 @@ void XGTSiteItem::AddPositions(XSiteSelection::ZoomExtent& extent) const
 void XGTSiteItem::ExportToShapefile()
 {
     XCleanupSiteKind::ExportToShapefile(m_data);
+}
+
+XPropertyTableWidget* XGTSiteItem::CreateSettingPane(QWidget* dock)
+{
+    return new XGTSiteSettingTable(this, m_data, dock);
+}
+
+XPropertyTableWidget* XGTSiteItem::CreatePropertyPane(QWidget* dock)
+{
+    return new XGTSitePropertyTable(this, m_data, dock);
+}
+
+void XGTSiteItem::BuildLegendChildren()
+{
+    if (!m_data)
+        return;
+    RemakeChildEntries(this, [this] {
+        QSet<int> present;
+        for (const GTSiteRecord& site : qAsConst(m_data->sites))
+            present.insert(site.typeIndex);
+        for (int t = 0; t < GTParameters::TypeCount; ++t) {
+            if (!present.contains(t))
+                continue;
+            auto* child = new XGTSymbolCheckListItem(t, this, &m_data->parameters, ZGTSite::TypeName(t));
+            child->setData(0, Qt::DecorationRole, QPixmap(GTParameters::ImagePath(t, false)));
+            child->SyncFromType();
+            child->SetReady(true);
+        }
+    });
 }
