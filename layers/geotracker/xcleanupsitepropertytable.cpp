@@ -3,6 +3,7 @@
 #include "data/xutility.h"
 #include "layers/geotracker/zcleanupsitedata.h"
 
+#include <QColor>
 #include <QPixmap>
 
 XCleanupSitePropertyTable::XCleanupSitePropertyTable(XSiteCollectionItem* item, ZCleanupSiteData* data,

@@ -9,6 +9,7 @@
 #include "layers/geotracker/xcleanupsitekind.h"
 #include "map/xmapstate.h"
 
+#include <QPixmap>
 #include <QSet>
 
 #include <memory>

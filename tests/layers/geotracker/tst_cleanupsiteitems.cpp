@@ -8,6 +8,7 @@
 // stalled and stopped), the setting panes' edits, the type legend entries
 // and the profile links, opened on the report stand-in.
 #include "cleanupsitefixture.h"
+#include "data/logodata.h"
 #include "layers/geotracker/cleanupsiteshapefileexport.h"
 #include "layers/geotracker/vcleanupsites.h"
 #include "layers/geotracker/xcleanupsitedialog.h"
@@ -39,6 +40,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,9 +51,11 @@
 #include <ogrsf_frmts.h>
 
 #include <vtkCamera.h>
+#include <vtkPropCollection.h>
 #include <vtkRenderWindow.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace cleanupsites;
