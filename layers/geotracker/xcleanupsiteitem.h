@@ -6,8 +6,9 @@
 // again without progress; kept with its stored record when the service
 // failed, so the next save loses nothing; left out when the service answered
 // without any site), the context menu, picks, the attribute table and the
-// zoom to all sites. The kind gives its data object's sites, its visual and
-// its texts.
+// zoom to all sites, and the type legend entries switched all at once. The
+// kind gives its data object's sites, its visual, its panes, its legend
+// entries and its texts.
 //
 // Library quillmere_geotracker.
 

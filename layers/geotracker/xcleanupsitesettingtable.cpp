@@ -66,36 +66,14 @@ void XCleanupSiteSettingTable::ValueChanged(int row, int column)
             m_site->UpdateOnMapLegend();
         return;
     }
-    if (!TakeEdit(row, column, data != nullptr, &value) || ApplyLegendRow(kLegendRows, row, value, data->legend, m_site))
+    if (!TakeEdit(row, column, data != nullptr, &value) || ApplyLegendRow(kLegendRows, row, value, data->legend, m_site)
+        || ApplyDrawingRow(row, value, OpacityRow, LayerRow,
+                           {&data->labelField, &data->labelDisplay, &data->opacity, &data->layer}))
         return;
-    switch (row) {
-    case LabelRow:
-        if (value != data->labelField) {
-            data->labelField = value;
-            m_site->Rebuild(true);
-        }
-        break;
-    case LabelDisplayRow:
-        if (value != data->labelDisplay) {
-            data->labelDisplay = value;
-            m_site->Rebuild(true);
-        }
-        break;
-    case OpacityRow:
-        data->opacity = value;
-        m_site->Rebuild(true);
-        break;
-    case LayerRow:
-        data->layer = value;
-        m_site->Rebuild(true);
-        break;
-    case SymbolSizeRow:
+    if (row == SymbolSizeRow) {
         SymbolSizeIndex() = value;
         m_site->Rebuild(true);
-        break;
-    default:
-        if (KindEdit(row, value))
-            m_site->Rebuild(true);
-        break;
+    } else if (KindEdit(row, value)) {
+        m_site->Rebuild(true);
     }
 }

@@ -4,12 +4,10 @@
 #include "layers/geotracker/xessitepropertytable.h"
 #include "layers/geotracker/xessitesettingtable.h"
 #include "layers/geotracker/xessymbolchecklistitem.h"
-#include "tree/xchildentries.h"
 #include "layers/geotracker/zessite.h"
 #include "layers/geotracker/xcleanupsitekind.h"
 #include "map/xmapstate.h"
 
-#include <QSet>
 
 #include <memory>
 
@@ -72,19 +70,9 @@ XPropertyTableWidget* XESSiteItem::CreatePropertyPane(QWidget* dock)
 
 void XESSiteItem::BuildLegendChildren()
 {
-    if (!m_data)
-        return;
-    RemakeChildEntries(this, [this] {
-        QSet<int> present;
-        for (const ESSiteRecord& site : qAsConst(m_data->sites))
-            present.insert(site.typeIndex);
-        for (int t = 0; t < ESParameters::TypeCount; ++t) {
-            if (!present.contains(t))
-                continue;
-            auto* child = new XESSymbolCheckListItem(t, this, &m_data->parameters, ESParameters::TypeName(t));
-            child->setData(0, Qt::DecorationRole, XESSymbolCheckListItem::Swatch(t));
-            child->SyncFromType();
-            child->SetReady(true);
-        }
+    XCleanupSiteKind::BuildLegendChildren(this, m_data, ESParameters::TypeCount, [this](int t) {
+        auto* child = new XESSymbolCheckListItem(t, this, &m_data->parameters, ESParameters::TypeName(t));
+        child->setData(0, Qt::DecorationRole, XESSymbolCheckListItem::Swatch(t));
+        return child;
     });
 }

@@ -4,13 +4,11 @@
 #include "layers/geotracker/xgtsitepropertytable.h"
 #include "layers/geotracker/xgtsitesettingtable.h"
 #include "layers/geotracker/xgtsymbolchecklistitem.h"
-#include "tree/xchildentries.h"
 #include "layers/geotracker/zgtsite.h"
 #include "layers/geotracker/xcleanupsitekind.h"
 #include "map/xmapstate.h"
 
 #include <QPixmap>
-#include <QSet>
 
 #include <memory>
 
@@ -66,19 +64,9 @@ XPropertyTableWidget* XGTSiteItem::CreatePropertyPane(QWidget* dock)
 
 void XGTSiteItem::BuildLegendChildren()
 {
-    if (!m_data)
-        return;
-    RemakeChildEntries(this, [this] {
-        QSet<int> present;
-        for (const GTSiteRecord& site : qAsConst(m_data->sites))
-            present.insert(site.typeIndex);
-        for (int t = 0; t < GTParameters::TypeCount; ++t) {
-            if (!present.contains(t))
-                continue;
-            auto* child = new XGTSymbolCheckListItem(t, this, &m_data->parameters, ZGTSite::TypeName(t));
-            child->setData(0, Qt::DecorationRole, QPixmap(GTParameters::ImagePath(t, false)));
-            child->SyncFromType();
-            child->SetReady(true);
-        }
+    XCleanupSiteKind::BuildLegendChildren(this, m_data, GTParameters::TypeCount, [this](int t) {
+        auto* child = new XGTSymbolCheckListItem(t, this, &m_data->parameters, ZGTSite::TypeName(t));
+        child->setData(0, Qt::DecorationRole, QPixmap(GTParameters::ImagePath(t, false)));
+        return child;
     });
 }
