@@ -300,39 +300,6 @@ Outcome DataServiceClient::GetGeoTrackerSites4GZip(const DataServiceAccount& acc
                PayloadInto(payload));
 }
 
-Outcome DataServiceClient::GetGeoTrackerSiteDetails3(const DataServiceAccount& account, int siteID,
-                                                     GeoTrackerSiteDetails* details)
-{
-    return Ask(*m_proxy, &DataService2SoapProxy::GetGeoTrackerSiteDetails3, account,
-               [&](auto& r) { r.SiteID = siteID; },
-               [&](const ns1__GeoTrackerSiteDetails* d) {
-                   if (!d)
-                       return Outcome::Failed;
-                   *details = GeoTrackerSiteDetails();
-                   details->geoTrackerID = d->GeoTrackerID;
-                   details->globalID = Text(d->GlobalID);
-                   details->businessName = Text(d->BusinessName);
-                   details->longitude = d->longitude;
-                   details->latitude = d->latitude;
-                   details->caseType = Text(d->CaseType);
-                   details->status = Text(d->Status);
-                   details->statusDate = Text(d->StatusDate);
-                   details->cufCase = Text(d->CufCase);
-                   details->leadAgency = Text(d->LeadAgency);
-                   details->caseWorker = Text(d->CaseWorker);
-                   details->localAgency = Text(d->LocalAgency);
-                   details->rbCaseNumber = Text(d->RBCaseNumber);
-                   details->locCaseNumber = Text(d->LOCCaseNumber);
-                   details->coc = Text(d->COC);
-                   details->mediaAffected = Text(d->MediaAffected);
-                   details->address = Text(d->Address);
-                   details->city = Text(d->City);
-                   details->zip = Text(d->ZIP);
-                   details->lastUpdate = Text(d->LastUpdate);
-                   return Outcome::Ok;
-               });
-}
-
 Outcome DataServiceClient::GetNumberOfGeoTrackerGWQRecords3(const DataServiceAccount& account,
                                                             int wellID, const QString& analyte,
                                                             int* count)

@@ -360,34 +360,6 @@ public:
                                             int startingRecord, int requestedChunkSize, QByteArray* payload);
     virtual Outcome GetGeoTrackerSites4GZip(const DataServiceAccount& account, const SiteBox& box,
                                             int startingRecord, int requestedChunkSize, QByteArray* payload);
-    // The details of one GeoTracker cleanup site; an element the reply left
-    // out stays empty. Failed when the reply holds no details (an unknown
-    // site).
-    struct GeoTrackerSiteDetails
-    {
-        int geoTrackerID = 0;
-        QString globalID;
-        QString businessName;
-        double longitude = 0;
-        double latitude = 0;
-        QString caseType;
-        QString status;
-        QString statusDate;
-        QString cufCase;
-        QString leadAgency;
-        QString caseWorker;
-        QString localAgency;
-        QString rbCaseNumber;
-        QString locCaseNumber;
-        QString coc;
-        QString mediaAffected;
-        QString address;
-        QString city;
-        QString zip;
-        QString lastUpdate;
-    };
-    virtual Outcome GetGeoTrackerSiteDetails3(const DataServiceAccount& account, int siteID,
-                                              GeoTrackerSiteDetails* details);
     virtual Outcome GetNumberOfGeoTrackerGWQRecords3(const DataServiceAccount& account, int wellID,
                                                      const QString& analyte, int* count);
     virtual Outcome GetGeoTrackerGWQRecords3GZip(const DataServiceAccount& account, int wellID,

@@ -36,15 +36,6 @@ void XPropertyTableWidget::SetCell(int row, int column, QString text, bool visib
     setRowHidden(row, !visible);
 }
 
-void XPropertyTableWidget::SetItemWithToolTip(int row, int column, const QString& text, bool visible,
-                                              const QString& toolTip, QPixmap* icon)
-{
-    SetCell(row, column, text, visible, icon);
-    // A row or column outside the table leaves no item to carry it.
-    if (QTableWidgetItem* cell = item(row, column))
-        cell->setToolTip(toolTip);
-}
-
 namespace {
 // Marks a header row's item and whether its section is open.
 constexpr int kSectionRole = Qt::UserRole + 1;

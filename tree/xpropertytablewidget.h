@@ -22,10 +22,6 @@ public:
     // and vertically centred), with the icon as decoration when given; the
     // row fits its contents and is shown only when visible is set.
     void SetCell(int row, int column, QString text, bool visible, QPixmap* icon);
-    // The same cell with a tooltip, given to the cell's item when it has one
-    // (dropped quietly otherwise).
-    void SetItemWithToolTip(int row, int column, const QString& text, bool visible, const QString& toolTip,
-                            QPixmap* icon);
 
     // A section header: a row spanning both columns with the open marker on
     // a light grey background; the rows up to the next header belong to it.

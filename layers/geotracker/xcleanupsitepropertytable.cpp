@@ -2,6 +2,7 @@
 
 #include "data/xutility.h"
 #include "layers/geotracker/zcleanupsitedata.h"
+#include "tree/xpropertytablecells.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -59,8 +60,8 @@ void XCleanupSitePropertyTable::SetRow(int row, const QString& label, const QStr
         SetCell(row, 0, label, open, &nothing);
         SetCell(row, 1, value, open, valueIcon);
     } else {
-        SetItemWithToolTip(row, 0, label, open, toolTip, &nothing);
-        SetItemWithToolTip(row, 1, value, open, toolTip, valueIcon);
+        XPropertyTableCells::SetItemWithToolTip(this, row, 0, label, open, toolTip, &nothing);
+        XPropertyTableCells::SetItemWithToolTip(this, row, 1, value, open, toolTip, valueIcon);
     }
 }
 

@@ -37,12 +37,11 @@ QString XGeoTrackerState::ProfileLink(Register which, const QString& globalId) c
     return ReportAddress(which) + path + QString::fromLatin1(QUrl::toPercentEncoding(globalId));
 }
 
-bool XGeoTrackerState::SiteDetails(int siteID, DataServiceClient::GeoTrackerSiteDetails* details) const
+bool XGeoTrackerState::SiteDetails(int siteID, GeoTrackerSiteDetails* details) const
 {
     XServiceCall call;
     return call.Client()
-           && call.Client()->GetGeoTrackerSiteDetails3(call.Account(), siteID, details)
-                  == DataServiceClient::Outcome::Ok;
+           && GetGeoTrackerSiteDetails3(*call.Client(), call.Account(), siteID, details) == DataServiceClient::Outcome::Ok;
 }
 
 XGeoTrackerState& XGeoTrackerState::Current()

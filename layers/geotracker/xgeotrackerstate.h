@@ -13,7 +13,7 @@
 // Library quillmere_geotracker. Errors: nothing throws.
 
 #include "layers/common/xsitecollectionstate.h"
-#include "service/dataserviceclient.h"
+#include "service/geotrackersitedetails.h"
 
 #include <QMap>
 #include <QString>
@@ -49,7 +49,7 @@ public:
     // (a pick costs one small request; a failure is not retried) with the
     // service's call time-outs; false when the call failed or the service
     // holds no details of the site.
-    virtual bool SiteDetails(int siteID, DataServiceClient::GeoTrackerSiteDetails* details) const;
+    virtual bool SiteDetails(int siteID, GeoTrackerSiteDetails* details) const;
 
     // The site folders' shared remembered expanded and checked states.
     virtual bool& FolderExpanded() { return m_folderExpanded; }

@@ -18,7 +18,7 @@ void XGTSitePropertyTable::ShowRecord(int n)
         setRowCount(0);
         return;
     }
-    DataServiceClient::GeoTrackerSiteDetails d;
+    GeoTrackerSiteDetails d;
     // Without details the rows stay as they are, their cells empty.
     if (!XGeoTrackerState::Current().SiteDetails(m_sites->sites.at(n).siteID, &d))
         return;

@@ -64,10 +64,6 @@ void PrepareEnvironment(bool gui)
     // stand-in (SetPortalAddress).
     if (qEnvironmentVariableIsEmpty("QMX_SETTING_WQP_Address"))
         SetEnv("QMX_SETTING_WQP_Address", QStringLiteral("http://127.0.0.1:9"));
-    // The same for the cleanup registers' profile pages.
-    for (const char* variable : {"QMX_SETTING_EnviroStor_ReportAddress", "QMX_SETTING_GeoTracker_ReportAddress"})
-        if (qEnvironmentVariableIsEmpty(variable))
-            SetEnv(variable, QStringLiteral("http://127.0.0.1:9"));
     if (gui && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         SetEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
     // The temporary home is removed when the program ends.

@@ -4,6 +4,7 @@
 #include "qmxtest.h"
 
 #include "tree/xcombobox.h"
+#include "tree/xpropertytablecells.h"
 #include "tree/xpropertytablewidget.h"
 #include "tree/xpushbutton.h"
 
@@ -216,7 +217,7 @@ void TestXPropertyTableWidget::toolTipCells()
     QFETCH(bool, hasItem);
     Pane pane;
     QPixmap icon(":/images/well.png");
-    pane.SetItemWithToolTip(row, 1, "value", false, "what it is", &icon);
+    XPropertyTableCells::SetItemWithToolTip(&pane, row, 1, "value", false, "what it is", &icon);
     QTableWidgetItem* cell = pane.item(row, 1);
     QCOMPARE(cell != nullptr, hasItem);
     if (!cell)

@@ -520,7 +520,7 @@ void TestCleanupSiteLoad::siteDetails()
                                         "VALUES (940002, 'T2', -121.5, 39.5)")),
                  qPrintable(db.LastError()));
     }
-    DataServiceClient::GeoTrackerSiteDetails d;
+    GeoTrackerSiteDetails d;
     QCOMPARE(XGeoTrackerState::Current().SiteDetails(siteID, &d), found);
     if (!found)
         return;
