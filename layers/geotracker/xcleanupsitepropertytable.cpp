@@ -41,6 +41,8 @@ void XCleanupSitePropertyTable::StartRows(int rows)
     clearContents();
     clearSpans();
     setRowCount(0);
+    if (rows <= 0)
+        return;
     setRowCount(rows);
     const bool open = Data() && Data()->siteDataSectionOpen;
     QPixmap marker(open ? QStringLiteral(":/images/IndicatorOpen.png") : QStringLiteral(":/images/IndicatorClose.png"));
