@@ -154,6 +154,7 @@ GAppData::GAppData(const StartupValues& startup) : startupValues(startup)
         defaults.surfaceWaterQualitySymbol = gPreferencesData.SWQSymbolID;
         defaults.timeSeriesSymbol = gPreferencesData.TimeSeriesSymbolID;
         defaults.groundwaterLevelSymbolSize = gPreferencesData.GWLSymbolSizeID;
+        defaults.groundwaterParameterSymbolSize = gPreferencesData.GWQSymbolSizeID;
         defaults.streamFlowSymbolSize = gPreferencesData.SFSymbolSizeID;
         return defaults;
     });

@@ -300,6 +300,28 @@ Outcome DataServiceClient::GetGeoTrackerSites4GZip(const DataServiceAccount& acc
                PayloadInto(payload));
 }
 
+Outcome DataServiceClient::GetGeoTrackerWells5GZip(const DataServiceAccount& account, const SiteBox& box,
+                                                   int minValueCountGWL, int minValueCountGWQ, int startingRecord,
+                                                   int requestedChunkSize, QByteArray* payload)
+{
+    return Ask(*m_proxy, &DataService2SoapProxy::GetGeoTrackerWells5GZip, account,
+               [&](auto& r) {
+                   SetBox(r, box);
+                   r.MinValueCountGWL = minValueCountGWL;
+                   r.MinValueCountGWQ = minValueCountGWQ;
+                   Page(r, startingRecord, requestedChunkSize);
+               },
+               PayloadInto(payload));
+}
+
+Outcome DataServiceClient::GetGeoTrackerUST4GZip(const DataServiceAccount& account, const SiteBox& box,
+                                                 int startingRecord, int requestedChunkSize, QByteArray* payload)
+{
+    return Ask(*m_proxy, &DataService2SoapProxy::GetGeoTrackerUST4GZip, account,
+               [&](auto& r) { SetBox(r, box); Page(r, startingRecord, requestedChunkSize); },
+               PayloadInto(payload));
+}
+
 Outcome DataServiceClient::GetNumberOfGeoTrackerGWQRecords3(const DataServiceAccount& account,
                                                             int wellID, const QString& analyte,
                                                             int* count)
