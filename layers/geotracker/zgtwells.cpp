@@ -301,9 +301,23 @@ void ZGTWells::Write(QDataStream& out)
 
 void ZGTWells::Read(QDataStream& in)
 {
+    if (!ReadStored(in))
+        return;
+    Wells.clear();
+    if (m_stored.keep)
+        LoadData();
+}
+
+void ZGTWells::ApplyStoredStyles()
+{
+    ApplyStyles(m_stored);
+}
+
+bool ZGTWells::ReadStored(QDataStream& in)
+{
     QString readVersion;
     if (!ReadHead(in, &readVersion))
-        return;
+        return false;
     const double number = VersionNumber(readVersion);
     qint32 reserved = 0, readLabelDisplay = 0, zero = 0;
     QString reservedText;
@@ -351,7 +365,7 @@ void ZGTWells::Read(QDataStream& in)
         wells.styles << style;
     }
     if (in.status() != QDataStream::Ok)
-        return;
+        return false;
 
     version = readVersion;
     ReservedNumber = reserved;
@@ -377,11 +391,7 @@ void ZGTWells::Read(QDataStream& in)
     LevelChartOptions = level;
     QualityChartOptions = quality;
 
-    Wells.clear();
-    m_stored = StoredWells();
-    if (wells.globalIDs.isEmpty())
-        return;
-    wells.keep = true;
-    m_stored = wells;
-    LoadData();
+    wells.keep = !wells.globalIDs.isEmpty();
+    m_stored = wells.keep ? wells : StoredWells();
+    return true;
 }

@@ -91,6 +91,15 @@ public:
     // The record reader of the load (also for tests and benchmarks).
     void ReadWellRecord(QDataStream& in);
 
+    // The record read into the layer without fetching: its settings, and
+    // the stored wells' lists and styles kept for the next reload (and
+    // save); the wells are left as they are. False, with nothing changed,
+    // for a damaged record. (Read is this, then the reload.)
+    bool ReadStored(QDataStream& in);
+    // The stored styles given to the wells the layer holds, matched by
+    // global id and name (also for benchmarks).
+    void ApplyStoredStyles();
+
     // Whether the stored wells of the last read are kept for the next save
     // (their reload did not complete).
     bool KeepsStoredWells() const { return m_stored.keep; }
