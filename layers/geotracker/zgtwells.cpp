@@ -304,8 +304,13 @@ void ZGTWells::Read(QDataStream& in)
     if (!ReadStored(in))
         return;
     Wells.clear();
-    if (m_stored.keep)
-        LoadData();
+    if (!m_stored.keep)
+        return;
+    // A document being opened fetches its layers without a progress dialog.
+    const bool progress = showProgress;
+    showProgress = false;
+    LoadData();
+    showProgress = progress;
 }
 
 void ZGTWells::ApplyStoredStyles()
