@@ -2,7 +2,9 @@
 
 #include "layers/geotracker/gtwellshapefileexport.h"
 #include "layers/geotracker/vgtust.h"
+#include "layers/geotracker/xgtlayersymbolchecklistitem.h"
 #include "layers/geotracker/zgtust.h"
+#include "tree/xchildentries.h"
 
 #include <memory>
 
@@ -56,4 +58,28 @@ XCleanupSiteItem::MenuTexts XGTUSTItem::ContextMenuTexts() const
 void XGTUSTItem::ExportToShapefile()
 {
     GTWellShapefileExport::Export(m_data);
+}
+
+// --- Legend -----------------------------------------------------------------------------
+
+void XGTUSTItem::BuildLegendChildren()
+{
+    if (!m_data)
+        return;
+    RemakeChildEntries(this, [this] {
+        auto* entry = new XGTUSTSymbolCheckListItem(this, &m_data->Parameters);
+        entry->SyncCheckState();
+    });
+}
+
+void XGTUSTItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
+{
+    auto* entry = dynamic_cast<XGTLayerSymbolCheckListItem*>(child);
+    if (!entry) {
+        XCleanupSiteItem::SetLegendChildChecked(child, checked);
+        return;
+    }
+    entry->SetReady(false);
+    entry->SetChecked(checked, true);
+    entry->SetReady(true);
 }

@@ -38,7 +38,13 @@ public:
 public slots:
     void ExportToShapefile() override;
 
+public:
+    // The layer's one legend entry over its first display flag.
+    void BuildLegendChildren() override;
+
 protected:
+    // Show and hide all: the flag and the box, without the entry's rebuild.
+    void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
     void MakeSiteVisual() override;
     int SiteTotal() const override;
     void AddPositions(XSiteSelection::ZoomExtent& extent) const override;

@@ -6,9 +6,11 @@
 #include "layers/geotracker/gtwellshapefileexport.h"
 #include "layers/geotracker/vgtwells.h"
 #include "layers/geotracker/xgeotrackerstate.h"
+#include "layers/geotracker/xgtlayersymbolchecklistitem.h"
 #include "layers/geotracker/zgtwells.h"
 #include "map/xmapstate.h"
 #include "tree/xpropertytablewidget.h"
+#include "tree/xchildentries.h"
 #include "tree/xtreestate.h"
 
 #include <QMenu>
@@ -647,4 +649,28 @@ void XGTWellItem::SelectWellswithinRadius()
 void XGTWellItem::ExportToShapefile()
 {
     GTWellShapefileExport::Export(m_data);
+}
+
+// --- Legend -----------------------------------------------------------------------------
+
+void XGTWellItem::BuildLegendChildren()
+{
+    if (!m_data)
+        return;
+    RemakeChildEntries(this, [this] {
+        auto* entry = new XGTWellsSymbolCheckListItem(this, &m_data->Parameters);
+        entry->SyncCheckState();
+    });
+}
+
+void XGTWellItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
+{
+    auto* entry = dynamic_cast<XGTLayerSymbolCheckListItem*>(child);
+    if (!entry) {
+        XCleanupSiteItem::SetLegendChildChecked(child, checked);
+        return;
+    }
+    entry->SetReady(false);
+    entry->SetChecked(checked, true);
+    entry->SetReady(true);
 }

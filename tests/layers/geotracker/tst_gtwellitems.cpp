@@ -12,6 +12,7 @@
 #include "cleanupsitefixture.h"
 #include "layers/geotracker/gtwellshapefileexport.h"
 #include "layers/geotracker/vgtwells.h"
+#include "layers/geotracker/xgtlayersymbolchecklistitem.h"
 #include "layers/geotracker/xcleanupsitedialog.h"
 #include "layers/geotracker/xgtustfolder.h"
 #include "layers/geotracker/xgtustitem.h"
@@ -187,6 +188,7 @@ private slots:
     void addAndName();
     void emptyArea_data();
     void emptyArea();
+    void legendEntries();
     void menus();
     void tankMenu();
     void selectionCap();
@@ -398,6 +400,28 @@ void TestGTWellItems::emptyArea()
     QVERIFY(!AddLayer(tanks, kEmptyView));
     QCOMPARE(Folder(tanks)->childCount(), 0);
     QCOMPARE(messages.Texts(), QStringList{text});
+}
+
+void TestGTWellItems::legendEntries()
+{
+    XGTWellItem* item = AddWells();
+    auto* tanks = qobject_cast<XGTUSTItem*>(AddLayer(true, kDemoView));
+    QVERIFY(item && tanks);
+    QCOMPARE(item->childCount(), 1);
+    auto* entry = dynamic_cast<XGTWellsSymbolCheckListItem*>(item->child(0));
+    QVERIFY(entry);
+    QCOMPARE(entry->text(0), QStringLiteral("Monitoring Wells"));
+    QVERIFY(entry->IsReady());
+    QCOMPARE(entry->checkState(0), Qt::Checked);
+    QCOMPARE(tanks->childCount(), 1);
+    QCOMPARE(tanks->child(0)->text(0), QStringLiteral("Permitted UST"));
+    QVERIFY(item->Wells()->ShownCount() > 0);
+    entry->SetChecked(false, true);
+    QVERIFY(!item->Wells()->Parameters.IsVisible(0));
+    QCOMPARE(item->Wells()->ShownCount(), 0);
+    QCOMPARE(item->Wells()->SelectedCount(), 0);
+    entry->SetChecked(true, true);
+    QVERIFY(item->Wells()->ShownCount() > 0);
 }
 
 void TestGTWellItems::menus()
