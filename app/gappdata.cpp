@@ -154,7 +154,6 @@ GAppData::GAppData(const StartupValues& startup) : startupValues(startup)
         defaults.surfaceWaterQualitySymbol = gPreferencesData.SWQSymbolID;
         defaults.timeSeriesSymbol = gPreferencesData.TimeSeriesSymbolID;
         defaults.groundwaterLevelSymbolSize = gPreferencesData.GWLSymbolSizeID;
-        defaults.groundwaterParameterSymbolSize = gPreferencesData.GWQSymbolSizeID;
         defaults.streamFlowSymbolSize = gPreferencesData.SFSymbolSizeID;
         return defaults;
     });

@@ -2,6 +2,7 @@
 
 #include "app/gappdata.h"
 #include "app/mainform.h"
+#include "app/preferencesdata.h"
 #include "app/radiusdialog.h"
 
 GGeoTrackerState::GGeoTrackerState(GAppData& app) : GSiteCollectionState(app) {}
@@ -48,6 +49,11 @@ bool& GGeoTrackerState::LayerFolderChecked(LayerFolder folder)
 int GGeoTrackerState::SelectionCap() const
 {
     return m_app.maxSelected;
+}
+
+int GGeoTrackerState::QualityChartSymbolSize() const
+{
+    return gPreferencesData.GWQSymbolSizeID;
 }
 
 bool GGeoTrackerState::AskRadiusInMetres(double* metres) const

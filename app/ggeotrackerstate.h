@@ -18,6 +18,7 @@ public:
     bool& FolderExpanded() override;
     bool& FolderChecked() override;
     int SelectionCap() const override;
+    int QualityChartSymbolSize() const override;
     bool AskRadiusInMetres(double* metres) const override;
     bool& LayerFolderExpanded(LayerFolder folder) override;
     bool& LayerFolderChecked(LayerFolder folder) override;

@@ -14,6 +14,7 @@
 #include "data/xutility.h"
 #include "layers/geotracker/zgtwells.h"
 #include "service/dataserviceclient.h"
+#include "service/dataservicegtwells.h"
 #include "service/retrievercontext.h"
 #include "service/xservicecontext.h"
 #include "service/xutility_service.h"
@@ -156,7 +157,8 @@ void BM_BareClient(benchmark::State& state)
         double sum = 0;
         while (read < count) {
             QByteArray payload, raw;
-            if (client.GetGeoTrackerWells5GZip(account, box, 0, 0, read, qMin(chunk, count - read), &payload)
+            if (DataServiceGTWells::GetGeoTrackerWells5GZip(client, account, box, 0, 0, read, qMin(chunk, count - read),
+                                                        &payload)
                     != DataServiceClient::Outcome::Ok
                 || !Gunzip(payload, &raw)) {
                 state.SkipWithError("a chunk failed");

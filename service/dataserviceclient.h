@@ -360,13 +360,6 @@ public:
                                             int startingRecord, int requestedChunkSize, QByteArray* payload);
     virtual Outcome GetGeoTrackerSites4GZip(const DataServiceAccount& account, const SiteBox& box,
                                             int startingRecord, int requestedChunkSize, QByteArray* payload);
-    // GeoTracker monitoring wells of a box with at least the two value
-    // counts, and permitted tank facilities of a box, in id order.
-    virtual Outcome GetGeoTrackerWells5GZip(const DataServiceAccount& account, const SiteBox& box,
-                                            int minValueCountGWL, int minValueCountGWQ, int startingRecord,
-                                            int requestedChunkSize, QByteArray* payload);
-    virtual Outcome GetGeoTrackerUST4GZip(const DataServiceAccount& account, const SiteBox& box,
-                                          int startingRecord, int requestedChunkSize, QByteArray* payload);
     virtual Outcome GetNumberOfGeoTrackerGWQRecords3(const DataServiceAccount& account, int wellID,
                                                      const QString& analyte, int* count);
     virtual Outcome GetGeoTrackerGWQRecords3GZip(const DataServiceAccount& account, int wellID,

@@ -17,7 +17,6 @@ struct RecordDefaults
     int timeSeriesSymbol = 0;
     // Symbol size ids (0 Bit .. 5 Extra Large) of the charts of new layers.
     int groundwaterLevelSymbolSize = 2;
-    int groundwaterParameterSymbolSize = 2;
     int streamFlowSymbolSize = 2;
 
     using Provider = std::function<RecordDefaults()>;

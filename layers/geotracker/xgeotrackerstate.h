@@ -48,6 +48,9 @@ public:
     virtual bool& FolderChecked() { return m_folderChecked; }
     // The most monitoring wells a layer may have selected (the program's cap).
     virtual int SelectionCap() const { return 500; }
+    // The symbol size id (0 Bit .. 5 Extra Large) of a new layer's
+    // groundwater-quality chart: the user's preference.
+    virtual int QualityChartSymbolSize() const { return 2; }
     // The radius dialog: the accepted radius in metres; false when cancelled
     // (and without a dialog).
     virtual bool AskRadiusInMetres(double* /*metres*/) const { return false; }

@@ -3,6 +3,7 @@
 #include "layers/geotracker/gtwellshapefileexport.h"
 #include "layers/geotracker/vgtust.h"
 #include "layers/geotracker/xgtlayersymbolchecklistitem.h"
+#include "layers/geotracker/xgtwellssettingtable.h"
 #include "layers/geotracker/zgtust.h"
 #include "tree/xchildentries.h"
 
@@ -82,4 +83,11 @@ void XGTUSTItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
     entry->SetReady(false);
     entry->SetChecked(checked, true);
     entry->SetReady(true);
+}
+
+// --- Panes ------------------------------------------------------------------------------
+
+XPropertyTableWidget* XGTUSTItem::CreateSettingPane(QWidget* dock)
+{
+    return new XGTUSTSettingTable(this, m_data, dock);
 }

@@ -39,6 +39,8 @@ public slots:
     void ExportToShapefile() override;
 
 public:
+    // The layer's setting pane in the setting dock.
+    XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
     // The layer's one legend entry over its first display flag.
     void BuildLegendChildren() override;
 

@@ -7,6 +7,7 @@
 #include "layers/geotracker/vgtwells.h"
 #include "layers/geotracker/xgeotrackerstate.h"
 #include "layers/geotracker/xgtlayersymbolchecklistitem.h"
+#include "layers/geotracker/xgtwellssettingtable.h"
 #include "layers/geotracker/zgtwells.h"
 #include "map/xmapstate.h"
 #include "tree/xpropertytablewidget.h"
@@ -673,4 +674,23 @@ void XGTWellItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
     entry->SetReady(false);
     entry->SetChecked(checked, true);
     entry->SetReady(true);
+}
+
+// --- Panes ------------------------------------------------------------------------------
+
+XPropertyTableWidget* XGTWellItem::CreateSettingPane(QWidget* dock)
+{
+    return new XGTWellsSettingTable(this, m_data, dock);
+}
+
+void XGTWellItem::Rebuild(bool render)
+{
+    XCleanupSiteItem::Rebuild(render);
+    UpdateCounts();
+}
+
+void XGTWellItem::UpdateCounts()
+{
+    if (XPropertyTableWidget* pane = SettingPane())
+        pane->UpdateTable();
 }

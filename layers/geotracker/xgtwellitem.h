@@ -97,6 +97,11 @@ public slots:
     void ExportToShapefile() override;
 
 public:
+    // The layer's setting pane in the setting dock.
+    XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
+    // Every rebuild refreshes the setting pane's counts.
+    void Rebuild(bool render) override;
+    void UpdateCounts() override;
     // The layer's one legend entry over its first display flag.
     void BuildLegendChildren() override;
 

@@ -1,5 +1,7 @@
 #include "layers/geotracker/zgtust.h"
 
+#include "service/dataservicegtwells.h"
+
 #include "layers/common/xsiteattributetable.h"
 #include "map/attributetablemodel.h"
 #include "service/dataserviceclient.h"
@@ -52,7 +54,7 @@ bool ZGTUST::LoadData()
     };
     load.page = [box](RetrieverContext& context, int start, int size, QByteArray* payload) {
         return context.client
-               && context.client->GetGeoTrackerUST4GZip(context.Account(), box, start, size, payload)
+               && DataServiceGTWells::GetGeoTrackerUST4GZip(*context.client, context.Account(), box, start, size, payload)
                       == DataServiceClient::Outcome::Ok
                && !payload->isEmpty();
     };

@@ -5,6 +5,7 @@
 #include "layers/geotracker/xgeotrackerstate.h"
 #include "map/attributetablemodel.h"
 #include "service/dataserviceclient.h"
+#include "service/dataservicegtwells.h"
 #include "service/recorddefaults.h"
 
 #include <QDataStream>
@@ -28,7 +29,7 @@ ZGTWells::ZGTWells() : ZCleanupSiteData(ObjectTypeKey())
     const RecordDefaults defaults = RecordDefaults::Current();
     LevelChartOptions.yTitle = QStringLiteral("Groundwater Level Elevation [ft]");
     LevelChartOptions.symbolSize = defaults.groundwaterLevelSymbolSize;
-    QualityChartOptions.symbolSize = defaults.groundwaterParameterSymbolSize;
+    QualityChartOptions.symbolSize = XGeoTrackerState::Current().QualityChartSymbolSize();
 }
 
 ZGTWells::~ZGTWells() = default;
@@ -84,8 +85,8 @@ bool ZGTWells::LoadData()
     };
     load.page = [box, minLevel, minQuality](RetrieverContext& context, int start, int size, QByteArray* payload) {
         return context.client
-               && context.client->GetGeoTrackerWells5GZip(context.Account(), box, minLevel, minQuality, start, size,
-                                                          payload)
+               && DataServiceGTWells::GetGeoTrackerWells5GZip(*context.client, context.Account(), box, minLevel,
+                                                             minQuality, start, size, payload)
                       == DataServiceClient::Outcome::Ok
                && !payload->isEmpty();
     };

@@ -6,6 +6,7 @@
 
 #include "cleanupsitefixture.h"
 #include "service/dataserviceclient.h"
+#include "service/dataservicegtwells.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -51,18 +52,19 @@ inline Well Numbered(int id)
     return w;
 }
 
-class ScriptedClient : public DataServiceClient
+class ScriptedClient : public DataServiceClient, public DataServiceGTWells::StandIn
 {
 public:
+    ScriptedClient() { DataServiceGTWells::Install(this, this); }
+    ~ScriptedClient() override { DataServiceGTWells::Install(this, nullptr); }
     QStringList script;
     QStringList pages;
-    Outcome GetGeoTrackerWells5GZip(const DataServiceAccount&, const SiteBox&, int, int, int start, int size,
-                                    QByteArray* payload) override
+    Outcome Wells(const DataServiceAccount&, const SiteBox&, int, int, int start, int size,
+                  QByteArray* payload) override
     {
         return Page(start, size, payload, false);
     }
-    Outcome GetGeoTrackerUST4GZip(const DataServiceAccount&, const SiteBox&, int start, int size,
-                                  QByteArray* payload) override
+    Outcome Tanks(const DataServiceAccount&, const SiteBox&, int start, int size, QByteArray* payload) override
     {
         return Page(start, size, payload, true);
     }

@@ -415,13 +415,14 @@ void TestGTWellItems::legendEntries()
     QCOMPARE(entry->checkState(0), Qt::Checked);
     QCOMPARE(tanks->childCount(), 1);
     QCOMPARE(tanks->child(0)->text(0), QStringLiteral("Permitted UST"));
-    QVERIFY(item->Wells()->ShownCount() > 0);
+    Synthetic(item, 3);
+    QCOMPARE(item->Wells()->ShownCount(), 3);
     entry->SetChecked(false, true);
     QVERIFY(!item->Wells()->Parameters.IsVisible(0));
     QCOMPARE(item->Wells()->ShownCount(), 0);
     QCOMPARE(item->Wells()->SelectedCount(), 0);
     entry->SetChecked(true, true);
-    QVERIFY(item->Wells()->ShownCount() > 0);
+    QCOMPARE(item->Wells()->ShownCount(), 3);
 }
 
 void TestGTWellItems::menus()

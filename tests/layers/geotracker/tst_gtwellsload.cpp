@@ -29,24 +29,30 @@ namespace {
 
 // The service's client with every page and level request written down; the
 // level requests of a well fail while it is listed in failLevels.
-class RecordingClient : public DataServiceClient
+class RecordingClient : public DataServiceClient, public DataServiceGTWells::StandIn
 {
 public:
-    explicit RecordingClient(const QByteArray& endpoint) : DataServiceClient(endpoint) {}
+    explicit RecordingClient(const QByteArray& endpoint) : DataServiceClient(endpoint), m_service(endpoint)
+    {
+        DataServiceGTWells::Install(this, this);
+    }
+    ~RecordingClient() override { DataServiceGTWells::Install(this, nullptr); }
     QStringList pages;
     QList<int> levelRequests;
     QList<int> failLevels;
-    Outcome GetGeoTrackerWells5GZip(const DataServiceAccount& a, const SiteBox& box, int minWL, int minWQ, int start,
-                                    int size, QByteArray* payload) override
+    // The pages written down, then asked of the service.
+    Outcome Wells(const DataServiceAccount& a, const SiteBox& box, int minWL, int minWQ, int start, int size,
+                  QByteArray* payload) override
     {
         pages << QStringLiteral("%1/%2").arg(start).arg(size);
-        return DataServiceClient::GetGeoTrackerWells5GZip(a, box, minWL, minWQ, start, size, payload);
+        m_service.SetCallTimeouts(CallTimeouts());
+        return DataServiceGTWells::GetGeoTrackerWells5GZip(m_service, a, box, minWL, minWQ, start, size, payload);
     }
-    Outcome GetGeoTrackerUST4GZip(const DataServiceAccount& a, const SiteBox& box, int start, int size,
-                                  QByteArray* payload) override
+    Outcome Tanks(const DataServiceAccount& a, const SiteBox& box, int start, int size, QByteArray* payload) override
     {
         pages << QStringLiteral("%1/%2").arg(start).arg(size);
-        return DataServiceClient::GetGeoTrackerUST4GZip(a, box, start, size, payload);
+        m_service.SetCallTimeouts(CallTimeouts());
+        return DataServiceGTWells::GetGeoTrackerUST4GZip(m_service, a, box, start, size, payload);
     }
     Outcome GetGeoTrackerGWLRecords4GZip(const DataServiceAccount& a, int wellID, int start, int size,
                                          QByteArray* payload) override
@@ -56,6 +62,10 @@ public:
             return Outcome::Failed;
         return DataServiceClient::GetGeoTrackerGWLRecords4GZip(a, wellID, start, size, payload);
     }
+
+private:
+    // Answers the pages after they are written down.
+    DataServiceClient m_service;
 };
 
 QList<double> Box(double lo, double hi)
