@@ -9,8 +9,6 @@
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/geotracker/xessitefolder.h"
 #include "layers/geotracker/xgtsitefolder.h"
-#include "layers/geotracker/xgtustfolder.h"
-#include "layers/geotracker/xgtwellfolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xsectionviewerdialog.h"
@@ -365,8 +363,6 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XWeatherStationFolder::Register();
     XGTSiteFolder::Register();
     XESSiteFolder::Register();
-    XGTWellFolder::Register();
-    XGTUSTFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();

@@ -70,15 +70,6 @@ void Tell(QWidget* viewer, const char* slot, const QStringList& keys, bool flag)
         XSiteWindows::Call(viewer, slot, keys, flag);
 }
 
-void Render()
-{
-    XMapState* map = XMapState::Get();
-    if (map->renderer)
-        map->renderer->ResetCameraClippingRange();
-    if (map->renderWindow)
-        map->renderWindow->Render();
-}
-
 } // namespace
 
 XGTWellItem::Windows& XGTWellItem::Registry()
