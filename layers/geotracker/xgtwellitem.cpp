@@ -116,6 +116,11 @@ bool XGTWellItem::LoadRestored(ZCleanupSiteData*)
     return m_data->loaded && !m_data->KeepsStoredWells();
 }
 
+bool XGTWellItem::BuildSiteVisual()
+{
+    return m_view && m_view->Build();
+}
+
 int XGTWellItem::SiteTotal() const
 {
     return m_data ? m_data->Wells.size() : 0;

@@ -109,6 +109,8 @@ protected:
     // Show and hide all: the flag and the box, without the entry's rebuild.
     void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
     void MakeSiteVisual() override;
+    // The wells' own visual (not a cleanup-site one) is built.
+    bool BuildSiteVisual() override;
     int SiteTotal() const override;
     void AddPositions(XSiteSelection::ZoomExtent& extent) const override;
     QString AttributeTitle() const override { return QStringLiteral("GeoTracker Well Attributes ["); }

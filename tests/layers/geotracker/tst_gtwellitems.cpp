@@ -369,7 +369,8 @@ void TestGTWellItems::addAndName()
     QVERIFY(m_state->LayerFolderExpanded(kind));
     QVERIFY(!m_state->FolderExpanded()); // the cleanup-site folders' pair is not touched
     QCOMPARE(m_tree->log, QStringList{log});
-    QVERIFY(first->SiteVisual());
+    QVERIFY(tanks ? static_cast<VObject*>(first->SiteVisual())
+                  : static_cast<VObject*>(qobject_cast<XGTWellItem*>(first)->VisualWells()));
     QVERIFY(first->SiteData()->addedToMap);
     QVERIFY2(messages.Messages().isEmpty(), qPrintable(messages.Texts().join('\n')));
     if (!tanks) {
