@@ -2,6 +2,7 @@
 
 #include "charts/scrollbar.h"
 #include "charts/xplotcurve.h"
+#include "charts/xscaledraw.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_layout.h>
@@ -406,4 +407,16 @@ QwtPlotCurve* XScrollZoomer::PickNearestCurve(const QPoint& canvasPoint)
     if (nearest)
         emit FeaturePicked(nearest->titleText);
     return nearest;
+}
+
+QString TimeSeriesTrackerText(const QwtPlot* plot, const QPointF& position)
+{
+    const QwtScaleDraw* draw = plot ? plot->axisScaleDraw(QwtPlot::xBottom) : nullptr;
+    const QString x = draw ? draw->label(position.x()).text() : QString::number(position.x());
+    return x + QStringLiteral(", ") + QString::asprintf("%.2f", position.y());
+}
+
+QwtText XScrollZoomer::trackerTextF(const QPointF& position) const
+{
+    return QwtText(TimeSeriesTrackerText(plot(), position));
 }

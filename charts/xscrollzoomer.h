@@ -11,8 +11,14 @@
 #include <QPen>
 #include <QRect>
 
+class QwtPlot;
 class QwtPlotCurve;
 class ScrollBar;
+
+// The date of x as the chart's time axis labels it, ", " and y with two
+// decimals ("03/14/1998, 12.35"); x alone as a number when the bottom axis
+// draws no dates.
+QString TimeSeriesTrackerText(const QwtPlot* plot, const QPointF& position);
 
 class XScrollZoomer : public QwtPlotZoomer
 {
@@ -61,6 +67,8 @@ public:
     double PickTolerance() const;
 
     bool eventFilter(QObject* object, QEvent* event) override;
+    // The tracker of every time-series chart: TimeSeriesTrackerText.
+    QwtText trackerTextF(const QPointF& position) const override;
 
 signals:
     void FeaturePicked(QString id);
