@@ -119,6 +119,11 @@ bool NWISSiteSearch::TakeReply(const QByteArray& body)
     return read;
 }
 
+void NWISSiteSearch::TakeBrokenReply(const QByteArray& body)
+{
+    TakeReply(body);
+}
+
 void NWISSiteSearch::Merge(const QList<NWISSite>& sites)
 {
     QList<const NWISSite*> added;

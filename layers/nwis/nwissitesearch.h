@@ -65,6 +65,7 @@ signals:
 protected:
     QUrl StripUrl(int strip, double south, double west, double east, double north) const override;
     bool TakeReply(const QByteArray& body) override;
+    void TakeBrokenReply(const QByteArray& body) override;
     bool CapReached() const override { return listedIds.size() >= siteCap; }
     void CapWarning() override;
 
