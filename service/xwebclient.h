@@ -44,8 +44,6 @@ public:
     {
         bool ok = false;     // a whole reply with a status below 400
         int httpStatus = 0;  // 0 when no status came
-        // The reply; for a reply that broke off (ok false, no time-out or
-        // size limit passed), what came before the break.
         QByteArray body;
         QByteArray contentType;
         bool timedOut = false;
