@@ -63,6 +63,16 @@ class TestNWISSiteSearch : public QObject
     std::unique_ptr<NWISStandIn> m_nwis;
     std::unique_ptr<nwistest::State> m_state;
 
+    // A server of the test's own replies for the site list, in place of the
+    // stand-in's.
+    std::unique_ptr<qmxtest::WebFixture> OwnSiteList(std::function<WebStandInServer::Reply()> reply)
+    {
+        auto web = std::make_unique<qmxtest::WebFixture>();
+        web->Server().On(QStringLiteral("/nwis/site/"), [reply](const WebStandInServer::Request&) { return reply(); });
+        XSettings::SetValue(QStringLiteral("NWIS/WaterServicesAddress"), web->Address());
+        return web;
+    }
+
     void SetBox(double west, double south, double east, double north)
     {
         m_state->west = west;
@@ -245,7 +255,7 @@ private slots:
         view.outline.partStarts << 0;
         view.outline.vertices << ZPoint2D(x0, y0) << ZPoint2D(xm, y0) << ZPoint2D(xm, y1) << ZPoint2D(x0, y1);
         m_state->views = {view};
-        m_web->Server().On(QStringLiteral("/nwis/site/"), [](const WebStandInServer::Request&) {
+        const auto web = OwnSiteList([] {
             WebStandInServer::Reply reply;
             reply.body = SiteXml({{"1", "West", "39", "-121"}, {"2", "East", "39", "-120"}});
             return reply;
@@ -270,7 +280,7 @@ private slots:
             many << QStringList({QString::number(100000 + i), QStringLiteral("S"), QStringLiteral("38.7"),
                                  QStringLiteral("-121.7")});
         const QByteArray body = SiteXml(many);
-        m_web->Server().On(QStringLiteral("/nwis/site/"), [body](const WebStandInServer::Request&) {
+        const auto web = OwnSiteList([body] {
             WebStandInServer::Reply reply;
             reply.body = body;
             return reply;
@@ -315,7 +325,7 @@ private slots:
         QFETCH(int, cutAfter);
         QFETCH(int, kept);
         XSettings::SetValue(QStringLiteral("NWIS/RequestTimeout"), 800);
-        m_web->Server().On(QStringLiteral("/nwis/site/"), [=](const WebStandInServer::Request&) {
+        const auto web = OwnSiteList([=] {
             WebStandInServer::Reply reply;
             reply.status = status;
             reply.body = body;
@@ -527,6 +537,7 @@ private slots:
     {
         QSettings(XSettings::FilePath(), QSettings::IniFormat).remove(WidgetSettingsPath(NWISDialog::SettingsGroup()));
         ZNWISWellData wells;
+        QList<int> saved;
         {
             NWISDialog dialog(&wells, nullptr);
             dialog.initialize();
@@ -537,6 +548,7 @@ private slots:
             dialog.resize(900, 600);
             dialog.move(40, 50);
             dialog.splitter->setSizes({200, 300, 300});
+            saved = dialog.splitter->sizes();
             QSignalSpy closed(&dialog, &NWISDialog::closed);
             dialog.close();
             QCOMPARE(closed.count(), 1);
@@ -546,7 +558,8 @@ private slots:
         QCOMPARE(dialog.size(), QSize(900, 600));
         QSettings settings(XSettings::FilePath(), QSettings::IniFormat);
         const QString group = WidgetSettingsPath(NWISDialog::SettingsGroup());
-        QCOMPARE(settings.value(group + QStringLiteral("spv0")).toInt(), dialog.splitter->sizes().value(0));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(settings.value(group + QStringLiteral("spv%1").arg(i)).toInt(), saved.value(i));
         QVERIFY(settings.contains(group + QStringLiteral("x")));
     }
 };

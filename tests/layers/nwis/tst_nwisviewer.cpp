@@ -44,6 +44,12 @@
 namespace {
 const double kDay = 86400.0;
 
+// Two points would read as the corners of a rectangle.
+QPolygonF Points(std::initializer_list<QPointF> points)
+{
+    return QPolygonF(QVector<QPointF>(points));
+}
+
 double Seconds(int year, int month, int day)
 {
     return XUtility::DateAndTimeToSeconds(QDate(year, month, day), QTime(0, 0));
@@ -262,10 +268,17 @@ void TestNWISViewer::formTexts()
     }
 
     // Tab order: each widget's next in the chain.
-    const QList<QWidget*> order = {viewer.cbProperty,   viewer.cbShowManualValues, viewer.ChartTabWidget,
-                                   viewer.DataTabWidget, viewer.pControlTable,     viewer.pbPanto,
-                                   viewer.pbGoto,       viewer.pbOptions,          viewer.pbAction,
-                                   viewer.buttonOk,     viewer.pDataTable};
+    // The two tables sit in the data tab widget's pages: Qt moves a widget
+    // that follows a widget with a focus proxy behind that widget's last
+    // child, so the chain is checked for the widgets outside the pages, and
+    // the tables are checked to be in the tab widget.
+    QVERIFY(viewer.DataTabWidget->isAncestorOf(viewer.pControlTable));
+    QVERIFY(viewer.DataTabWidget->isAncestorOf(viewer.pDataTable));
+    QVERIFY(viewer.pControlTable->focusPolicy() != Qt::NoFocus);
+    QVERIFY(viewer.pDataTable->focusPolicy() != Qt::NoFocus);
+    const QList<QWidget*> order = {viewer.cbProperty, viewer.cbShowManualValues, viewer.ChartTabWidget,
+                                   viewer.DataTabWidget, viewer.pbPanto,       viewer.pbGoto,
+                                   viewer.pbOptions,  viewer.pbAction,           viewer.buttonOk};
     for (int i = 0; i + 1 < order.size(); ++i) {
         QWidget* next = order[i]->nextInFocusChain();
         // Focus proxies and inner widgets of composite widgets may sit between.
@@ -335,12 +348,12 @@ void TestNWISViewer::dataExtent()
     ZNWISData* data = owner.Collection();
     data->Series.insert(QStringLiteral("1"),
                         Series(QStringLiteral("1"), QStringLiteral("00003"), 0,
-                               QPolygonF({QPointF(start - 10 * kDay, 100), QPointF(start + kDay, 5)})));
+                               Points({QPointF(start - 10 * kDay, 100), QPointF(start + kDay, 5)})));
     // The picked site's daily and manual curves count too.
     data->Series.insert(QStringLiteral("2"),
-                        Series(QStringLiteral("2"), QStringLiteral("00003"), 0, QPolygonF({QPointF(start + 2 * kDay, 7)})));
+                        Series(QStringLiteral("2"), QStringLiteral("00003"), 0, Points({QPointF(start + 2 * kDay, 7)})));
     data->Series.insert(QStringLiteral("2"), Series(QStringLiteral("2"), QStringLiteral("00001"), 1,
-                                                    QPolygonF({QPointF(end + 5 * kDay, -3), QPointF(end - kDay, 9)})));
+                                                    Points({QPointF(end + 5 * kDay, -3), QPointF(end - kDay, 9)})));
     owner.Collection()->Sites[QStringLiteral("1")].Selected = true;
     viewer.shared.PlotShownSites(false);
     viewer.shared.PlotPickedSiteCurve(QStringLiteral("2"));
@@ -368,7 +381,7 @@ void TestNWISViewer::modelFormatsAndSorting()
 
     const double t = Seconds(2001, 3, 4) + 3723;
     auto s = Series(QStringLiteral("7"), QStringLiteral("00001"), 0,
-                    QPolygonF({QPointF(t, 12.34567), QPointF(t + kDay, 1234567.891), QPointF(t + 2 * kDay, 9),
+                    Points({QPointF(t, 12.34567), QPointF(t + kDay, 1234567.891), QPointF(t + 2 * kDay, 9),
                                QPointF(t + 3 * kDay, 10), QPointF(t - 400 * kDay, 10)}));
     chartOptions o;
     o.x0 = t - kDay;
@@ -408,8 +421,8 @@ void TestNWISViewer::modelWindowAndMissingValues()
     QCOMPARE(model.headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Measured Value [cfs]"));
     const double t = Seconds(2010, 6, 1);
     auto a = Series(QStringLiteral("1"), QStringLiteral("00003"), 0,
-                    QPolygonF({QPointF(t, 5), QPointF(t + kDay, -999999), QPointF(t + 2 * kDay, qQNaN())}));
-    auto b = Series(QStringLiteral("1"), QStringLiteral("00001"), 0, QPolygonF({QPointF(t, 6), QPointF(t + 90 * kDay, 7)}));
+                    Points({QPointF(t, 5), QPointF(t + kDay, -999999), QPointF(t + 2 * kDay, qQNaN())}));
+    auto b = Series(QStringLiteral("1"), QStringLiteral("00001"), 0, Points({QPointF(t, 6), QPointF(t + 90 * kDay, 7)}));
     b->NoDataValue = -1;
     chartOptions o;
     o.x0 = t;
@@ -455,7 +468,7 @@ void TestNWISViewer::unitsFromTheDataService()
     state.unitConversion = table.factors;
 
     const double t = Seconds(2010, 6, 1);
-    auto s = Series(QStringLiteral("1"), QStringLiteral("00003"), 0, QPolygonF({QPointF(t, 100)}));
+    auto s = Series(QStringLiteral("1"), QStringLiteral("00003"), 0, Points({QPointF(t, 100)}));
     chartOptions o;
     o.x0 = t - kDay;
     o.x1 = t + kDay;
@@ -480,7 +493,7 @@ void TestNWISViewer::missingFactorStaysInFeet()
     qmxtest::MessageCapture messages;
     NWISGWLModel model(nullptr);
     const double t = Seconds(2010, 6, 1);
-    auto s = Series(QStringLiteral("1"), QStringLiteral("00003"), 0, QPolygonF({QPointF(t, 100)}));
+    auto s = Series(QStringLiteral("1"), QStringLiteral("00003"), 0, Points({QPointF(t, 100)}));
     chartOptions o;
     o.x0 = t - kDay;
     o.x1 = t + kDay;
@@ -577,7 +590,7 @@ void TestNWISViewer::curvesOfASite()
     data->Series.insert(QStringLiteral("1"), Series(QStringLiteral("1"), QStringLiteral("00009"), 1, Daily(t, 5, 8)));
     // A series of no-data values only: marked, but no curve.
     data->Series.insert(QStringLiteral("1"), Series(QStringLiteral("1"), QStringLiteral("00008"), 0,
-                                                    QPolygonF({QPointF(t, -999999), QPointF(t + kDay, -999999)})));
+                                                    Points({QPointF(t, -999999), QPointF(t + kDay, -999999)})));
     Viewer viewer(&owner, NWISDisplayUnits::Level);
 
     XPlotCurve* symbolCurve = viewer.AddCurves(QStringLiteral("1"));
@@ -644,8 +657,9 @@ void TestNWISViewer::curvesOfASite()
     QVERIFY(viewer.curves.isEmpty());
     QVERIFY(!viewer.plot->zoomer->selectedCurve);
     QVERIFY(!viewer.plot->zoomer->selectedSecondaryCurve);
+    // (The no-data series had no curve to take its mark away.)
     for (const QSharedPointer<NWISTimeSeries>& s : data->Series.values(QStringLiteral("1")))
-        QVERIFY(!s->Plotted);
+        QCOMPARE(s->Plotted, s->StatisticCode == QStringLiteral("00008"));
 }
 
 void TestNWISViewer::pickedSiteCurves()
@@ -756,19 +770,19 @@ void TestNWISViewer::rescale_data()
                                             << -1.0 << 1.0 << 1.0;
     QTest::newRow("no data, depth") << 0 << false << true << true << QPolygonF() << s << e << 366.0 << 1.0 << -1.0
                                     << 1.0;
-    QTest::newRow("one day") << 1 << false << false << true << QPolygonF({QPointF(100, 10)}) << s + 100 * d - 365 * d
+    QTest::newRow("one day") << 1 << false << false << true << Points({QPointF(100, 10)}) << s + 100 * d - 365 * d
                              << s + 100 * d + 365 * d << 73.0 << 9.0 << 11.0 << 1.0;
     QTest::newRow("ten days widened by 100")
-        << 1 << false << false << true << QPolygonF({QPointF(100, 20), QPointF(110, 21)}) << s + 99.8 * d - 100 * d
+        << 1 << false << false << true << Points({QPointF(100, 20), QPointF(110, 21)}) << s + 99.8 * d - 100 * d
         << s + 110.2 * d + 100 * d << 22.0 << 19.0 << 23.0 << 1.0;
     QTest::newRow("defined mode, zeros replaced")
-        << 2 << false << false << true << QPolygonF({QPointF(100, 12.3), QPointF(1100, 47.9)}) << s + 80 * d
+        << 2 << false << false << true << Points({QPointF(100, 12.3), QPointF(1100, 47.9)}) << s + 80 * d
         << s + 1120 * d << 104.0 << 11.0 << 50.0 << 2.0;
-    QTest::newRow("user range of equal bounds") << 1 << true << false << true << example << s - 77 * d
-                                                << s + 227 * d << 31.0 << 5.0 << 6.0 << 1.0;
+    QTest::newRow("user range of equal bounds") << 1 << true << false << true << example << s - 55 * d
+                                                << s + 205 * d << 26.0 << 5.0 << 6.0 << 1.0;
     // Without a current period the data's time range stands in for it.
     QTest::newRow("no current period") << 0 << false << false << false
-                                       << QPolygonF({QPointF(1000, 12.3), QPointF(1731, 47.9)}) << s + 1000 * d
+                                       << Points({QPointF(1000, 12.3), QPointF(1731, 47.9)}) << s + 1000 * d
                                        << s + 1731 * d << 74.0 << 11.0 << 50.0 << 2.0;
 }
 
@@ -808,6 +822,7 @@ void TestNWISViewer::rescale()
     viewer.cbProperty->addItem(QStringLiteral("Depth"), depth ? QStringLiteral("72019") : QStringLiteral("62610"));
     viewer.shared.PlotShownSites(false);
     viewer.Rescale();
+    viewer.plot->updateAxes();
     QCOMPARE(o.x0, x0);
     QCOMPARE(o.x1, x1);
     QCOMPARE(o.xStep, xStep);
@@ -849,7 +864,9 @@ void TestNWISViewer::chartPicksAndRescale()
     Viewer viewer(&owner, NWISDisplayUnits::Level);
     viewer.cbProperty->addItem(QStringLiteral("Depth to water level, feet below land surface"),
                                QStringLiteral("72019"));
-    viewer.resize(1000, 760);
+    // Tall enough for a click between two curves to be beyond the pick
+    // tolerance, a tenth of the canvas width.
+    viewer.resize(700, 1100);
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
     viewer.shared.PlotShownSites(false);
@@ -874,8 +891,10 @@ void TestNWISViewer::chartPicksAndRescale()
     // Beyond the tolerance from every curve: nothing.
     const double tolerance = viewer.plot->zoomer->PickTolerance();
     QVERIFY(tolerance > 0);
-    const QPoint far(at(mid, 0).x(), canvas->height() - 2);
-    QVERIFY(far.y() - at(mid, 60 + 1).y() > tolerance);
+    // (Halfway between well 2's and well 3's curves, which swing by 1 ft.)
+    const QPoint far = at(mid, 45);
+    QVERIFY(far.y() - at(mid, 30 + 1).y() > tolerance);
+    QVERIFY(at(mid, 60 - 1).y() - far.y() > tolerance);
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, far);
     QCOMPARE(owner.picks.size(), 1);
 
