@@ -4,6 +4,7 @@
 // state drawn into a 1600 x 800 picture, against bare QwtPlotCurves of the
 // same points drawn the same way. Goal: at most 1.3 times the bare curves;
 // building grows linearly with the values.
+#include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtimeseriesplot.h"
 #include "data/xutility.h"

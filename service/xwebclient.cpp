@@ -127,11 +127,8 @@ void XWebClient::Finished(QNetworkReply* reply)
         result.error = QStringLiteral("no answer within the time-out");
     else if (running.tooLarge)
         result.error = QStringLiteral("the reply is larger than the size limit");
-    else if (reply->error() != QNetworkReply::NoError) {
+    else if (reply->error() != QNetworkReply::NoError)
         result.error = reply->errorString();
-        // What came before the break, for readers that keep a part.
-        result.body = reply->readAll();
-    }
     else if (result.httpStatus >= 400)
         result.error = QStringLiteral("HTTP status %1").arg(result.httpStatus);
     else {
