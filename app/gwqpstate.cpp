@@ -1,6 +1,7 @@
 #include "app/gwqpstate.h"
 
 #include "app/gappdata.h"
+#include "app/preferencesdata.h"
 #include "layers/wqp/nwqmclookup.h"
 #include "store/objectstore.h"
 
@@ -17,4 +18,9 @@ NWQMCLookup* GWQPState::Lookup() const
     if (!m_lookup && m_app.cacheStore && m_app.cacheStore->IsValid())
         m_lookup = std::make_unique<NWQMCLookup>(m_app.cacheStore);
     return m_lookup.get();
+}
+
+int GWQPState::ChartSymbolSize() const
+{
+    return gPreferencesData.GWQSymbolSizeID;
 }

@@ -2,7 +2,7 @@
 // The Water Quality Portal layer's view of the application state: the one
 // holder of the Portal's code lists, made here once the local cache store
 // is open (it reads the cached lists and asks the Portal anew), and kept for
-// as long as the program's states live.
+// as long as the program's states live; the user's chart symbol size.
 
 #include "app/gsitecollectionstate.h"
 #include "layers/wqp/xwqpstate.h"
@@ -16,6 +16,7 @@ public:
     ~GWQPState() override;
 
     NWQMCLookup* Lookup() const override;
+    int ChartSymbolSize() const override;
 
 private:
     mutable std::unique_ptr<NWQMCLookup> m_lookup;

@@ -12,18 +12,18 @@
 #include "layers/wqp/nwqmcsitesearch.h"
 #include "portalstandin.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include "wqpplainread.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QMap>
-
-#include <zlib.h>
 
 #include <vector>
 
 namespace {
+
+using wqpbench::InflateFloor;
+using wqpbench::PlainEntry;
+using wqpbench::PlainSplit;
 
 QCoreApplication* App()
 {
@@ -89,59 +89,6 @@ WQPEnvelope::Limits Limits()
     limits.body = 1LL << 30;
     limits.entry = 1LL << 32;
     return limits;
-}
-
-// Plain QuaZip: the first entry read whole.
-QByteArray PlainEntry(const QByteArray& zipped)
-{
-    QBuffer buffer;
-    buffer.setData(zipped);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.goToFirstFile())
-        return QByteArray();
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-// A plain split: every line's fields as texts.
-size_t PlainSplit(const QByteArray& entry, std::vector<std::vector<QString>>* rows)
-{
-    const QString text = QString::fromUtf8(entry);
-    const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
-    rows->clear();
-    rows->reserve(size_t(lines.size()));
-    for (const QStringRef& line : lines) {
-        const QStringRef trimmed = line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
-        if (trimmed.isEmpty())
-            continue;
-        std::vector<QString> fields;
-        for (const QStringRef& field : trimmed.split(QLatin1Char('\t')))
-            fields.push_back(field.toString());
-        rows->push_back(std::move(fields));
-    }
-    return rows->size();
-}
-
-// The floor: the entry inflated by zlib alone (the stand-in's archive: one
-// local header of 30 bytes and the name, then the deflated data).
-size_t InflateFloor(const QByteArray& zipped, std::vector<char>* out)
-{
-    const auto u16 = [&](int at) { return int(uchar(zipped[at])) | int(uchar(zipped[at + 1])) << 8; };
-    const auto u32 = [&](int at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
-    const int data = 30 + u16(26) + u16(28);
-    const quint32 packed = u32(18), size = u32(22);
-    out->resize(size);
-    z_stream z{};
-    inflateInit2(&z, -15);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zipped.constData() + data));
-    z.avail_in = packed;
-    z.next_out = reinterpret_cast<Bytef*>(out->data());
-    z.avail_out = size;
-    const int rc = inflate(&z, Z_FINISH);
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? size_t(z.total_out) : 0;
 }
 
 void BM_OursStationReply(benchmark::State& state)

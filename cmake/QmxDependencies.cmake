@@ -85,6 +85,9 @@ qmx_find_pkg(QWT Qt5Qwt6 libqwt-qt5-dev)
 qmx_find_pkg(GEOTRANS geotranz libgeotranz3-dev)
 qmx_find_pkg(GSOAP gsoap++ libgsoap-dev)
 qmx_find_pkg(XLSXWRITER xlsxwriter libxlsxwriter-dev)
+# libxlsxwriter packs its workbooks with the system minizip; the workbook
+# rewriter reads and writes those packages with it too.
+qmx_find_pkg(MINIZIP minizip libminizip-dev)
 qmx_find_pkg(LIBDEFLATE libdeflate libdeflate-dev)
 qmx_find_pkg(ISAL libisal libisal-dev)
 qmx_find_pkg(CAIRO cairo libcairo2-dev)

@@ -22,6 +22,7 @@ PACKAGES=(
   gsoap libgsoap-dev libssl-dev
   # spreadsheets
   libxlsxwriter-dev
+  libminizip-dev
   # the local data service's PDF reports, and the reader the tests check them with
   libcairo2-dev poppler-utils
   # the fixed face of drawn diagrams where Arial is missing (and of the runtime files)

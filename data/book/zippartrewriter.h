@@ -1,10 +1,10 @@
 #pragma once
-// Rewrites chosen parts of a ZIP package (an .xlsx file) in memory: every other
-// part is copied as it was compressed, in the same order. Made for the packages
-// libxlsxwriter writes (deflated or stored parts, no ZIP64, no encryption).
-// QuaZip cannot do this here: it carries its own copy of minizip whose
-// exported functions take the place of the ones libxlsxwriter calls, and
-// libxlsxwriter then crashes in workbook_close.
+// Rewrites chosen parts of a ZIP package (an .xlsx file) in memory through the
+// system minizip (the one libxlsxwriter packs with): every other part is
+// copied raw, as it was compressed, in the same order. Not through QuaZip: it
+// carries its own copy of minizip whose exported functions would take the
+// place of the ones libxlsxwriter calls, and libxlsxwriter then crashes in
+// workbook_close.
 
 #include <QByteArray>
 #include <QString>

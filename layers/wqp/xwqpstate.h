@@ -2,8 +2,9 @@
 // What the Water Quality Portal layer reads of the program besides what
 // every site collection reads (XSiteCollectionState): the one holder of the
 // Portal's code lists (made by the program once the local cache is open,
-// none before) and the default symbol index of a new site (the preferences'
-// default groundwater-quality symbol). Without an installed state a default
+// none before), the default symbol index of a new site (the preferences'
+// default groundwater-quality symbol) and the chart symbol size of a new
+// collection. Without an installed state a default
 // answers: no code lists, symbol 0.
 //
 // Library quillmere_wqp. Errors: nothing throws.
@@ -20,8 +21,12 @@ public:
 
     virtual NWQMCLookup* Lookup() const { return lookup; }
     virtual int DefaultSymbol() const { return defaultSymbol; }
+    // The preferences' default groundwater-quality symbol size (0 Bit ..
+    // 5 Extra Large): the chart symbol of a new collection's viewer.
+    virtual int ChartSymbolSize() const { return chartSymbolSize; }
     NWQMCLookup* lookup = nullptr; // not owned
     int defaultSymbol = 0;
+    int chartSymbolSize = 2;
 
     // The installed state, or the default one; never null.
     static XWQPState& Current();

@@ -428,6 +428,11 @@ WebStandInServer::Reply PortalStandIn::Results(const WebStandInServer::Request& 
         reply.hang = true;
         return reply;
     }
+    if (m_behaviour == Behaviour::NotZip) {
+        reply.contentType = "text/html";
+        reply.body = "<html><body>The service is down for maintenance.</body></html>";
+        return reply;
+    }
     const QString id = QueryValues(request.rawQuery, "siteid").value(0);
     for (const Site& site : qAsConst(m_sites)) {
         if (site.siteId == id) {

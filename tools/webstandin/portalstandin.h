@@ -8,7 +8,8 @@
 // (units written several ways, empty values and "ND", short rows, both date
 // forms). Replies come a little late and out of order. Switches for tests
 // and the demo: every station reply not a ZIP, a ZIP that inflates without
-// bound, status 500, no answer at all, or far more than 50,000 sites.
+// bound, status 500, no answer at all, or far more than 50,000 sites;
+// result replies likewise not a ZIP, 500 or no answer.
 
 #include "webstandinserver.h"
 

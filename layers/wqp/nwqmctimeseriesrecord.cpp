@@ -1,0 +1,5 @@
+#include "layers/wqp/nwqmctimeseriesrecord.h"
+
+NWQMCTimeSeriesRecord::NWQMCTimeSeriesRecord() = default;
+
+NWQMCTimeSeriesRecord::~NWQMCTimeSeriesRecord() = default;
