@@ -43,7 +43,7 @@ SaveImageDialog::SaveImageDialog(QWidget* parent) : XDialog(parent, Qt::WindowFl
     pbImageFile->setObjectName(QStringLiteral("pbImageFile"));
     pbImageFile->setMinimumSize(24, 24);
     pbImageFile->setMaximumSize(26, 26);
-    label_2 = new QLabel(tr("Manification:"), this);
+    label_2 = new QLabel(tr("Magnification:"), this);
     label_2->setObjectName(QStringLiteral("label_2"));
     cbMagnification = new QComboBox(this);
     cbMagnification->setObjectName(QStringLiteral("cbMagnification"));

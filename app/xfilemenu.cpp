@@ -457,6 +457,9 @@ void XFileMenu::fileSaveImage()
     const QString file = dialog.leImageFile->text();
     // Rendered anew at the asked size, not taken from the screen.
     const QImage image = canvas->RenderImage(magnification);
+    // A picture beyond the limit was refused with its own message.
+    if (image.isNull())
+        return;
     if (XUtility::SaveImageAs(image, file, dialog.m_selectedFilter)) {
         SaveImageDialog::LastImageFile() = file;
         lastFilter = dialog.m_selectedFilter;

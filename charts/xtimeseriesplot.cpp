@@ -5,6 +5,7 @@
 #include "charts/xplotcurve.h"
 #include "charts/xscaledraw.h"
 #include "charts/xscrollzoomer.h"
+#include "data/ximagelimit.h"
 #include "map/xutility_map.h"
 
 #include <qwt_plot_curve.h>
@@ -13,6 +14,9 @@
 #include <qwt_symbol.h>
 
 #include <QPen>
+
+#include <algorithm>
+#include <limits>
 
 XTimeSeriesPlot::XTimeSeriesPlot(QWidget* parent, QObject* owner_) : QwtPlot(parent), owner(owner_) {}
 
@@ -164,9 +168,12 @@ QSize RenderedImageSize(const QSize& widgetSize)
     const qint64 h = widgetSize.height();
     if (w <= 0 || h <= 0)
         return QSize();
+    // A window of extreme shape asks for more than an int holds: the side
+    // stops there, and the picture limit refuses it.
+    const auto side = [](qint64 v) { return int(std::min<qint64>(v, std::numeric_limits<int>::max())); };
     if (h > w)
-        return QSize(1200, int(h * 1200 / w));
-    return QSize(int(w * 1200 / h), 1200);
+        return QSize(1200, side(h * 1200 / w));
+    return QSize(side(w * 1200 / h), 1200);
 }
 
 QImage RenderPlotToImage(QwtPlot* plot)
@@ -174,7 +181,7 @@ QImage RenderPlotToImage(QwtPlot* plot)
     if (!plot)
         return QImage();
     const QSize size = RenderedImageSize(plot->size());
-    if (size.isEmpty())
+    if (size.isEmpty() || !XImageLimit::AllowsOrSays(size.width(), size.height()))
         return QImage();
     QImage image(size, QImage::Format_ARGB32);
     if (image.isNull())

@@ -165,6 +165,8 @@ void XViewerCurves::PrintChart(QWidget* parent, const QString& callerName)
     if (!plot)
         return;
     const QImage image = RenderPlotToImage(plot);
+    if (image.isNull())
+        return;
     PrintPreviewDialog dialog(parent, image, callerName,
                               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);

@@ -1,5 +1,6 @@
 #include "map/xcanvas3d.h"
 
+#include "data/ximagelimit.h"
 #include "data/xutility.h"
 #include "map/vlogo.h"
 #include "map/vobject.h"
@@ -187,6 +188,9 @@ QImage XCanvas3D::GrabImage()
 QImage XCanvas3D::RenderImage(int magnification)
 {
     if (!m_vtkWidget->isVisible() || magnification < 1)
+        return QImage();
+    const int* size = m_renderWindow->GetSize();
+    if (!XImageLimit::AllowsOrSays(double(size[0]) * magnification, double(size[1]) * magnification))
         return QImage();
     XMapState::imageMagnification = magnification;
     vtkNew<vtkWindowToImageFilter> filter;

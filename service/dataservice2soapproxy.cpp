@@ -6,6 +6,8 @@
 
 #include "soapH.h"
 
+#include <QUrl>
+
 // The runtime's process-wide table, in force until a context installs its own.
 #include "DataService2Soap.nsmap"
 
@@ -26,8 +28,22 @@ int SoapTimeout(const char* key)
     return static_cast<int>(-ms * 1000);
 }
 
-int (*g_postHeader)(struct soap*, const char*, const char*) = nullptr;
-int (*g_parseHeader)(struct soap*, const char*, const char*) = nullptr;
+using HeaderFunction = int (*)(struct soap*, const char*, const char*);
+
+// The runtime's own header functions, taken from the first context once:
+// clients are built on several threads, and nothing process-wide may be
+// written after that.
+struct RuntimeHeaders
+{
+    HeaderFunction post;
+    HeaderFunction parse;
+};
+
+const RuntimeHeaders& Runtime(const struct soap* fresh)
+{
+    static const RuntimeHeaders headers{fresh->fposthdr, fresh->fparsehdr};
+    return headers;
+}
 
 // The sign-in proof of the service's address goes with every request, as
 // the last line of the head.
@@ -36,11 +52,11 @@ int PostHeader(struct soap* soap, const char* key, const char* value)
     if (!key && !value) {
         const QByteArray token = XServiceSession::Token(XServiceSession::Address(soap->host, soap->port));
         if (!token.isEmpty()) {
-            if (int rc = g_postHeader(soap, XServiceSession::Header, token.constData()))
+            if (int rc = Runtime(soap).post(soap, XServiceSession::Header, token.constData()))
                 return rc;
         }
     }
-    return g_postHeader(soap, key, value);
+    return Runtime(soap).post(soap, key, value);
 }
 
 // A sign-in's answer brings the proof.
@@ -51,7 +67,7 @@ int ParseHeader(struct soap* soap, const char* key, const char* value)
         if (!token.isEmpty() && token.size() <= 64)
             XServiceSession::SetToken(XServiceSession::Address(soap->host, soap->port), token);
     }
-    return g_parseHeader(soap, key, value);
+    return Runtime(soap).parse(soap, key, value);
 }
 } // namespace
 
@@ -98,13 +114,14 @@ void DataService2SoapProxy::DataService2SoapProxy_init(soap_mode imode, soap_mod
     connect_timeout = SoapTimeout("Service/ConnectTimeout");
     send_timeout = SoapTimeout("Service/SendTimeout");
     recv_timeout = SoapTimeout("Service/ReceiveTimeout");
-    // Every context starts with the runtime's own header functions.
+    // Every context starts with the runtime's own header functions; ours
+    // call them after their own work.
     if (fposthdr != PostHeader) {
-        g_postHeader = fposthdr;
+        Runtime(this);
         fposthdr = PostHeader;
     }
     if (fparsehdr != ParseHeader) {
-        g_parseHeader = fparsehdr;
+        Runtime(this);
         fparsehdr = ParseHeader;
     }
 }
@@ -245,7 +262,14 @@ int DataService2SoapProxy::RequestKey(const char* action, const std::function<in
 {
     struct soap* const ctx = this;
     std::ostringstream message;
-    message << soap_endpoint << '\n' << action << '\n';
+    // The sign-in proof the request goes out with belongs to the key: a reply
+    // recorded for one signed-in session is never handed to another (a new
+    // sign-in, or none, on the same address makes other keys).
+    const QUrl url(QString::fromUtf8(soap_endpoint));
+    const QByteArray token =
+        XServiceSession::Token(XServiceSession::Address(url.host().toUtf8().constData(),
+                                                          url.port(url.scheme() == QLatin1String("https") ? 443 : 80)));
+    message << soap_endpoint << '\n' << token.constData() << '\n' << action << '\n';
     ctx->os = &message;
     // As a request, never as an answer: a context that never sent reads a
     // status of 0 as a reply to write a head for.

@@ -581,7 +581,8 @@ bool XSectionViewerDialog::SavePlot(const QString& fileName, const QString& filt
     else
         saved = m_plot->RenderSvg(fileName, &why);
     if (!saved)
-        XMessageSink::Show(XMessageSink::Warning, tr("Failed to save the image."), XTreeState::Current().AppTitle());
+        XMessageSink::Show(XMessageSink::Warning, why.isEmpty() ? tr("Failed to save the image.") : why,
+                           XTreeState::Current().AppTitle());
     return saved;
 }
 
@@ -598,7 +599,12 @@ void XSectionViewerDialog::Save_Clicked()
 
 void XSectionViewerDialog::Print_Clicked()
 {
-    const QImage image = m_plot->RenderImage();
+    QString refused;
+    const QImage image = m_plot->RenderImage(&refused);
+    if (!refused.isEmpty()) {
+        XMessageSink::Show(XMessageSink::Warning, refused, XTreeState::Current().AppTitle());
+        return;
+    }
     PrintPreviewDialog preview(this, image, QStringLiteral("XSectionViewerDialog"),
                                Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);

@@ -1,5 +1,7 @@
 #include "layers/crosssection/xsetionplot.h"
 
+#include "data/ximagelimit.h"
+
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xcrosssectionstate.h"
 #include "layers/wells/crosssectionbaseline.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -859,14 +862,18 @@ QSize XSetionPlot::OutputSize() const
     const bool millimetres = o.outputSizeIndex >= 4;
     const double width = millimetres ? o.pageWidth / 25.4 : o.pageWidth;
     const double height = millimetres ? o.pageHeight / 25.4 : o.pageHeight;
-    return QSize(int(m_dpi * width * s), int(m_dpi * height * s));
+    // Page sizes have no upper limit; the pixel counts stop at what an int holds.
+    const auto pixels = [](double v) { return v > 0 ? int(std::min(v, double(std::numeric_limits<int>::max()))) : 0; };
+    return QSize(pixels(m_dpi * width * s), pixels(m_dpi * height * s));
 }
 
-QImage XSetionPlot::RenderImage()
+QImage XSetionPlot::RenderImage(QString* refused)
 {
     const QSize size = OutputSize();
-    // The page sizes have no upper limit: a picture too large to hold is
-    // a failed output, not a crash.
+    // A picture beyond the program's limit is refused before its memory is
+    // taken; one the system cannot hold is a failed output, not a crash.
+    if (!XImageLimit::Allows(size.width(), size.height(), refused))
+        return QImage();
     QImage image(size, QImage::Format_ARGB32);
     if (image.isNull() || size.isEmpty())
         return QImage();
@@ -893,9 +900,12 @@ bool XSetionPlot::SaveImage(const QString& fileName, const QString& filter, QStr
         format = "PNG";
     else
         format = QFileInfo(fileName).suffix().toUpper().toLatin1();
-    const QImage image = RenderImage();
+    QString refused;
+    const QImage image = RenderImage(&refused);
     if (image.isNull()) {
         Fail(why);
+        if (why && !refused.isEmpty())
+            *why = refused;
         return false;
     }
     QImageWriter writer(fileName, format);

@@ -92,8 +92,9 @@ public:
     // (1 Normal to 4 Highest); millimetre pages (A4, A3, B4) converted.
     QSize OutputSize() const;
     // The plot at the output size, antialiased, without read-out; a null
-    // image when one of that size cannot be allocated.
-    QImage RenderImage();
+    // image when one of that size cannot be allocated, or is beyond the
+    // program's picture limit (then the message naming the size in *refused).
+    QImage RenderImage(QString* refused = nullptr);
     // Writes the rendered plot as PNG, JPEG or TIFF by the chosen file-dialog
     // filter (by the file's suffix when the filter names none). False, with
     // the message for the user, when it cannot be rendered or written.

@@ -7,6 +7,7 @@
 #include "charts/xchart.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
+#include "data/ximagelimit.h"
 #include "data/xmessagesink.h"
 #include "data/xsettings.h"
 #include "layers/common/xsitecollectionitem.h"
@@ -579,6 +580,8 @@ QImage XMultiChartWindow::RenderChartsImage()
         shown.append({chart, scaled});
         height += scaled + ImageGap;
     }
+    if (!XImageLimit::AllowsOrSays(ImageWidth, height))
+        return QImage();
     QImage image(ImageWidth, height, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -596,12 +599,17 @@ QImage XMultiChartWindow::RenderChartsImage()
 
 void XMultiChartWindow::SaveImage()
 {
-    XUtility::SaveImage(RenderChartsImage());
+    const QImage image = RenderChartsImage();
+    if (!image.isNull())
+        XUtility::SaveImage(image);
 }
 
 void XMultiChartWindow::Print_Clicked()
 {
-    PrintPreviewDialog preview(this, RenderChartsImage(), m_config.className);
+    const QImage image = RenderChartsImage();
+    if (image.isNull())
+        return;
+    PrintPreviewDialog preview(this, image, m_config.className);
     preview.exec();
 }
 

@@ -58,7 +58,9 @@ ZPiper* XPiperPlot::Data() const
 
 void XPiperPlot::SaveImage()
 {
-    XUtility::SaveImage(GrabImage());
+    const QImage image = GrabImage();
+    if (!image.isNull())
+        XUtility::SaveImage(image);
 }
 
 QString XPiperPlot::SiteTitle(const ZPiper* data, const QString& id)

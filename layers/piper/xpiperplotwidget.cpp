@@ -1,6 +1,7 @@
 #include "layers/piper/xpiperplotwidget.h"
 
 #include "charts/piperoptions.h"
+#include "data/ximagelimit.h"
 #include "data/xutility.h"
 #include "layers/piper/pipercomposition.h"
 #include "layers/piper/piperdiagramspace.h"
@@ -85,7 +86,11 @@ QImage XPiperPlotWidget::GetImage()
     const int h = height();
     if (w <= 0 || h <= 0)
         return QImage();
-    const QSize size = h > w ? QSize(2000, h * 2000 / w) : QSize(w * 2000 / h, 2000);
+    const double wide = h > w ? 2000.0 : double(w) * 2000 / h;
+    const double high = h > w ? double(h) * 2000 / w : 2000.0;
+    if (!XImageLimit::AllowsOrSays(wide, high))
+        return QImage();
+    const QSize size(int(wide), int(high));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Options().backgroundColor);
     {

@@ -84,6 +84,8 @@ XSWStationItem::XSWStationItem(XSiteFolder* folder, ZSWStationData* restored, QS
 void XSWStationItem::Init(ZSWStationData* data)
 {
     m_stationData = data;
+    // The reports take the pick as this item holds it.
+    data->pickedStation = [this] { return m_pickedStationID; };
 }
 
 XSWStationItem::~XSWStationItem()
@@ -99,6 +101,8 @@ XSWStationItem::~XSWStationItem()
     }
     m_stationVisual = nullptr;
     DeleteSiteWindows({MultipleStationPiper, SingleStationPiper});
+    if (m_stationData)
+        m_stationData->pickedStation = nullptr;
     // The base deletes the data object.
     m_stationData = nullptr;
 }

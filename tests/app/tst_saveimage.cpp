@@ -109,6 +109,7 @@ void TestSaveImage::theFilterDecidesTheFormatAtTheAskedSize()
 
     // The next dialog starts from this save.
     qmxtest::WhenShown<SaveImageDialog>([=](SaveImageDialog* dialog) {
+        QCOMPARE(dialog->label_2->text(), QStringLiteral("Magnification:"));
         QCOMPARE(dialog->leImageFile->text(), file);
         QCOMPARE(dialog->m_selectedFilter, filter);
         QCOMPARE(dialog->cbMagnification->currentIndex(), magnification - 1);

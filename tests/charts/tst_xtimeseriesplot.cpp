@@ -4,10 +4,13 @@
 #include "charts/xplotcurve.h"
 #include "charts/xscaledraw.h"
 #include "charts/xtimeseriesplot.h"
+#include "data/ximagelimit.h"
 #include "data/xutility.h"
 #include "qmxtest.h"
 
 #include <qwt_text.h>
+
+#include <QLocale>
 
 #include <ctime>
 
@@ -20,6 +23,7 @@ private slots:
     void imageSize();
     void renderedImage();
     void zeroSizeRendersNothing();
+    void pictureBeyondTheLimitIsRefused();
     void labels_data();
     void labels();
     void threeTimeBases_data();
@@ -93,6 +97,21 @@ void TestXTimeSeriesPlot::zeroSizeRendersNothing()
     plot.resize(0, 0);
     QVERIFY(RenderPlotToImage(&plot).isNull());
     QVERIFY(RenderPlotToImage(nullptr).isNull());
+}
+
+// A chart window of extreme shape would ask for a picture of billions of
+// pixels: it is refused, with its size named, before memory is taken.
+void TestXTimeSeriesPlot::pictureBeyondTheLimitIsRefused()
+{
+    qmxtest::MessageCapture messages;
+    XTimeSeriesPlot plot(nullptr, nullptr);
+    plot.resize(200000, 2);
+    const QSize asked = RenderedImageSize(plot.size());
+    QVERIFY(qint64(asked.width()) * asked.height() > XImageLimit::kMostPixels);
+    QVERIFY(RenderPlotToImage(&plot).isNull());
+    QCOMPARE(messages.Texts().size(), 1);
+    const QString named = QLocale().toString(asked.width()) + QStringLiteral(" x ") + QLocale().toString(1200);
+    QVERIFY2(messages.Texts().first().contains(named), qPrintable(messages.Texts().first()));
 }
 
 void TestXTimeSeriesPlot::labels_data()

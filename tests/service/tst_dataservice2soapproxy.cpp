@@ -1,3 +1,4 @@
+#include "data/xservicesession.h"
 #include "data/xsettings.h"
 #include "qmxtest.h"
 #include "service/dataservice2soapproxy.h"
@@ -13,6 +14,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -211,6 +213,7 @@ private slots:
     void defaultEndpointTakenAtFirstCall();
     void ownEndpointNeverFallsBack();
     void connectionClosedByTheServiceIsMadeAgain();
+    void clientsBuiltOnSeveralThreads();
 
 private:
     template <class Request>
@@ -681,6 +684,52 @@ void TestDataService2SoapProxy::connectionClosedByTheServiceIsMadeAgain()
         QTRY_COMPARE(server.Closed(), call);
     }
     QVERIFY(server.LastRequest().contains("Connection: keep-alive\r\n"));
+}
+
+
+// Helper threads build clients beside each other (a project's prefetch, the
+// grid and Landsat fetches): each client's set-up touches only its own
+// context, and every request still carries the sign-in proof. A stress loop;
+// under the thread sanitizer (QMX_BUILD_TSAN) it also checks the set-up
+// writes nothing shared.
+void TestDataService2SoapProxy::clientsBuiltOnSeveralThreads()
+{
+    const QByteArray good = Soap12("<GetListResponse xmlns=\"" + Ns()
+                                   + "\"><GetListResult><string>a</string></GetListResult></GetListResponse>");
+    CaptureServer server(HttpReply(good));
+    const QByteArray address = XServiceSession::Address("127.0.0.1", server.Port());
+    XServiceSession::SetToken(address, "proof-of-sign-in");
+    const QByteArray endpoint = server.Endpoint();
+    constexpr int kThreads = 4;
+    constexpr int kClientsEach = 6;
+    std::atomic<int> answered{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            while (!go)
+                std::this_thread::yield();
+            for (int i = 0; i < kClientsEach; ++i) {
+                DataService2SoapProxy proxy(endpoint.constData());
+                static char sql1[] = "select 1";
+                _ns1__GetList r;
+                r.sql1 = sql1;
+                r.sql2 = nullptr;
+                _ns1__GetListResponse a;
+                if (proxy.GetList(nullptr, nullptr, &r, a) == SOAP_OK)
+                    ++answered;
+            }
+        });
+    }
+    go = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    XServiceSession::Forget(address);
+    QCOMPARE(answered.load(), kThreads * kClientsEach);
+    const QList<QByteArray> requests = server.Requests();
+    QCOMPARE(requests.size(), kThreads * kClientsEach);
+    for (const QByteArray& request : requests)
+        QVERIFY2(request.contains("\r\nX-Quillmere-Session: proof-of-sign-in\r\n"), request.left(400).constData());
 }
 
 QMX_TEST_MAIN_CORE(TestDataService2SoapProxy)

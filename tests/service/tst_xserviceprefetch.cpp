@@ -8,10 +8,12 @@
 #include "service/dataserviceclient.h"
 #include "service/xserviceprefetch.h"
 #include "service/xutility_service.h"
+#include "data/xservicesession.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -40,6 +42,8 @@ private slots:
     void ownerFirstIsNotSentAgain();
     void faultAskedAheadIsTheOwnersToFind();
     void onlyOneActiveAtATime();
+    void recordedRepliesStayWithTheirSession_data();
+    void recordedRepliesStayWithTheirSession();
 
 private:
     // Requests the service has answered so far, by the operation log.
@@ -191,6 +195,55 @@ void TestXServicePrefetch::onlyOneActiveAtATime()
         inner.Add([] { QFAIL("an idle prefetch ran a job"); });
     }
     QCOMPARE(XServicePrefetch::ThisThread(), XServicePrefetch::Part::Owner);
+}
+
+void TestXServicePrefetch::recordedRepliesStayWithTheirSession_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("another sign-in's proof") << QStringLiteral("token");
+    QTest::newRow("signed out") << QStringLiteral("sign-out");
+    QTest::newRow("another user") << QStringLiteral("user");
+}
+
+// A reply asked ahead for one signed-in session is never read by another:
+// once the proof, the sign-in or the user has changed, the owner sends its
+// request itself.
+void TestXServicePrefetch::recordedRepliesStayWithTheirSession()
+{
+    QFETCH(QString, change);
+    const QUrl endpoint(QString::fromLatin1(m_server->Endpoint()));
+    const QByteArray address = XServiceSession::Address(endpoint.host().toLatin1().constData(), endpoint.port());
+    const QByteArray token = XServiceSession::Token(address);
+    const QString sql = QStringLiteral("SELECT AnalyteID, Name from Analyte where AnalyteID < 20 order by AnalyteID");
+    {
+        XServicePrefetch ahead;
+        ahead.Add([sql] {
+            bool ok = false;
+            Ask(sql, &ok);
+        });
+        QTRY_COMPARE(ahead.Tally().asked, 1);
+        if (change == QLatin1String("token"))
+            XServiceSession::SetToken(address, token + "-another");
+        else if (change == QLatin1String("sign-out"))
+            XServiceSession::Forget(address);
+        else
+            m_user->SetUser(kDemoUserID + 1);
+        bool answered = false;
+        Ask(sql, &answered);
+        const XServicePrefetch::Counts counts = ahead.Tally();
+        // Put back before any check can leave the test.
+        m_user->SetUser(kDemoUserID);
+        if (token.isEmpty())
+            XServiceSession::Forget(address);
+        else
+            XServiceSession::SetToken(address, token);
+        QCOMPARE(counts.read, 0);
+        QCOMPARE(counts.sentByOwner, 1);
+    }
+    // The session as it was reads the service again.
+    bool answered = false;
+    QVERIFY(!Ask(sql, &answered).isEmpty());
+    QVERIFY(answered);
 }
 
 QTEST_GUILESS_MAIN(TestXServicePrefetch)

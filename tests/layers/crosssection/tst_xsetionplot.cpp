@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QImage>
 #include <QSignalSpy>
 #include <QSvgRenderer>
@@ -161,6 +162,7 @@ private slots:
     void outputSize();
     void imageAndSvgFiles();
     void failedOutputsSaySo();
+    void hugePageIsRefusedWithItsSize();
     void demoTransect();
 };
 
@@ -635,6 +637,33 @@ void TestXSetionPlot::failedOutputsSaySo()
     QVERIFY(!plot.RenderSvg(missing + ".svg", &why));
     QCOMPARE(why, QStringLiteral("Failed to save the image."));
     QCOMPARE(plot.m_scale, 1.0);
+}
+
+// A page beyond the picture limit is refused before anything is drawn,
+// with its size named; nothing is written.
+void TestXSetionPlot::hugePageIsRefusedWithItsSize()
+{
+    TestState state;
+    WellsState wells;
+    ZStationData data;
+    CrossSectionBaseline b;
+    OneWell(data, b);
+    data.crossSectionOptions.outputSizeIndex = 0;
+    data.crossSectionOptions.pageWidth = 99.99;
+    data.crossSectionOptions.pageHeight = 99.99;
+    data.crossSectionOptions.resolutionIndex = 3;
+    XSetionPlot plot(nullptr, &data);
+    plot.SetCurrentBaseline(data.baselines.first().id);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("huge.png"));
+    QString why;
+    QVERIFY(!plot.SaveImage(file, "PNG (*.png)", &why));
+    const QString side = QLocale().toString(38396);
+    QVERIFY2(why.contains(side + QStringLiteral(" x ") + side), qPrintable(why));
+    QVERIFY(!QFile::exists(file));
+    QString refused;
+    QVERIFY(plot.RenderImage(&refused).isNull());
+    QCOMPARE(refused, why);
 }
 
 void TestXSetionPlot::demoTransect()
