@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <QVTKOpenGLNativeWidget.h>
+#include <vtkCallbackCommand.h>
 #include <vtkCamera.h>
 #include <vtkCellPicker.h>
 #include <vtkCommand.h>
@@ -26,6 +27,7 @@
 #include <vtkInteractorStyleRubberBand2D.h>
 #include <vtkWindowToImageFilter.h>
 #include <vtkLightKit.h>
+#include <vtkNew.h>
 #include <vtkOpenGLRenderer.h>
 #include <vtkPropCollection.h>
 #include <vtkRenderWindowInteractor.h>
@@ -87,6 +89,15 @@ XCanvas3D::XCanvas3D(QWidget* parent) : QWidget(parent)
     m_renderer->SetBackground(kBackground[0], kBackground[1], kBackground[2]);
     m_renderer->SetActiveCamera(m_camera);
     m_renderer->SetLayer(0);
+    // Whoever renders the map (a layer's own step, a tile arriving, a timer),
+    // the near and far planes are fitted to the layers it holds at that
+    // render: a range left from an earlier view or set of layers clips the
+    // layers added or moved since, until some later step fits it again.
+    vtkNew<vtkCallbackCommand> fitClipping;
+    fitClipping->SetCallback([](vtkObject* caller, unsigned long, void*, void*) {
+        static_cast<vtkRenderer*>(caller)->ResetCameraClippingRange();
+    });
+    m_renderer->AddObserver(vtkCommand::StartEvent, fitClipping);
 
     m_overlayRenderer = vtkSmartPointer<vtkRenderer>::New();
     state->overlayRenderer = m_overlayRenderer;

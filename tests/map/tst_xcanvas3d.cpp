@@ -146,6 +146,7 @@ private slots:
 
     void constructionPublishesTheCanvas();
     void rendersAKnownScene();
+    void everyRenderFitsTheClippingToItsLayers();
     void worldUnitsPerPixel_data();
     void worldUnitsPerPixel();
     void viewAgreesWithTheCoordinateFunctions();
@@ -240,6 +241,32 @@ void TestXCanvas3D::constructionPublishesTheCanvas()
     m_canvas.reset();
     QVERIFY(!m_state->canvas);
     QVERIFY(!m_state->renderWindow);
+}
+
+// A layer added far below the ones drawn before shows at the next render,
+// whoever asks for it: a plain render of the window fits the near and far
+// planes to what the map holds then.
+void TestXCanvas3D::everyRenderFitsTheClippingToItsLayers()
+{
+    const double unitsPerPixel = 100.0;
+    ShowAt(0.0, 0.0, unitsPerPixel * kHeight / 2.0);
+    vtkRenderer* renderer = m_canvas->GetRenderer();
+    ZObjectData nearData, deepData;
+    SquaresVisual nearer(&nearData, {ZPoint3D(0.0, 0.0, -20)}, 1000.0, Qt::red);
+    nearer.Create(false, 1);
+    nearer.AddToRenderer(renderer, false);
+    m_canvas->RenderNow();
+    // Far below the first, beside it; added without a render of its own.
+    SquaresVisual deeper(&deepData, {ZPoint3D(5000.0, 0.0, -9000)}, 1000.0, Qt::blue);
+    deeper.Create(false, 1);
+    deeper.AddToRenderer(renderer, false);
+    m_canvas->GetRenderWindow()->Render();
+    const QImage image = Grab(QStringLiteral("xcanvas3d_deep_layer"));
+    QVERIFY(!image.isNull());
+    const QPoint centre(kWidth / 2, kHeight / 2);
+    QVERIFY2(IsRed(image.pixel(centre)), qPrintable(Describe(image.pixel(centre))));
+    const QPoint deep = centre + QPoint(int(5000.0 / unitsPerPixel), 0);
+    QVERIFY2(IsBlue(image.pixel(deep)), qPrintable(Describe(image.pixel(deep))));
 }
 
 void TestXCanvas3D::rendersAKnownScene()
