@@ -255,7 +255,8 @@ void TestXCanvas3D::everyRenderFitsTheClippingToItsLayers()
     SquaresVisual nearer(&nearData, {ZPoint3D(0.0, 0.0, -20)}, 1000.0, Qt::red);
     nearer.Create(false, 1);
     nearer.AddToRenderer(renderer, false);
-    m_canvas->RenderNow();
+    renderer->ResetCameraClippingRange();
+    m_canvas->GetRenderWindow()->Render();
     // Far below the first, beside it; added without a render of its own.
     SquaresVisual deeper(&deepData, {ZPoint3D(5000.0, 0.0, -9000)}, 1000.0, Qt::blue);
     deeper.Create(false, 1);
