@@ -5,6 +5,8 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_layout.h>
+#include <qwt_scale_draw.h>
+#include <qwt_text.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
@@ -406,4 +408,12 @@ QwtPlotCurve* XScrollZoomer::PickNearestCurve(const QPoint& canvasPoint)
     if (nearest)
         emit FeaturePicked(nearest->titleText);
     return nearest;
+}
+
+QwtText XScrollZoomer::trackerTextF(const QPointF& position) const
+{
+    const QwtPlot* chart = plot();
+    const QwtScaleDraw* bottom = chart ? chart->axisScaleDraw(QwtPlot::xBottom) : nullptr;
+    const QString x = bottom ? bottom->label(position.x()).text() : QString::number(position.x());
+    return QwtText(x + QStringLiteral(", ") + QString::asprintf("%.2f", position.y()));
 }

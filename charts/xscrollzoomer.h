@@ -62,6 +62,10 @@ public:
 
     bool eventFilter(QObject* object, QEvent* event) override;
 
+    // The pointer's read-out: x as the bottom axis labels it (a date on a
+    // time axis), ", ", and y with two decimals.
+    QwtText trackerTextF(const QPointF& position) const override;
+
 signals:
     void FeaturePicked(QString id);
 

@@ -4,9 +4,11 @@
 // and which canvas gestures reach a viewer's zoomer as still clicks or
 // right-button releases.
 #include "charts/scrollbar.h"
+#include "charts/xscaledraw.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "chartfixture.h"
+#include "data/xutility.h"
 #include "qmxtest.h"
 
 #include <qwt_plot_canvas.h>
@@ -32,6 +34,7 @@ private slots:
     void selectCurve();
     void canvasGestures_data();
     void canvasGestures();
+    void pointerReadOutShowsDateAndLevel();
 };
 
 void TestXScrollZoomer::moveSlider_data()
@@ -356,7 +359,6 @@ void TestXScrollZoomer::selectCurve()
     QCOMPARE(a->pen(), QPen(Qt::red, 1, Qt::DashLine));
 }
 
-QMX_TEST_MAIN(TestXScrollZoomer)
 namespace {
 // Writes down what the base hands to a viewer's zoomer.
 class RecordingZoomer : public XScrollZoomer
@@ -450,4 +452,16 @@ void TestXScrollZoomer::canvasGestures()
     QCOMPARE(zoomer.zoomRectIndex() > 0, zoomedAfter);
 }
 
+// The pointer's read-out over a time chart: the date as the time axis
+// labels it and the value with two decimals, not the raw seconds.
+void TestXScrollZoomer::pointerReadOutShowsDateAndLevel()
+{
+    QwtPlot plot;
+    plot.setAxisScaleDraw(QwtPlot::xBottom, new XScaleDraw);
+    auto* zoomer = new XScrollZoomer(plot.canvas());
+    const double x = XUtility::DateAndTimeToSeconds(QDate(1960, 1, 2), QTime(12, 0));
+    QCOMPARE(zoomer->trackerTextF(QPointF(x, -21.418)).text(), QStringLiteral("01/02/1960, -21.42"));
+}
+
+QMX_TEST_MAIN(TestXScrollZoomer)
 #include "tst_xscrollzoomer.moc"
