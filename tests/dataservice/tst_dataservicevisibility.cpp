@@ -232,6 +232,8 @@ class TestDataServiceVisibility : public QObject
     QSet<QString> m_visible;     // the wells the viewer may see
     QSet<int> m_visibleStations; // the stations the viewer may see, by the rule
     int m_hiddenStation = 0;     // one of the others
+    int m_olderSampleStation = 0; // a hidden station of open samples, given a sample in the wells' table
+    int m_olderSample = 0;
     int m_otherGrid = 0;         // a grid type of the project the viewer is no member of
     int m_otherTracking = 0;     // data tracked by that project alone (its image)
     QString m_raster, m_image;   // files only the service reads
@@ -677,10 +679,50 @@ private slots:
             QVERIFY2(QFileInfo::exists(m_server.FilesFolder() + QLatin1Char('/') + file), qPrintable(file));
             QVERIFY(QFileInfo::exists(m_server.FilesFolder() + QLatin1Char('/') + QString(file).replace(".shp", ".dbf")));
         }
+        // An older database's station sample: a row of the wells' sample
+        // table with no well and the station's id, and one result.
+        QStringList seenStations;
+        for (int id : qAsConst(m_visibleStations))
+            seenStations << QString::number(id);
+        m_olderSampleStation = db.Text(QStringLiteral("select min(SWStationID) from SWStation where "
+                                                      "coalesce(SWQAccessModeID, 1) = 1 and SWStationID not in (%1)")
+                                           .arg(seenStations.join(QLatin1Char(','))))
+                                   .toInt();
+        QVERIFY(m_olderSampleStation > 0);
+        m_olderSample = db.Text(QStringLiteral("select max(SampleID) + 1 from Sample")).toInt();
+        QVERIFY2(db.Exec(QStringLiteral("insert into Sample (SampleID, WellID, SWStationID, SampleDateTime) values "
+                                        "(%1, NULL, %2, '2020-01-15 00:00:00');"
+                                        "insert into SampleResult (SampleID, AnalyteID, Result, ConvertedResultValue) "
+                                        "values (%1, 1, 2.5, 2.5);")
+                             .arg(m_olderSample)
+                             .arg(m_olderSampleStation)),
+                 qPrintable(db.LastError()));
         m_before = Snapshot();
     }
 
     void init() { Present(QByteArray()); }
+
+    // A sample of no well in the wells' table is an older database's
+    // station sample: it and its results are seen as the station is.
+    void olderStationSamplesFollowTheStation_data()
+    {
+        QTest::addColumn<QString>("text"); // %1: the station
+        QTest::newRow("samples") << QStringLiteral("select count(*) from Sample where SWStationID = %1");
+        QTest::newRow("results") << QStringLiteral(
+            "select count(*) from SampleResult as sr, Sample as s where sr.SampleID = s.SampleID and s.SWStationID = %1");
+        QTest::newRow("results alone") << QStringLiteral("select count(*) from SampleResult where SampleID = %2");
+    }
+
+    void olderStationSamplesFollowTheStation()
+    {
+        QFETCH(QString, text);
+        text = text.replace(QLatin1String("%1"), QString::number(m_olderSampleStation))
+                   .replace(QLatin1String("%2"), QString::number(m_olderSample));
+        Present(m_viewer);
+        QCOMPARE(Ask(SqlContent, text, ViewerID), QByteArray("0"));
+        Present(m_demo);
+        QCOMPARE(Ask(SqlContent, text, DemoID), QByteArray("1"));
+    }
 
     // Which samples and results of a station each user sees: the rule over
     // this database decides, and every way in agrees with it.

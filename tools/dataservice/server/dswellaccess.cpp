@@ -119,7 +119,7 @@ const QList<DsWellAccess::Keyed>& DsWellAccess::KeyedTables()
         {"WellEfficiency", "WellID", Keyed::Well},
         {"WellPerforation", "WellID", Keyed::Well},
         {"WellCasing", "WellID", Keyed::Well},
-        {"Sample", "WellID", Keyed::Well}, // a station's sample has no well
+        {"Sample", "WellID", Keyed::WellSample},
         {"WellSite", "WellSiteID", Keyed::Site},
         {"WellSiteLithology", "WellSiteID", Keyed::Site},
         {"GeophysicalData", "WellSiteID", Keyed::Site},
@@ -179,6 +179,15 @@ QString DsWellAccess::RowCondition(const QString& db, const QString& table, int 
                               "ReferenceFileID FROM \"%2\".ProjectReferenceFile WHERE ProjectID IN %5))")
             .arg(UnlinkedFile(db, QStringLiteral("\"ReferenceFileID\"")), db, wellsOf(QStringLiteral("WellID")),
                  stations(QStringLiteral("SWStationID")), members);
+    // A well sample of no well is an older database's station sample (its
+    // station in SWStationID): seen as that station's samples are, by the
+    // station and the sample rule over the sample and a result of it. One
+    // of neither well nor station is open, as before.
+    const auto olderStationSample = [&](const QString& sample, const QString& result) {
+        return QStringLiteral("(%1.SWStationID IS NULL OR (%2 AND EXISTS (SELECT 1 FROM \"%3\".SWStation AS sws WHERE "
+                              "sws.SWStationID = %1.SWStationID AND (%4))))")
+            .arg(sample, stations(sample + QStringLiteral(".SWStationID")), db, samples(sample, result));
+    };
     for (const Keyed& k : KeyedTables()) {
         if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) != 0)
             continue;
@@ -187,6 +196,11 @@ QString DsWellAccess::RowCondition(const QString& db, const QString& table, int 
         switch (k.by) {
         case Keyed::Well:
             return QStringLiteral("(%1 IS NULL OR %2)").arg(column, wellsOf(column));
+        // The sample itself: the rule's result is any of its results.
+        case Keyed::WellSample:
+            return QStringLiteral("((%1 IS NOT NULL AND %2) OR (%1 IS NULL AND (%4.SWStationID IS NULL OR EXISTS (SELECT "
+                                  "1 FROM \"%3\".SampleResult AS osr WHERE osr.SampleID = %4.SampleID AND %5))))")
+                .arg(column, wellsOf(column), db, self, olderStationSample(self, QStringLiteral("osr")));
         case Keyed::Site:
             return QStringLiteral("(%1 IN (SELECT WellSiteID FROM \"%2\".WellSite WHERE AccessModeID = 1) "
                                   "OR %1 IN (SELECT WellSiteID FROM \"%2\".Well WHERE %3))")
@@ -197,8 +211,9 @@ QString DsWellAccess::RowCondition(const QString& db, const QString& table, int 
         // such a query thousands of times slower.
         case Keyed::Sample:
             return QStringLiteral("EXISTS (SELECT 1 FROM \"%2\".Sample AS fs WHERE fs.SampleID = %4.%1 AND "
-                                  "(fs.WellID IS NULL OR %3))")
-                .arg(column, db, wellsOf(QStringLiteral("fs.WellID")), self);
+                                  "((fs.WellID IS NOT NULL AND %3) OR (fs.WellID IS NULL AND %5)))")
+                .arg(column, db, wellsOf(QStringLiteral("fs.WellID")), self,
+                     olderStationSample(QStringLiteral("fs"), self));
         case Keyed::Station:
             return QStringLiteral("(%1 IS NULL OR %2)").arg(column, stations(column));
         case Keyed::StationSample:

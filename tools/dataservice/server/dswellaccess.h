@@ -59,8 +59,8 @@ struct Keyed
 {
     const char* table;
     const char* column;
-    enum By { Well, Site, Sample, Station, StationSample, StationResult, Project, GridType, ProjectTracking,
-              ProjectShapefile, ProjectAerialPhoto } by;
+    enum By { Well, WellSample, Site, Sample, Station, StationSample, StationResult, Project, GridType,
+              ProjectTracking, ProjectShapefile, ProjectAerialPhoto } by;
 };
 const QList<Keyed>& KeyedTables();
 
