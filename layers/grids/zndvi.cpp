@@ -456,6 +456,11 @@ bool ZNDVI::LoadData()
     grid.cells = CellsInRegion(referenceSceneId, region, &referenceNotUtm, &scanned);
     const int nCells = grid.cells.size();
     ResetCellLists(grid.cellSum, grid.cellCount, grid.cellMax, grid.cellMin, nCells);
+    // A region that holds no cell of the reference image (a view away from
+    // the scene) has nothing to fetch: no image "could not be fetched"; the
+    // layer says once that the area holds no data.
+    if (nCells == 0 && !referenceNotUtm && !sceneIds.isEmpty())
+        return false;
 
     const int images = sceneIds.size();
     RetrieverProgress* progress = state.Progress();

@@ -112,6 +112,7 @@ private slots:
     void loadMatchesGdal();
     void unusableImagesAreNamed_data();
     void unusableImagesAreNamed();
+    void regionAwayFromTheSceneFetchesNothing();
     void reopenedDocumentKeepsZone();
     void exportMatchesGdal();
 
@@ -290,6 +291,30 @@ void TestZNDVILoad::unusableImagesAreNamed()
     // Each image is asked for once; the one not in UTM never.
     for (const QString& scene : layer.sceneIds)
         QCOMPARE(landsat.fetched.count(scene), scene == notUtm ? 0 : 1);
+}
+
+// A region away from the scene holds none of its cells: nothing is asked
+// of the service and no image is reported as not fetched; the load fails,
+// for the layer's own message that the area holds no data.
+void TestZNDVILoad::regionAwayFromTheSceneFetchesNothing()
+{
+    ServiceUser user(m_client.get(), 2);
+    Document document;
+    GridsState grids;
+    LandsatState landsat;
+    qmxtest::MessageCapture messages;
+    QString notUtm;
+    const QStringList all = Scenes(1, &notUtm);
+    QVERIFY(all.size() >= 3);
+    ZNDVI layer;
+    // A hundred kilometres east of the scene.
+    layer.region = Region(723000, 4263000, 724000, 4264000);
+    layer.sceneIds = all.mid(0, 3);
+    layer.referenceSceneId = all.first();
+    QVERIFY(!layer.LoadData());
+    QVERIFY(layer.RasterKeys().isEmpty());
+    QVERIFY(landsat.fetched.isEmpty());
+    QVERIFY2(messages.Texts().isEmpty(), qPrintable(messages.Texts().join('|')));
 }
 
 void TestZNDVILoad::reopenedDocumentKeepsZone()
