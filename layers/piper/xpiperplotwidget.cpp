@@ -90,7 +90,7 @@ QImage XPiperPlotWidget::GetImage()
     const double high = h > w ? double(h) * 2000 / w : 2000.0;
     if (!XImageLimit::AllowsOrSays(wide, high))
         return QImage();
-    const QSize size(int(wide), int(high));
+    const QSize size{int(wide), int(high)};
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Options().backgroundColor);
     {

@@ -70,7 +70,9 @@ private:
         server.listen(QHostAddress::LocalHost, 0);
         ready.set_value(server.serverPort());
         while (!m_stop) {
-            if (!server.waitForNewConnection(20))
+            // Connections that came together wait in the server's list: a
+            // wait would look only for a new one.
+            if (!server.hasPendingConnections() && !server.waitForNewConnection(20))
                 continue;
             std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
             const QByteArray request = ReadRequest(*socket);
