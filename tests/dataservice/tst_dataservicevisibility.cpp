@@ -232,8 +232,9 @@ class TestDataServiceVisibility : public QObject
     QSet<QString> m_visible;     // the wells the viewer may see
     QSet<int> m_visibleStations; // the stations the viewer may see, by the rule
     int m_hiddenStation = 0;     // one of the others
-    int m_olderSampleStation = 0; // a hidden station of open samples, given a sample in the wells' table
-    int m_olderSample = 0;
+    // Stations given a sample in the wells' table (hidden, seen), and those samples.
+    int m_olderSampleStation[2] = {0, 0};
+    int m_olderSample[2] = {0, 0};
     int m_otherGrid = 0;         // a grid type of the project the viewer is no member of
     int m_otherTracking = 0;     // data tracked by that project alone (its image)
     QString m_raster, m_image;   // files only the service reads
@@ -679,24 +680,29 @@ private slots:
             QVERIFY2(QFileInfo::exists(m_server.FilesFolder() + QLatin1Char('/') + file), qPrintable(file));
             QVERIFY(QFileInfo::exists(m_server.FilesFolder() + QLatin1Char('/') + QString(file).replace(".shp", ".dbf")));
         }
-        // An older database's station sample: a row of the wells' sample
-        // table with no well and the station's id, and one result.
+        // An older database's station samples: rows of the wells' sample
+        // table with no well and a station's id, one result each; one of a
+        // station hidden from the viewer, one of a station of open samples
+        // the viewer sees.
         QStringList seenStations;
         for (int id : qAsConst(m_visibleStations))
             seenStations << QString::number(id);
-        m_olderSampleStation = db.Text(QStringLiteral("select min(SWStationID) from SWStation where "
-                                                      "coalesce(SWQAccessModeID, 1) = 1 and SWStationID not in (%1)")
-                                           .arg(seenStations.join(QLatin1Char(','))))
-                                   .toInt();
-        QVERIFY(m_olderSampleStation > 0);
-        m_olderSample = db.Text(QStringLiteral("select max(SampleID) + 1 from Sample")).toInt();
-        QVERIFY2(db.Exec(QStringLiteral("insert into Sample (SampleID, WellID, SWStationID, SampleDateTime) values "
-                                        "(%1, NULL, %2, '2020-01-15 00:00:00');"
-                                        "insert into SampleResult (SampleID, AnalyteID, Result, ConvertedResultValue) "
-                                        "values (%1, 1, 2.5, 2.5);")
-                             .arg(m_olderSample)
-                             .arg(m_olderSampleStation)),
-                 qPrintable(db.LastError()));
+        m_olderSampleStation[0] = m_hiddenStation;
+        m_olderSampleStation[1] = db.Text(QStringLiteral("select min(SWStationID) from SWStation where "
+                                                         "coalesce(SWQAccessModeID, 1) = 1 and SWStationID in (%1)")
+                                              .arg(seenStations.join(QLatin1Char(','))))
+                                      .toInt();
+        QVERIFY(m_olderSampleStation[1] > 0);
+        for (int i = 0; i < 2; ++i) {
+            m_olderSample[i] = db.Text(QStringLiteral("select max(SampleID) + 1 from Sample")).toInt();
+            QVERIFY2(db.Exec(QStringLiteral("insert into Sample (SampleID, WellID, SWStationID, SampleDateTime) values "
+                                            "(%1, NULL, %2, '2020-01-15 00:00:00');"
+                                            "insert into SampleResult (SampleID, AnalyteID, Result, "
+                                            "ConvertedResultValue) values (%1, 1, 2.5, 2.5);")
+                                 .arg(m_olderSample[i])
+                                 .arg(m_olderSampleStation[i])),
+                     qPrintable(db.LastError()));
+        }
         m_before = Snapshot();
     }
 
@@ -716,12 +722,13 @@ private slots:
     void olderStationSamplesFollowTheStation()
     {
         QFETCH(QString, text);
-        text = text.replace(QLatin1String("%1"), QString::number(m_olderSampleStation))
-                   .replace(QLatin1String("%2"), QString::number(m_olderSample));
         Present(m_viewer);
-        QCOMPARE(Ask(SqlContent, text, ViewerID), QByteArray("0"));
-        Present(m_demo);
-        QCOMPARE(Ask(SqlContent, text, DemoID), QByteArray("1"));
+        for (int i = 0; i < 2; ++i) {
+            const QString asked = QString(text)
+                                      .replace(QLatin1String("%1"), QString::number(m_olderSampleStation[i]))
+                                      .replace(QLatin1String("%2"), QString::number(m_olderSample[i]));
+            QCOMPARE(Ask(SqlContent, asked, ViewerID), QByteArray(i == 0 ? "0" : "1"));
+        }
     }
 
     // Which samples and results of a station each user sees: the rule over
