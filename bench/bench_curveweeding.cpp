@@ -4,6 +4,8 @@
 // demo project's long transducer well (a random walk of +-0.4 ft per reading
 // plus a 3 ft seasonal swing, 100,000 readings over 1960-2024), repeated end
 // to end. The complexity fit says how the time grows with n.
+// Goal: the time grows no faster than n log n across the three sizes, with an
+// iterative weeding that cannot overflow the stack on a million points.
 #include "charts/douglas_peucker.h"
 #include "charts/xqwtweedingcurvefitter.h"
 
