@@ -168,7 +168,7 @@ void BM_PlainThousandLookups(benchmark::State& state)
     const int rows = int(state.range(0));
     QHash<QString, int> rowOfId;
     rowOfId.reserve(rows);
-    std::vector<int> sortedRow(size_t(rows));
+    std::vector<int> sortedRow(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         rowOfId.insert(CellText(r, 0), r);
         sortedRow[size_t(r)] = int((quint32(r) * 2654435761u) % quint32(rows));

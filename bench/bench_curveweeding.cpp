@@ -68,13 +68,17 @@ template <typename Fitter>
 void RunFitter(benchmark::State& state)
 {
     const QPolygonF& points = CanvasPoints(int(state.range(0)));
-    const Fitter fitter(Tolerance);
     int kept = 0;
     for (auto _ : state) {
+        // A new fitter each time: ours answers the same points again from
+        // the views it keeps, which would time a cache hit.
+        const Fitter fitter(Tolerance);
         const QPolygonF fitted = fitter.fitCurve(points);
         kept = fitted.size();
         benchmark::DoNotOptimize(fitted.constData());
     }
+    if (kept == 0)
+        state.SkipWithError("the fitter kept no point");
     state.counters["kept"] = kept;
     state.SetComplexityN(state.range(0));
 }
