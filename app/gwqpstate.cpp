@@ -3,6 +3,7 @@
 #include "app/gappdata.h"
 #include "app/preferencesdata.h"
 #include "layers/wqp/nwqmclookup.h"
+#include "app/radiusdialog.h"
 #include "store/objectstore.h"
 
 GWQPState::GWQPState(GAppData& app) : GSiteCollectionState(app)
@@ -23,4 +24,24 @@ NWQMCLookup* GWQPState::Lookup() const
 int GWQPState::ChartSymbolSize() const
 {
     return gPreferencesData.GWQSymbolSizeID;
+}
+
+int GWQPState::SelectionCap() const
+{
+    return m_app.maxSelected;
+}
+
+bool GWQPState::AskRadiusInMetres(double* metres) const
+{
+    return RadiusDialog::AskRadiusInMetres(m_app.mainWindow, metres);
+}
+
+bool& GWQPState::SiteFolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::NWQMCSiteFolder];
+}
+
+bool& GWQPState::SiteFolderChecked()
+{
+    return m_app.folderChecked[GAppData::NWQMCSiteFolder];
 }

@@ -17,6 +17,10 @@ public:
 
     NWQMCLookup* Lookup() const override;
     int ChartSymbolSize() const override;
+    int SelectionCap() const override;
+    bool AskRadiusInMetres(double* metres) const override;
+    bool& SiteFolderExpanded() override;
+    bool& SiteFolderChecked() override;
 
 private:
     mutable std::unique_ptr<NWQMCLookup> m_lookup;

@@ -7,6 +7,7 @@
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/climate/xcdtimeseriesviewerdialog.h"
 #include "layers/climate/xweatherstationfolder.h"
+#include "layers/wqp/xnwqmcsitefolder.h"
 #include "layers/geotracker/xessitefolder.h"
 #include "layers/geotracker/xgtsitefolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
@@ -365,6 +366,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XWeatherStationFolder::Register();
     XGTSiteFolder::Register();
     XESSiteFolder::Register();
+    XNWQMCSiteFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();

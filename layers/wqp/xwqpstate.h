@@ -24,6 +24,14 @@ public:
     // The preferences' default groundwater-quality symbol size (0 Bit ..
     // 5 Extra Large): the chart symbol of a new collection's viewer.
     virtual int ChartSymbolSize() const { return chartSymbolSize; }
+    // The most sites selected at once.
+    virtual int SelectionCap() const { return 500; }
+    // The radius dialog's answer in metres; false when cancelled.
+    virtual bool AskRadiusInMetres(double* /*metres*/) const { return false; }
+    // Where the Monitoring Sites folder keeps its expanded and checked
+    // states across document loads.
+    virtual bool& SiteFolderExpanded() { return m_folderExpanded; }
+    virtual bool& SiteFolderChecked() { return m_folderChecked; }
     NWQMCLookup* lookup = nullptr; // not owned
     int defaultSymbol = 0;
     int chartSymbolSize = 2;
@@ -33,4 +41,8 @@ public:
     // Installs a state (null: the default again) and returns the previous
     // one (null when the default was in place).
     static XWQPState* Install(XWQPState* state);
+
+private:
+    bool m_folderExpanded = false;
+    bool m_folderChecked = true;
 };
