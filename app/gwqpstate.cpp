@@ -1,6 +1,7 @@
 #include "app/gwqpstate.h"
 
 #include "app/gappdata.h"
+#include "app/mainform.h"
 #include "app/preferencesdata.h"
 #include "layers/wqp/nwqmclookup.h"
 #include "app/radiusdialog.h"

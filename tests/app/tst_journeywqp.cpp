@@ -1,0 +1,281 @@
+// The Water Quality Portal user's journey: the Portal's code lists come from
+// this test's own Portal stand-in, a collection of two site types is added
+// through the Monitoring Sites folder's "Add..." and the site search dialog,
+// its sites are drawn on the map in their types' colours with one legend
+// entry per type, and the collection comes back from its document, drawn
+// again, without a request to the Portal.
+#include "journey.h"
+
+#include "layers/wqp/nwqmcdialog.h"
+#include "layers/wqp/nwqmclookup.h"
+#include "layers/wqp/nwqmcsitesearch.h"
+#include "layers/wqp/vnwqmc.h"
+#include "layers/wqp/xnwqmcsitefolder.h"
+#include "layers/wqp/xnwqmcsiteitem.h"
+#include "layers/wqp/xnwqmcsymbolchecklistitem.h"
+#include "layers/wqp/xwqpstate.h"
+#include "layers/wqp/znwqmcdata.h"
+#include "map/xcanvas3d.h"
+#include "portalstandin.h"
+#include "qmxtest.h"
+#include "qmxwebfixture.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace journey;
+
+namespace {
+const QStringList kTypes = {QStringLiteral("Spring"), QStringLiteral("Well")};
+
+bool Near(const QColor& a, const QColor& b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+           && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+} // namespace
+
+class TestJourney : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void portalCollectionOnTheMap();
+    void portalCollectionReopens();
+
+private:
+    XNWQMCSiteFolder* Folder() const;
+    // How the collections stand: names, sites, shown types, symbol.
+    QStringList Describe() const;
+    // The sites of a type whose pixel shows the type's colour, of those in
+    // view; in *inView the sites of the type in view.
+    int SitesInTheirColour(XNWQMCSiteItem* item, const QString& type, int* inView) const;
+
+    std::unique_ptr<qmxtest::WebFixture> m_web;
+    std::unique_ptr<PortalStandIn> m_portal;
+    std::unique_ptr<Program> m_program;
+    QString m_document;
+    QStringList m_listed;
+};
+
+void TestJourney::initTestCase()
+{
+    m_web = std::make_unique<qmxtest::WebFixture>();
+    QVERIFY(m_web->Listening());
+    m_portal = std::make_unique<PortalStandIn>(m_web->Server());
+    qmxtest::SetPortalAddress(m_web->Address());
+    m_program = std::make_unique<Program>(QStringLiteral("journeywqp"));
+    QString failure;
+    QVERIFY2(m_program->StartService(&failure), qPrintable(failure));
+    QVERIFY2(m_program->Start(kDemoUser, kDemoPassword, QString(), &failure), qPrintable(failure));
+    m_document = m_program->HomeFile(QStringLiteral("journeywqp.quill"));
+}
+
+void TestJourney::cleanupTestCase()
+{
+    m_program.reset();
+    m_portal.reset();
+    m_web.reset();
+}
+
+void TestJourney::cleanup()
+{
+    qmxtest::DisarmWhenShown();
+}
+
+XNWQMCSiteFolder* TestJourney::Folder() const
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    return tree ? qobject_cast<XNWQMCSiteFolder*>(tree->Folder(XObjectList::NWQMCSiteFolderRow)) : nullptr;
+}
+
+QStringList TestJourney::Describe() const
+{
+    QStringList lines;
+    for (XNWQMCSiteItem* item : Folder() ? Folder()->Collections() : QList<XNWQMCSiteItem*>()) {
+        const ZNWQMCData* data = item->SiteData();
+        QStringList legend;
+        for (int i = 0; i < item->childCount(); ++i)
+            legend << item->child(i)->text(0) + (item->child(i)->checkState(0) == Qt::Checked ? "+" : "-");
+        QStringList colours;
+        for (const NWQMCSite& site : data->sites)
+            colours << site.color.name();
+        lines << QStringLiteral("%1: %2 sites [%3] symbol %4 legend %5 colours %6")
+                     .arg(item->text(0))
+                     .arg(data->sites.size())
+                     .arg(QStringList(data->sites.keys()).join(','))
+                     .arg(data->symbolType)
+                     .arg(legend.join(','), colours.join(','));
+    }
+    return lines;
+}
+
+int TestJourney::SitesInTheirColour(XNWQMCSiteItem* item, const QString& type, int* inView) const
+{
+    const NWQMCLookup* lookup = XWQPState::Current().Lookup();
+    const QColor colour = lookup->siteTypeColors.value(lookup->SiteTypeIndex(type));
+    const QImage map = m_program->Canvas()->GrabImage();
+    int coloured = 0;
+    *inView = 0;
+    for (const NWQMCSite& site : item->SiteData()->sites) {
+        QPoint pixel;
+        if (site.siteType != type || !m_program->MapPixel(site.mapX, site.mapY, item->SiteVisual()->Depth(), &pixel, 6))
+            continue;
+        ++*inView;
+        // The symbol's middle, in the image's rows (origin top left).
+        bool found = false;
+        for (int dy = -2; dy <= 2 && !found; ++dy)
+            for (int dx = -2; dx <= 2 && !found; ++dx)
+                found = Near(map.pixelColor(pixel.x() + dx, map.height() - 1 - pixel.y() + dy), colour, 40);
+        coloured += found ? 1 : 0;
+    }
+    return coloured;
+}
+
+// "Add..." of "Monitoring Sites", the site search over the project area for
+// two site types, all found sites displayed: a collection whose sites are
+// drawn in their types' colours, one legend entry per type.
+void TestJourney::portalCollectionOnTheMap()
+{
+    Program& p = *m_program;
+    XNWQMCSiteFolder* folder = Folder();
+    QVERIFY(folder);
+    QCOMPARE(folder->text(0), QStringLiteral("Monitoring Sites"));
+    QCOMPARE(static_cast<QTreeWidgetItem*>(folder)->parent()->text(0), QStringLiteral("NWQMC - WQP"));
+    // The code lists came from the stand-in: "Add..." is offered.
+    QTRY_VERIFY_WITH_TIMEOUT(XWQPState::Current().Lookup() && XWQPState::Current().Lookup()->IsReady(), 60000);
+    QVERIFY2(p.TreeMenuOffers(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    m_web->ClearRequests();
+
+    int found = -1;
+    QString title;
+    qmxtest::WhenShown<NWQMCDialog>([&](NWQMCDialog* dialog) {
+        title = dialog->windowTitle();
+        dialog->cbAutoApplyFilters->setChecked(false);
+        dialog->comboArea->setCurrentIndex(1); // Project Area
+        dialog->cbArea->setChecked(true);
+        dialog->cbSiteType->setChecked(true);
+        for (const QString& type : kTypes)
+            for (QListWidgetItem* entry : dialog->lbSiteType->findItems(type, Qt::MatchExactly))
+                entry->setSelected(true);
+        dialog->pbApplyFilters->click();
+        if (QTest::qWaitFor([&] { return !dialog->Search()->Running(); }, 120000))
+            found = dialog->table_filteredSites->rowCount();
+        dialog->pbAddAll->click();
+        dialog->grab().save(p.OutputFolder() + QStringLiteral("/portal-site-dialog.png"));
+        dialog->pbOK->click();
+    });
+    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    qmxtest::DisarmWhenShown();
+    QCOMPARE(title, QStringLiteral("NWQMC - Monitoring Sites"));
+    // Every site of the two types in the strips the search asked for was
+    // found (the stand-in's own sites), none of another type.
+    QList<QRectF> strips;
+    for (const QString& request : m_web->Requests()) {
+        const int at = request.indexOf(QStringLiteral("bBox="));
+        if (!request.startsWith(QStringLiteral("/data/Station/search")) || at < 0)
+            continue;
+        const QStringList box = request.mid(at + 5).section(QLatin1Char('&'), 0, 0).split(QLatin1Char(','));
+        QCOMPARE(box.size(), 4);
+        strips << QRectF(QPointF(box[0].toDouble(), box[1].toDouble()), QPointF(box[2].toDouble(), box[3].toDouble()));
+    }
+    QVERIFY(!strips.isEmpty());
+    int expected = 0;
+    for (const PortalStandIn::Site& site : m_portal->Sites()) {
+        bool inside = false;
+        for (const QRectF& strip : qAsConst(strips))
+            inside = inside
+                     || (site.longitude >= strip.left() && site.longitude <= strip.right()
+                         && site.latitude >= strip.top() && site.latitude <= strip.bottom());
+        expected += kTypes.contains(site.siteType) && inside ? 1 : 0;
+    }
+    QVERIFY(expected > 10);
+    QCOMPARE(found, expected);
+
+    QCOMPARE(folder->Collections().size(), 1);
+    XNWQMCSiteItem* item = folder->Collections().first();
+    QCOMPARE(item->text(0), QStringLiteral("Collection #0"));
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    QCOMPARE(item->SiteData()->sites.size(), expected);
+    for (const NWQMCSite& site : item->SiteData()->sites)
+        QVERIFY2(kTypes.contains(site.siteType), qPrintable(site.siteType));
+    // One legend entry per type present, in the list's order, ticked.
+    const NWQMCLookup* lookup = XWQPState::Current().Lookup();
+    QCOMPARE(item->childCount(), kTypes.size());
+    for (int i = 0; i < kTypes.size(); ++i) {
+        QCOMPARE(item->child(i)->text(0), kTypes[i]);
+        QCOMPARE(item->child(i)->checkState(0), Qt::Checked);
+        // The symbol in the type's colour, 14 pixels high.
+        const QImage icon = item->child(i)->data(0, Qt::DecorationRole).value<QPixmap>().toImage();
+        QCOMPARE(icon.height(), 14);
+        const QColor colour = lookup->siteTypeColors.value(lookup->SiteTypeIndex(kTypes[i]));
+        QVERIFY2(Near(icon.pixelColor(icon.width() / 2, icon.height() / 2), colour, 30),
+                 qPrintable(icon.pixelColor(icon.width() / 2, icon.height() / 2).name() + " " + colour.name()));
+    }
+
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Sites")}), qPrintable(p.why));
+    // The layer's one actor holds a square per site drawn.
+    QTRY_VERIFY_WITH_TIMEOUT(item->SiteVisual()->SymbolActor() != nullptr, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(item) > 0, 60000);
+    p.Shot(QStringLiteral("portal-sites"));
+    // Each type's sites in their own colour.
+    for (const QString& type : kTypes) {
+        int inView = 0, coloured = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((coloured = SitesInTheirColour(item, type, &inView)) * 2 > inView && inView > 0,
+                                 60000);
+    }
+    // A type switched off in the legend: its sites leave the map.
+    auto* spring = dynamic_cast<XNWQMCSymbolCheckListItem*>(item->child(0));
+    QVERIFY(spring);
+    spring->setCheckState(0, Qt::Unchecked);
+    QTRY_COMPARE(item->SiteData()->IsTypeShown(spring->SiteTypeIndex()), false);
+    int inView = 0;
+    QTRY_COMPARE(SitesInTheirColour(item, kTypes[0], &inView), 0);
+    QVERIFY(inView > 0);
+    spring->setCheckState(0, Qt::Checked);
+    QTRY_VERIFY_WITH_TIMEOUT(SitesInTheirColour(item, kTypes[0], &inView) * 2 > inView, 60000);
+    m_listed = item->SiteData()->sites.keys();
+}
+
+// The collection saved and reopened: the same sites, colours, symbol and
+// legend, drawn again, and nothing asked of the Portal for them.
+void TestJourney::portalCollectionReopens()
+{
+    Program& p = *m_program;
+    QVERIFY(!m_listed.isEmpty());
+    XNWQMCSiteItem* item = Folder()->Collections().value(0);
+    QVERIFY(item);
+    // The second type hidden before the save stays hidden.
+    auto* well = dynamic_cast<XNWQMCSymbolCheckListItem*>(item->child(1));
+    QVERIFY(well);
+    well->setCheckState(0, Qt::Unchecked);
+    QTRY_COMPARE(item->SiteData()->IsTypeShown(well->SiteTypeIndex()), false);
+    const QStringList saved = Describe();
+    m_web->ClearRequests();
+    QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
+    QCOMPARE(Describe(), saved);
+    for (const QString& request : m_web->Requests())
+        QVERIFY2(!request.startsWith(QStringLiteral("/data/Station")), qPrintable(request));
+    item = Folder()->Collections().value(0);
+    QVERIFY(item);
+    QCOMPARE(item->SiteData()->sites.keys(), m_listed);
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Sites")}), qPrintable(p.why));
+    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(item) > 0, 60000);
+    int inView = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(SitesInTheirColour(item, kTypes[0], &inView) * 2 > inView && inView > 0, 60000);
+    QCOMPARE(SitesInTheirColour(item, kTypes[1], &inView), 0);
+    p.Shot(QStringLiteral("portal-sites-reopened"));
+}
+
+QMX_TEST_MAIN(TestJourney)
+#include "tst_journeywqp.moc"
