@@ -52,6 +52,9 @@ void NWQMCDialog::setupUi(QDialog* dialog)
     pages[SampleMediaPage] = ListPage(cbSampleMedia, lbSampleMedia, "cbSampleMedia", "lbSampleMedia");
     // One provider at a time: the Portal takes one.
     lbProvider->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The code lists come sorted, "All others" last among the site types.
+    for (QListWidget* list : {lbAnalyteName, lbAnalyteType, lbSiteType, lbProvider, lbSampleMedia})
+        list->setSortingEnabled(false);
     AddPages({pages, pages + PageCount});
     AddApplyRow(gbFilters, filters, cbAutoApplyFilters, pbApplyFilters, pbClearFilters, true);
 

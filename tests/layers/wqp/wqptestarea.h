@@ -1,7 +1,8 @@
 #pragma once
 // A site-collection state for the Portal search tests: the current view
 // shows a chosen longitude and latitude box, and saved views can be added
-// with an outline of their own.
+// with an outline of their own. Base: the state it is (the Portal layer's
+// own, for the dialog).
 
 #include "data/xutility.h"
 #include "layers/common/xsitecollectionstate.h"
@@ -13,9 +14,11 @@ inline void ToMap(double longitude, double latitude, double* x, double* y)
     XUtility::GeodeticToMap(latitude, longitude, QStringLiteral("WGE"), *x, *y, QStringLiteral("WGE"));
 }
 
-class AreaState : public XSiteCollectionState
+template <typename Base = XSiteCollectionState>
+class AreaStateOf : public Base
 {
 public:
+    using SavedView = typename Base::SavedView;
     double west = -121.5, south = 38.5, east = -121, north = 39;
     QList<SavedView> views;
 
@@ -47,5 +50,7 @@ public:
         return view;
     }
 };
+
+using AreaState = AreaStateOf<>;
 
 } // namespace wqptest
