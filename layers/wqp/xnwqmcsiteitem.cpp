@@ -8,6 +8,8 @@
 #include "layers/wqp/nwqmcdialog.h"
 #include "layers/wqp/nwqmclookup.h"
 #include "layers/wqp/vnwqmc.h"
+#include "layers/wqp/xnwqmcpropertytable.h"
+#include "layers/wqp/xnwqmcsettingtable.h"
 #include "layers/wqp/xnwqmcsymbolchecklistitem.h"
 #include "layers/wqp/xwqpstate.h"
 #include "layers/wqp/znwqmcdata.h"
@@ -83,6 +85,29 @@ bool XNWQMCSiteItem::BuildSiteVisual()
     return m_visual && m_visual->Build();
 }
 
+XPropertyTableWidget* XNWQMCSiteItem::CreateSettingPane(QWidget* dock)
+{
+    return new XNWQMCSettingTable(this, dock);
+}
+
+XPropertyTableWidget* XNWQMCSiteItem::CreatePropertyPane(QWidget* dock)
+{
+    return new XNWQMCPropertyTable(this, dock);
+}
+
+void XNWQMCSiteItem::Rebuild(bool render)
+{
+    XSiteCollectionItem::Rebuild(render);
+    // The counts follow every redraw.
+    UpdateCounts();
+}
+
+void XNWQMCSiteItem::UpdateCounts()
+{
+    if (auto* pane = qobject_cast<XNWQMCSettingTable*>(SettingPane()))
+        pane->UpdateCounts();
+}
+
 void XNWQMCSiteItem::RemovePickHighlight(bool render)
 {
     VSiteVisual::RemovePickHighlight(render);
@@ -148,8 +173,8 @@ void XNWQMCSiteItem::FeaturePicked(QString siteID, int CallerID)
     pickedSiteId = siteID;
     map->pickedFeatureID = siteID;
     map->pickedOwner = m_visual;
-    if (m_visual)
-        m_visual->ShowFeatureProperties(siteID);
+    if (auto* pane = qobject_cast<XNWQMCPropertyTable*>(PropertyPane()))
+        pane->ShowSite(siteID);
     Rebuild(true);
     emit FeaturePickedSignal(siteID, CallerID);
     emit PointPickedSignal(map->pickedFeatureID);

@@ -50,6 +50,8 @@ public:
     bool IsBuilt() const { return IsValid(); }
     void ShowContextMenu() override;
     void BuildLegendChildren() override;
+    void Rebuild(bool render) override;
+    void UpdateCounts() override;
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override;
     void AddSites(const QStringList& ids, bool refresh) override { ViewerAddSites(ids, refresh); }
 
@@ -100,6 +102,8 @@ public slots:
     void RemoveSiteById(QString id, bool refresh);
 
 protected:
+    XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
+    XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
     void MakeSiteVisual() override;
     bool BuildSiteVisual() override;
     QString PickedSite() const override { return pickedSiteId; }

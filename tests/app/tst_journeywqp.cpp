@@ -11,6 +11,8 @@
 #include "layers/wqp/nwqmcsitesearch.h"
 #include "layers/wqp/vnwqmc.h"
 #include "layers/wqp/xnwqmcsitefolder.h"
+#include "layers/wqp/xnwqmcpropertytable.h"
+#include "layers/wqp/xnwqmcsettingtable.h"
 #include "layers/wqp/xnwqmcsiteitem.h"
 #include "layers/wqp/xnwqmcsymbolchecklistitem.h"
 #include "layers/wqp/xwqpstate.h"
@@ -51,6 +53,7 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void portalCollectionOnTheMap();
+    void portalSitesSelectedAndRead();
     void portalCollectionReopens();
 
 private:
@@ -245,6 +248,57 @@ void TestJourney::portalCollectionOnTheMap()
     spring->setCheckState(0, Qt::Checked);
     QTRY_VERIFY_WITH_TIMEOUT(SitesInTheirColour(item, kTypes[0], &inView) * 2 > inView, 60000);
     m_listed = item->SiteData()->sites.keys();
+}
+
+// Sites selected by a band dragged with the map's select tool, counted in
+// the Settings pane, and a site picked on the map read in the Properties
+// pane.
+void TestJourney::portalSitesSelectedAndRead()
+{
+    Program& p = *m_program;
+    XNWQMCSiteItem* item = Folder()->Collections().value(0);
+    QVERIFY(item);
+    const QRect band = p.SelectBand(item);
+    QTRY_VERIFY(item->SiteData()->SelectedFeatureCount() > 0);
+    // Each selected site lies in the band (the squares reach a few pixels
+    // over it).
+    for (const NWQMCSite& site : item->SiteData()->sites) {
+        if (!site.selected)
+            continue;
+        QPoint pixel;
+        QVERIFY(p.MapPixel(site.mapX, site.mapY, item->SiteVisual()->Depth(), &pixel, 0));
+        QVERIFY2(band.adjusted(-12, -12, 12, 12).contains(pixel), qPrintable(site.siteId));
+    }
+    auto* settings = qobject_cast<XNWQMCSettingTable*>(item->SettingPane());
+    QVERIFY(settings);
+    QCOMPARE(settings->item(XNWQMCSettingTable::NameRow, 1)->text(), QStringLiteral("Collection #0"));
+    QTRY_COMPARE(settings->item(XNWQMCSettingTable::SelectedCountRow, 1)->text(),
+                 QString::number(item->SiteData()->SelectedFeatureCount()));
+    QCOMPARE(settings->item(XNWQMCSettingTable::DisplayedCountRow, 1)->text(),
+             QString::number(item->SiteData()->sites.size()));
+    p.Shot(QStringLiteral("portal-sites-selected"));
+
+    // A site whose symbol a click picks, read in the Properties pane.
+    QString picked;
+    QPoint pixel;
+    for (const NWQMCSite& site : item->SiteData()->sites)
+        if (p.SiteAt(site.mapX, site.mapY, site.siteId, &pixel)) {
+            picked = site.siteId;
+            break;
+        }
+    QVERIFY(!picked.isEmpty());
+    QVERIFY2(p.PickSiteAt(picked, pixel), qPrintable(p.why));
+    auto* properties = qobject_cast<XNWQMCPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    const NWQMCSite site = item->SiteData()->sites.value(picked);
+    QTRY_COMPARE(properties->rowCount(), XNWQMCPropertyTable::kRowCount);
+    QCOMPARE(properties->item(0, 0)->text(), QStringLiteral("Site Data"));
+    QCOMPARE(properties->item(2, 1)->text(), picked);
+    QCOMPARE(properties->item(1, 1)->text(), site.siteName);
+    QCOMPARE(properties->item(4, 1)->text(), QString::number(site.latitude, 'f', 6));
+    QCOMPARE(properties->item(8, 1)->text(), site.hucCode);
+    QVERIFY(properties->isVisible());
+    p.Shot(QStringLiteral("portal-site-picked"));
 }
 
 // The collection saved and reopened: the same sites, colours, symbol and
