@@ -185,7 +185,8 @@ void XNWQMCSiteItem::FeaturePicked(QString siteID, int CallerID)
 void XNWQMCSiteItem::DisplayData()
 {
     XTreeState::Current().SetDocumentModified();
-    WriteLog(QStringLiteral("DisplayData"));
+    // The log has always named the command so.
+    XTreeState::Current().WriteRunTimeLog(QStringLiteral("XNWQMCStationItem::DisplayData"));
     const WindowRegistry::ViewerFactory& factory = Windows().viewers[SampleResultViewer];
     QWidget* viewer = Viewer();
     if (!viewer && !factory)
@@ -238,6 +239,12 @@ void XNWQMCSiteItem::ExportToShapefile()
     if (path.isEmpty())
         return;
     WaitCursor wait;
+    WriteShapefile(*m_data, path, XTreeState::Current().AppTitle(), XShapefileWriter::ProgramProjectionFile());
+}
+
+bool XNWQMCSiteItem::WriteShapefile(const ZNWQMCData& data, const QString& path, const QString& title,
+                                    const QString& projectionFile)
+{
     using Type = XShapefileWriter::FieldType;
     const QList<XShapefileWriter::Field> fields = {
         {"SiteID", Type::String, 20},   {"SiteName", Type::String, 255}, {"Latitude", Type::Real, 0},
@@ -245,18 +252,18 @@ void XNWQMCSiteItem::ExportToShapefile()
         {"OrgName", Type::String, 100}, {"HUC", Type::String, 10}};
     // Every site, each at its home position: a fanned-out site is written
     // where it stands, not where the fan drew it.
-    XSiteShapefileExport::WritePointsWhere(
-        path, QStringLiteral("site"), fields, m_data->sites, [](const NWQMCSite&) { return true; },
+    return XSiteShapefileExport::WritePointsWhere(
+        path, QStringLiteral("site"), fields, data.sites, [](const NWQMCSite&) { return true; },
         [](const NWQMCSite& site, double* x, double* y) {
             *x = site.homeX;
             *y = site.homeY;
         },
         [](const NWQMCSite& s) {
-            return QVariantList{s.siteId.left(20),          s.siteName.left(255),         s.latitude,
-                                s.longitude,                s.siteType.left(100),         s.organizationId.left(100),
+            return QVariantList{s.siteId.left(20),            s.siteName.left(255), s.latitude,
+                                s.longitude,                  s.siteType.left(100), s.organizationId.left(100),
                                 s.organizationName.left(100), s.hucCode.left(10)};
         },
-        XShapefileWriter::ProgramProjectionFile(), XTreeState::Current().AppTitle());
+        projectionFile, title);
 }
 
 // --- Zoom and Modify ---------------------------------------------------------------

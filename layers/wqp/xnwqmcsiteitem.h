@@ -61,6 +61,11 @@ public:
     QMenu* BuildFeatureMenu(const QString& featureId) override;
     QMenu* BuildSelectionMenu() override;
 
+    // The collection's sites as a point shapefile (layer "site"), each at
+    // its home position, the projection file beside it; false, after the
+    // warning under the title, when it could not be written.
+    static bool WriteShapefile(const ZNWQMCData& data, const QString& path, const QString& title,
+                               const QString& projectionFile);
     // The legend picture of a site type: the symbol image with its white
     // pixels in the type's colour, 14 pixels high.
     static QImage LegendIcon(int symbolType, const QColor& color);
