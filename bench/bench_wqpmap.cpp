@@ -109,7 +109,9 @@ void ShowView(int n, bool close)
     XMapState::Get()->UpdateViewScale();
 }
 
-// Pixels of at least two of the types' colours on the map.
+// Pixels of at least two of the types' colours on the map (the squares
+// overlap when all sites are in view, and the layer's 95 % opacity lets a
+// little of the square below through).
 bool ShowsTypes()
 {
     const NWQMCLookup& lookup = State().m_lookup;
@@ -118,10 +120,10 @@ bool ShowsTypes()
     for (int y = 0; y < image.height() && seen.size() < 2; y += 3)
         for (int x = 0; x < image.width() && seen.size() < 2; x += 3) {
             const QColor c = image.pixelColor(x, y);
-            for (int t = 0; t < 2; ++t) {
+            for (int t = 0; t < lookup.siteTypeColors.size(); ++t) {
                 const QColor want = lookup.siteTypeColors.at(t);
-                if (qAbs(c.red() - want.red()) < 12 && qAbs(c.green() - want.green()) < 12
-                    && qAbs(c.blue() - want.blue()) < 12)
+                if (qAbs(c.red() - want.red()) < 30 && qAbs(c.green() - want.green()) < 30
+                    && qAbs(c.blue() - want.blue()) < 30)
                     seen.insert(t);
             }
         }
