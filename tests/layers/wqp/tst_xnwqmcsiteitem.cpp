@@ -18,7 +18,10 @@
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "qmxtest.h"
+#include "data/logodata.h"
 #include "tree/xcombobox.h"
+#include "tree/xpushbutton.h"
+#include "tree/xslidercontrol.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
@@ -79,6 +82,11 @@ public:
     }
     ~PortalState() override { XWQPState::Install(m_previous); }
     int SelectionCap() const override { return cap; }
+    bool AskRadiusInMetres(double* metres) const override
+    {
+        *metres = radius;
+        return radius > 0;
+    }
     // The other four lists, as the Portal answers them.
     void FillOtherLists()
     {
@@ -88,6 +96,7 @@ public:
         m_lookup.characteristicTypeCodes = QStringList{QStringLiteral("Nutrient")};
     }
     int cap = 500;
+    double radius = 0;
     NWQMCLookup m_lookup;
 
 private:
@@ -156,11 +165,14 @@ private slots:
     void menus();
     void selectionCap_data();
     void selectionCap();
+    void radiusSelection_data();
+    void radiusSelection();
     void legendEntryUnticked();
     void removals();
     void documentRoundTrip();
     void shapefileReadBack();
     void settingPane();
+    void legendRows();
     void propertyPane_data();
     void propertyPane();
 
@@ -366,6 +378,52 @@ void TestXNWQMCSiteItem::selectionCap()
     QCOMPARE(Selected(*data), selectedAfter);
 }
 
+void TestXNWQMCSiteItem::radiusSelection_data()
+{
+    QTest::addColumn<double>("metres");
+    QTest::addColumn<bool>("placed");
+    QTest::addColumn<int>("selectedAfter");
+    QTest::addColumn<QStringList>("warnings");
+    const QStringList none;
+    const QStringList outOfRange{"The search radius is out of range."};
+    // The picked site in the middle of a 5 x 5 block: its four neighbours
+    // lie about 435 m (east and west) and 555 m (north and south) away, the
+    // diagonals 705 m.
+    QTest::newRow("the site alone") << 300.0 << true << 1 << none;
+    QTest::newRow("with its four neighbours") << 600.0 << true << 5 << none;
+    QTest::newRow("with the diagonals") << 800.0 << true << 9 << none;
+    // Every site is taken before the circle is found to leave the map.
+    QTest::newRow("a circle beyond the map") << 2.0e7 << true << 25 << outOfRange;
+    QTest::newRow("a centre without position") << 600.0 << false << 0 << outOfRange;
+}
+
+void TestXNWQMCSiteItem::radiusSelection()
+{
+    QFETCH(double, metres);
+    QFETCH(bool, placed);
+    QFETCH(int, selectedAfter);
+    QFETCH(QStringList, warnings);
+    // A block of five rows of five: 40 a row, so the rows of five start at
+    // 0, 40, 80, 120 and 160.
+    XNWQMCSiteItem* item = AddCollection(200);
+    ZNWQMCData* data = item->SiteData();
+    for (const QString& key : data->sites.keys())
+        if (key.mid(5).toInt() % 40 >= 5)
+            data->sites.remove(key);
+    QCOMPARE(data->sites.size(), 25);
+    item->Rebuild(true);
+    const QString centre = QStringLiteral("TEST-0082");
+    if (!placed)
+        data->sites[centre].homeX = data->sites[centre].mapX = 1e12;
+    item->FeaturePicked(centre, -1);
+    m_tree->picked = true;
+    m_state->radius = metres;
+    qmxtest::MessageCapture messages;
+    QVERIFY(QMetaObject::invokeMethod(item, "SelectWellswithinRadius"));
+    QCOMPARE(messages.Texts(), warnings);
+    QCOMPARE(Selected(*data), selectedAfter);
+}
+
 void TestXNWQMCSiteItem::legendEntryUnticked()
 {
     QPointer<FakeViewer> viewer;
@@ -565,6 +623,33 @@ void TestXNWQMCSiteItem::settingPane()
     QVERIFY(!item->SiteData()->legendSectionExpanded);
     QVERIFY(item->SiteData()->sectionState16);
     pane->grab().save(qmxtest::TestOutputDir() + QStringLiteral("/nwqmc-setting-pane.png"));
+}
+
+void TestXNWQMCSiteItem::legendRows()
+{
+    XNWQMCSiteItem* item = AddCollection(3);
+    auto* pane = qobject_cast<XNWQMCSettingTable*>(item->SettingPane());
+    QVERIFY(pane);
+    LogoData& legend = item->SiteData()->legend;
+    const double height = legend.size.y;
+    const double width = legend.size.x;
+    auto* slider = qobject_cast<XSliderControl*>(pane->cellWidget(XNWQMCSettingTable::LegendWidthRow, 1));
+    QVERIFY(slider);
+    QCOMPARE(slider->value(), 20.0f);
+    slider->setValue(40);
+    emit slider->cellChanged(XNWQMCSettingTable::LegendWidthRow, 1);
+    QCOMPARE(legend.width, 40);
+    QCOMPARE(legend.size.x, 2 * width);
+    QCOMPARE(legend.size.y, height);
+    auto* reset = qobject_cast<XPushButton*>(pane->cellWidget(XNWQMCSettingTable::LegendResetRow, 1));
+    QVERIFY(reset);
+    emit reset->cellChanged(XNWQMCSettingTable::LegendResetRow, 1);
+    QCOMPARE(slider->value(), 20.0f);
+    QCOMPARE(legend.width, 20);
+    QCOMPARE(legend.size.x, 200.0);
+    auto* opacity = qobject_cast<XSliderControl*>(pane->cellWidget(XNWQMCSettingTable::LegendOpacityRow, 1));
+    QVERIFY(opacity);
+    QCOMPARE(opacity->value(), 85.0f);
 }
 
 void TestXNWQMCSiteItem::propertyPane_data()
