@@ -414,6 +414,21 @@ QWidget* XSiteCollectionItem::MakeSiteWindow(int kind, const std::function<QWidg
     return window;
 }
 
+QWidget* XSiteCollectionItem::OpenSiteWindow(int kind, const std::function<QWidget*(QWidget*, Qt::WindowFlags)>& make,
+                                             const QString& titlePrefix, const char* closedSlot)
+{
+    QWidget* window = SiteWindow(kind);
+    if (!window) {
+        window = MakeSiteWindow(kind, make, titlePrefix);
+        if (!window)
+            return nullptr;
+        connect(window, SIGNAL(dialogClosed()), this, closedSlot);
+    }
+    window->showNormal();
+    XSiteWindows::Call(window, "setPlotSize");
+    return window;
+}
+
 void XSiteCollectionItem::RunReport(QDialog* dialog, const QString& command)
 {
     if (!dialog)

@@ -203,6 +203,11 @@ protected:
     // null when the factory gives none.
     QWidget* MakeSiteWindow(int kind, const std::function<QWidget*(QWidget*, Qt::WindowFlags)>& make,
                             const QString& titlePrefix);
+    // The kept window of a kind shown normal with its plot sized: the open
+    // one, or a new one from MakeSiteWindow whose dialogClosed() reaches the
+    // item's closedSlot. Null when the factory gives none.
+    QWidget* OpenSiteWindow(int kind, const std::function<QWidget*(QWidget*, Qt::WindowFlags)>& make,
+                            const QString& titlePrefix, const char* closedSlot);
     // A report dialog: initialize(), run modally, the log entry, deleted.
     void RunReport(QDialog* dialog, const QString& command);
     // The document or photo viewer of a site, run modally with the window

@@ -94,6 +94,29 @@ bool XSiteSettingTable::TakeTypedName(int nameRow, QString* name, const QString&
     return true;
 }
 
+bool XSiteSettingTable::ApplyDrawingRow(const DrawingRows& rows, int row, int value, int* labelField,
+                                        int* labelDisplay, double* opacity, int* layer)
+{
+    if (!m_site)
+        return false;
+    if (row == rows.label || row == rows.labelDisplay) {
+        int* field = row == rows.label ? labelField : labelDisplay;
+        if (value != *field) {
+            *field = value;
+            m_site->Rebuild(true);
+        }
+        return true;
+    }
+    if (row == rows.opacity)
+        *opacity = value;
+    else if (row == rows.layer)
+        *layer = value;
+    else
+        return false;
+    m_site->Rebuild(true);
+    return true;
+}
+
 void XSiteSettingTable::Warn(const QString& text)
 {
     XMessageSink::Show(XMessageSink::Warning, text, XTreeState::Current().AppTitle());

@@ -28,6 +28,15 @@ public:
         int reset = -1;
     };
 
+    // The rows of how the sites are drawn.
+    struct DrawingRows
+    {
+        int label = -1;
+        int labelDisplay = -1;
+        int opacity = -1;
+        int layer = -1;
+    };
+
     // The rows every site collection's pane begins with: the General
     // section's header, the name, the label field and when labels show.
     // The kind's rows follow from FirstKindRow.
@@ -96,6 +105,12 @@ protected:
     // is done.
     int TakeLayerEdit(int row, int nameRow, const LegendRows& rows, QString* name, LogoData& legend,
                       XObjectItem* item);
+
+    // The drawing rows: the label field and when labels show (the collection
+    // redrawn only on a change), the opacity and the drawing level (redrawn
+    // always). False for another row.
+    bool ApplyDrawingRow(const DrawingRows& rows, int row, int value, int* labelField, int* labelDisplay,
+                         double* opacity, int* layer);
 
     static void Warn(const QString& text);
 

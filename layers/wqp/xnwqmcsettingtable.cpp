@@ -14,6 +14,9 @@ namespace {
 const XSiteSettingTable::LegendRows kLegendRows{
     XNWQMCSettingTable::LegendHeader, XNWQMCSettingTable::LegendVisibleRow, XNWQMCSettingTable::LegendOpacityRow,
     XNWQMCSettingTable::LegendWidthRow, XNWQMCSettingTable::LegendResetRow};
+const XSiteSettingTable::DrawingRows kDrawingRows{XNWQMCSettingTable::PortalLabelRow,
+                                                  XNWQMCSettingTable::PortalLabelDisplayRow,
+                                                  XNWQMCSettingTable::OpacityRow, XNWQMCSettingTable::LayerRow};
 } // namespace
 
 XNWQMCSettingTable::XNWQMCSettingTable(XNWQMCSiteItem* item, QWidget* parent)
@@ -114,36 +117,14 @@ void XNWQMCSettingTable::ValueChanged(int row, int column)
         m_item->UpdateOnMapLegend();
         return;
     }
-    if (!TakeEdit(row, column, data != nullptr, &value) || ApplyLegendRow(kLegendRows, row, value, data->legend, m_site))
+    if (!TakeEdit(row, column, data != nullptr, &value) || ApplyLegendRow(kLegendRows, row, value, data->legend, m_site)
+        || ApplyDrawingRow(kDrawingRows, row, value, &data->labelField, &data->labelDisplay, &data->opacity,
+                           &data->layer))
         return;
-    switch (row) {
-    case SymbolTypeRow:
+    if (row == SymbolTypeRow) {
         data->symbolType = value;
         m_item->Rebuild(true);
         m_item->BuildLegendChildren();
         m_item->UpdateOnMapLegend();
-        break;
-    case PortalLabelRow:
-        if (value != data->labelField) {
-            data->labelField = value;
-            m_item->Rebuild(true);
-        }
-        break;
-    case PortalLabelDisplayRow:
-        if (value != data->labelDisplay) {
-            data->labelDisplay = value;
-            m_item->Rebuild(true);
-        }
-        break;
-    case OpacityRow:
-        data->opacity = value;
-        m_item->Rebuild(true);
-        break;
-    case LayerRow:
-        data->layer = value;
-        m_item->Rebuild(true);
-        break;
-    default:
-        break;
     }
 }

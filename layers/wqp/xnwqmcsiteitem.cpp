@@ -188,19 +188,13 @@ void XNWQMCSiteItem::DisplayData()
     // The log has always named the command so.
     XTreeState::Current().WriteRunTimeLog(QStringLiteral("XNWQMCStationItem::DisplayData"));
     const WindowRegistry::ViewerFactory& factory = Windows().viewers[SampleResultViewer];
-    QWidget* viewer = Viewer();
-    if (!viewer && !factory)
+    if (!Viewer() && !factory)
         return;
-    if (!viewer) {
-        viewer = MakeSiteWindow(
-            SampleResultViewer, [&](QWidget* parent, Qt::WindowFlags flags) { return factory(parent, this, flags); },
-            QStringLiteral("Water Parameter Time Series ["));
-        if (!viewer)
-            return;
-        connect(viewer, SIGNAL(dialogClosed()), this, SLOT(NWQMCViewerClosed()));
-    }
-    viewer->showNormal();
-    XSiteWindows::Call(viewer, "setPlotSize");
+    QWidget* viewer = OpenSiteWindow(
+        SampleResultViewer, [&](QWidget* parent, Qt::WindowFlags flags) { return factory(parent, this, flags); },
+        QStringLiteral("Water Parameter Time Series ["), SLOT(NWQMCViewerClosed()));
+    if (!viewer)
+        return;
     XSiteWindows::SyncWithCollection(viewer, "SyncWithCollection");
     // The viewer starts on the map's pick when it is one of this layer.
     const QString picked = XMapState::Get()->pickedFeatureID;

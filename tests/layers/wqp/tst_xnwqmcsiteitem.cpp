@@ -18,6 +18,7 @@
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "qmxtest.h"
+#include "qmxtreetest.h"
 #include "data/logodata.h"
 #include "tree/xcombobox.h"
 #include "tree/xpushbutton.h"
@@ -40,31 +41,8 @@
 
 namespace {
 
-class CanvasApplication : public QApplication
-{
-public:
-    CanvasApplication(int& argc, char** argv) : QApplication((XCanvas3D::PrepareSurfaceFormat(), argc), argv) {}
-};
-
-// The tree's outside steps, written down; questions answered as told.
-class RecordingTreeState : public XTreeState
-{
-public:
-    RecordingTreeState() { m_previous = XTreeState::Install(this); }
-    ~RecordingTreeState() override { XTreeState::Install(m_previous); }
-    void WriteRunTimeLog(const QString& message) override { log << message; }
-    bool AskYesNo(const QString& question) override
-    {
-        questions << question;
-        return answer;
-    }
-    QStringList log;
-    QStringList questions;
-    bool answer = true;
-
-private:
-    XTreeState* m_previous = nullptr;
-};
+using qmxtest::CanvasApplication;
+using qmxtest::RecordingTreeState;
 
 const QStringList kTypes = {QStringLiteral("Spring"), QStringLiteral("Stream"), QStringLiteral("Well")};
 
