@@ -55,6 +55,8 @@ ZDM::ZDM()
     classTag = QString();
     version = QStringLiteral("1.00");
     opacity = 95.0;
+    // Its sites are picked on the map (the property pane, the highlight).
+    pickable = true;
     const XDataMapsState& state = XDataMapsState::Current();
     unitSystem = state.UnitSystem();
     QDateTime start, end;
@@ -613,6 +615,8 @@ void ZDM::Read(QDataStream& in)
         return;
     }
     ZObjectData::Read(in);
+    // Whatever an older document stored, the sites stay pickable.
+    pickable = true;
     in >> dataType >> valueOption >> analyteID;
     if (AtLeast(v, 1.05))
         in >> measurementMethod;

@@ -756,11 +756,44 @@ void TestJourney::dataMapAddedSteppedAndExported()
     vtkCamera* camera = p.Canvas()->GetCamera();
     m_viewBefore = {camera->GetFocalPoint()[0], camera->GetFocalPoint()[1], camera->GetParallelScale()};
     const double depth = item->MapVisual()->Depth();
-    QVERIFY(p.ZoomInUntil([&] { return p.Canvas()->WorldUnitsPerPixel(depth) < 150; }, 20));
-    QVERIFY(p.DrawnShare(item) > 0);
-    // Its panes are in the docks.
+    // Its setting pane is in the dock once it is added.
     QVERIFY(qobject_cast<XDMSettingTable*>(XTreeState::Current().settingDock->widget()));
-    QVERIFY(qobject_cast<XDMPropertyTable*>(XTreeState::Current().propertyDock->widget()));
+    QVERIFY(p.ZoomInUntil([&] { return p.Canvas()->WorldUnitsPerPixel(depth) < 150; }, 20));
+    // The map redraws its layers a moment after the last wheel step.
+    QTRY_VERIFY(!item->MapVisual()->DrawnRecords().isEmpty());
+    QVERIFY(p.DrawnShare(item) > 0);
+    // A site whose own symbol a click on its place finds, picked with the
+    // wells (drawn over their levels) switched off in the tree: the
+    // Properties dock shows its values.
+    XStationItem* wells = p.Collection();
+    QVERIFY(wells);
+    wells->setCheckState(0, Qt::Unchecked);
+    QTRY_VERIFY(!wells->IsChecked());
+    QPoint pixel;
+    int picked = -1;
+    for (int i : item->MapVisual()->DrawnRecords()) {
+        const DataMappingRecord& r = map->records.at(i);
+        if (p.SiteAt(r.mapX, r.mapY, QString::number(i), &pixel)) {
+            picked = i;
+            break;
+        }
+    }
+    QVERIFY2(picked >= 0, "a data-map site standing alone on the map");
+    QVERIFY2(p.PickSiteAt(QString::number(picked), pixel), qPrintable(p.why));
+    auto* properties = qobject_cast<XDMPropertyTable*>(XTreeState::Current().propertyDock->widget());
+    QVERIFY(properties);
+    const auto shows = [properties](const QString& text) {
+        for (int r = 0; r < properties->rowCount(); ++r)
+            if (properties->item(r, 1) && properties->item(r, 1)->text() == text)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(shows(map->records.at(picked).siteName));
+    QVERIFY(shows(map->records.at(picked).siteIDText));
+    QCOMPARE(item->LastPicked(), QString::number(picked));
+    wells->setCheckState(0, Qt::Checked);
+    QTRY_VERIFY(wells->IsChecked());
+    QVERIFY(qobject_cast<XDMSettingTable*>(XTreeState::Current().settingDock->widget()));
     p.Shot(QStringLiteral("data-map-added"));
 
     // Shown per month: the pane's display type, then the View menu's steps.

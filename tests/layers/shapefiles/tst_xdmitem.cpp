@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <vtkCamera.h>
+#include <vtkCellPicker.h>
 #include <vtkCoordinate.h>
 #include <vtkNew.h>
 #include <vtkRenderWindow.h>
@@ -544,6 +545,13 @@ void TestXDMItem::addedMapOnTheCanvas()
         QVERIFY2(std::abs(got.red() - want.red()) < 40 && std::abs(got.green() - want.green()) < 40
                      && std::abs(got.blue() - want.blue()) < 40,
                  qPrintable(QStringLiteral("site %1 shows %2, its class %3").arg(r.siteIDText, got.name(), want.name())));
+        // A click there picks this map's record through the canvas's picker.
+        const QPoint at = f.ImagePixel(r.mapX, r.mapY, visual->Depth());
+        vtkCellPicker* picker = f.canvas->GetPicker();
+        QVERIFY(picker->Pick(at.x(), image.height() - 1 - at.y(), 0.0, f.canvas->GetRenderer()));
+        QCOMPARE(f.canvas->FindPickedVisual(picker->GetViewProp()), static_cast<const VObject*>(visual));
+        QCOMPARE(item->MapVisual()->GetFeatureID(picker->GetViewProp(), int(picker->GetCellId())),
+                 QString::number(record));
     }
 }
 
