@@ -7,6 +7,7 @@
 #include "layers/shapefiles/zdm.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gdal_priv.h>
@@ -51,14 +52,26 @@ std::unique_ptr<ZDM> MakeMap()
     return map;
 }
 
+int ShownSites(const ZDM& map)
+{
+    int n = 0;
+    for (int i = 0; i < map.records.size(); ++i)
+        n += map.ClassIndexOf(map.RecordValue(i)) >= 0 ? 1 : 0;
+    return n;
+}
+
 void BM_OursDataMapShapefile(benchmark::State& state)
 {
     const std::unique_ptr<ZDM> map = MakeMap();
     QTemporaryDir dir;
+    // A point shapefile: a 100-byte header and 28 bytes a point.
+    const qint64 expected = 100 + 28 * qint64(ShownSites(*map));
     int n = 0;
-    for (auto _ : state)
-        if (!XDMItem::WriteShapefile(*map, dir.filePath(QStringLiteral("ours%1.shp").arg(n++)), QString()))
-            state.SkipWithError("the shapefile was not written");
+    for (auto _ : state) {
+        const QString path = dir.filePath(QStringLiteral("ours%1.shp").arg(n++));
+        if (!XDMItem::WriteShapefile(*map, path, QString()) || QFileInfo(path).size() != expected)
+            state.SkipWithError("the shapefile was not written whole");
+    }
 }
 
 void BM_PlainDataMapShapefile(benchmark::State& state)
@@ -73,6 +86,10 @@ void BM_PlainDataMapShapefile(benchmark::State& state)
     for (auto _ : state) {
         const QByteArray path = dir.filePath(QStringLiteral("plain%1.shp").arg(n++)).toUtf8();
         GDALDataset* set = driver->Create(path.constData(), 0, 0, 0, GDT_Unknown, nullptr);
+        if (!set) {
+            state.SkipWithError("the shapefile was not created");
+            break;
+        }
         char** options = CSLSetNameValue(nullptr, "ENCODING", "UTF-8");
         OGRLayer* layer = set->CreateLayer("station", nullptr, wkbPoint, options);
         CSLDestroy(options);
@@ -117,8 +134,9 @@ void BM_PlainDataMapShapefile(benchmark::State& state)
 
 BENCHMARK(BM_OursDataMapShapefile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDataMapShapefile)->Unit(benchmark::kMillisecond);
-const bool g_pairs = qmxbench::ComparePair("BM_OursDataMapShapefile", "BM_PlainDataMapShapefile");
 } // namespace
+
+QMX_BENCH_COMPARE(BM_OursDataMapShapefile, BM_PlainDataMapShapefile);
 
 int main(int argc, char** argv)
 {
