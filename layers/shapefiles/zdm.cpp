@@ -113,12 +113,18 @@ bool ZDM::LoadData()
     timeStepClasses.Threshold = threshold;
     unconvertedSites.clear();
     const bool result = LoadByDataType(dataType);
-    if (!outage.TellUser(state.appTitle) && !unconvertedSites.isEmpty()) {
+    QStringList untold;
+    for (const QString& site : qAsConst(unconvertedSites))
+        if (!toldUnconvertedSites.contains(site))
+            untold << site;
+    if (!outage.TellUser(state.appTitle) && !untold.isEmpty()) {
         XMessageSink::Show(XMessageSink::Warning,
                            QStringLiteral("The unit-conversion table has no factor for the units of these sites; "
                                           "their values are shown as the service keeps them:\n")
-                               + unconvertedSites.join(QLatin1Char('\n')),
+                               + untold.join(QLatin1Char('\n')),
                            state.appTitle);
+        for (const QString& site : qAsConst(untold))
+            toldUnconvertedSites.insert(site);
     }
     return result;
 }
