@@ -103,6 +103,8 @@ void XSiteStripSearch::Reply(int search, const XWebClient::Result& result)
         return;
     ++m_answered;
     const bool read = result.ok && TakeReply(result.body);
+    if (!result.ok && !result.timedOut && !result.tooLarge && result.httpStatus < 400 && !result.body.isEmpty())
+        TakeBrokenReply(result.body);
     if (!read)
         ++m_failed;
     if (m_progress)

@@ -75,6 +75,9 @@ protected:
     virtual QUrl StripUrl(int strip, double south, double west, double east, double north) const = 0;
     // A reply of the running search; false when it could not be read.
     virtual bool TakeReply(const QByteArray& body) = 0;
+    // A reply that broke off: what came before the break (the strip counts
+    // as failed whatever this keeps). Nothing here.
+    virtual void TakeBrokenReply(const QByteArray& body) { Q_UNUSED(body); }
     // Whether the list is full; no further request is sent then and the
     // search ends.
     virtual bool CapReached() const = 0;
