@@ -326,6 +326,8 @@ void NWISDialog::accept()
             site.X = site.HomeX = x;
             site.Y = site.HomeY = y;
             site.Spread = 0;
+            // Shown while its class's legend entry is on.
+            site.Visible = collection->LegendVisibility.value(site.LegendClass, true);
             collection->Sites.insert(id, site);
             ++k;
         }
