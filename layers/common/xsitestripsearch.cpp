@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QProgressDialog>
+#include <QTableWidget>
+#include <QTableWidgetItem>
 
 #include <cmath>
 
@@ -150,4 +152,21 @@ QString XSiteStripSearch::FailureText() const
 bool XSiteStripSearch::InArea(double longitude, double latitude) const
 {
     return !m_hasOutline || m_view.Contains(longitude, latitude);
+}
+
+void XSiteStripSearch::AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows)
+{
+    if (!table || rows.isEmpty())
+        return;
+    const bool sorting = table->isSortingEnabled();
+    table->setSortingEnabled(false);
+    int row = table->rowCount();
+    table->setRowCount(row + rows.size());
+    for (const auto& r : rows) {
+        table->setItem(row, 0, new QTableWidgetItem(r.first));
+        table->setItem(row, 1, new QTableWidgetItem(r.second));
+        ++row;
+    }
+    table->setRowCount(row);
+    table->setSortingEnabled(sorting);
 }

@@ -20,13 +20,16 @@
 #include "service/xwebclient.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 class QProgressDialog;
+class QTableWidget;
 class QWidget;
 class XSiteCollectionState;
 
@@ -50,6 +53,11 @@ public:
     // Stop: no further request; requests out are aborted and their replies
     // dropped; the sites received stay.
     void Stop();
+
+    // Rows (id, name) added to the end of a found-sites table with its
+    // sorting suspended meanwhile, so the cost follows the rows and not the
+    // table's length.
+    static void AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows);
 
     bool Running() const { return m_running; }
     bool stopRequested() const { return m_stopRequested; }

@@ -137,20 +137,11 @@ void NWISSiteSearch::Merge(const QList<NWISSite>& sites)
     }
     if (added.isEmpty())
         return;
-    if (table) {
-        // Rows added unsorted, then sorted once: the cost follows the sites.
-        const bool sorting = table->isSortingEnabled();
-        table->setSortingEnabled(false);
-        int row = table->rowCount();
-        table->setRowCount(row + added.size());
-        for (const NWISSite* site : qAsConst(added)) {
-            table->setItem(row, 0, new QTableWidgetItem(site->SiteID));
-            table->setItem(row, 1, new QTableWidgetItem(site->SiteName));
-            ++row;
-        }
-        table->setRowCount(row);
-        table->setSortingEnabled(sorting);
-    }
+    QList<QPair<QString, QString>> rows;
+    for (const NWISSite* site : qAsConst(added))
+        rows.append({site->SiteID, site->SiteName});
+    // Rows added unsorted, then sorted once: the cost follows the sites.
+    AppendRows(table, rows);
     for (const NWISSite* site : qAsConst(added))
         listedIds.append(site->SiteID);
     emit listChanged();
