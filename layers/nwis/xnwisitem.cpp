@@ -2,10 +2,14 @@
 
 #include "charts/attributetabledialog.h"
 #include "data/xmessagesink.h"
+#include "data/xutility.h"
+#include "layers/common/xsiteshapefileexport.h"
 #include "layers/nwis/nwisdialog.h"
+#include "layers/nwis/nwisshapefileexport.h"
 #include "layers/nwis/nwistimeseriesretriever.h"
 #include "layers/nwis/vnwis.h"
 #include "layers/nwis/xnwissymbolchecklistitem.h"
+#include "layers/nwis/xnwisstate.h"
 #include "layers/nwis/xnwisviewer.h"
 #include "layers/nwis/znwisdata.h"
 #include "map/xmapstate.h"
@@ -423,12 +427,104 @@ void XNWISItem::ZoomToSelectedLocations()
 
 void XNWISItem::SelectWellswithinRadius()
 {
-    // The radius selection comes with the collection's selection steps.
+    if (!data)
+        return;
+    // On the site picked on this layer, else where the menu was opened.
+    double x = 0, y = 0;
+    const auto picked = data->Sites.constFind(pickedSiteId);
+    if (XTreeState::Current().picked && !pickedSiteId.isEmpty() && picked != data->Sites.cend()) {
+        x = picked->X;
+        y = picked->Y;
+    } else {
+        EventMapPoint(&x, &y);
+    }
+    double metres = 0;
+    if (!XNWISState::Current().AskRadiusInMetres(&metres))
+        return;
+    double latitude = 0, longitude = 0;
+    if (XUtility::MapToGeodetic(x, y, QStringLiteral("WGE"), latitude, longitude, QStringLiteral("WGE"))
+        == XUtility::CoordinateOk) {
+        int count = data->SelectedCount();
+        QStringList ids;
+        for (auto it = data->Sites.cbegin(); it != data->Sites.cend(); ++it) {
+            if (it->Selected || !it->Visible)
+                continue;
+            double lat = 0, lon = 0;
+            if (XUtility::MapToGeodetic(it->X, it->Y, QStringLiteral("WGE"), lat, lon, QStringLiteral("WGE"))
+                    != XUtility::CoordinateOk
+                || XUtility::HaversineDistance(latitude, longitude, lat, lon) >= metres)
+                continue;
+            ids << it.key();
+            ++count;
+        }
+        if (count > kSelectionCap) {
+            XMessageSink::Show(XMessageSink::Warning,
+                               QStringLiteral("The number of selected wells (%1) may not exceed %2")
+                                   .arg(count)
+                                   .arg(kSelectionCap),
+                               XTreeState::Current().AppTitle());
+        } else if (!ids.isEmpty()) {
+            XTreeState::Current().SetDocumentModified();
+            for (const QString& id : qAsConst(ids))
+                data->SetFeatureSelected(id, true);
+            if (XNWISViewer* viewer = Viewer()) {
+                viewer->AddSites(ids);
+                viewer->RescaleAndRefresh();
+            }
+        }
+    }
+    ShowSearchCircle(x, y, metres, visual ? visual->Depth() : 0);
+}
+
+void XNWISItem::SelectInArea(const XSiteSelection::Area& area)
+{
+    if (!data)
+        return;
+    QStringList ids;
+    for (auto it = data->Sites.cbegin(); it != data->Sites.cend(); ++it)
+        if (!it->Selected && it->Visible && area(it->X, it->Y))
+            ids << it.key();
+    const int count = data->SelectedCount() + ids.size();
+    if (count > kSelectionCap) {
+        XMessageSink::Show(XMessageSink::Warning,
+                           QStringLiteral("The number of selected sites (%1) may not exceed %2")
+                               .arg(count)
+                               .arg(kSelectionCap),
+                           XTreeState::Current().AppTitle());
+        return;
+    }
+    WaitCursor wait;
+    for (const QString& id : qAsConst(ids))
+        data->SetFeatureSelected(id, true);
+    if (XNWISViewer* viewer = Viewer(); viewer && !ids.isEmpty())
+        viewer->AddSites(ids);
+}
+
+void XNWISItem::DeselectInArea(const XSiteSelection::Area& area)
+{
+    if (!data)
+        return;
+    WaitCursor wait;
+    QStringList ids;
+    for (auto it = data->Sites.begin(); it != data->Sites.end(); ++it) {
+        if (!it->Selected || !it->Visible || !area(it->X, it->Y))
+            continue;
+        it->Selected = false;
+        ids << it.key();
+    }
+    if (XNWISViewer* viewer = Viewer(); viewer && !ids.isEmpty())
+        viewer->RemoveSitesFromView(ids);
 }
 
 void XNWISItem::ExportToShapefile()
 {
-    // The shapefile export comes with the collection's selection steps.
+    if (!data)
+        return;
+    const QString path = XSiteShapefileExport::AskFileName(XTreeState::Current().MainWindow());
+    if (path.isEmpty())
+        return;
+    WaitCursor wait;
+    NWISShapefileExport::Write(*data, path, XTreeState::Current().AppTitle());
 }
 
 // --- Modify, the attribute table and the export ----------------------------------------

@@ -131,6 +131,11 @@ protected:
     QString LogPrefix() const override { return QStringLiteral("XNWISItem::"); }
     void ForgetPickedSite() override { pickedSiteId.clear(); }
     void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
+    // The map's box and polygon: the shown sites inside selected (all or,
+    // past the cap, none) or the selected ones deselected, and the open
+    // viewer told; the selection tool redraws the map.
+    void SelectInArea(const XSiteSelection::Area& area) override;
+    void DeselectInArea(const XSiteSelection::Area& area) override;
 
 private:
     // "Select %1" with the kind's singular or plural noun.

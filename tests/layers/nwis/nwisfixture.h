@@ -31,6 +31,14 @@ public:
         return true;
     }
     QList<SavedView> SavedViews() const override { return views; }
+    // The radius dialog answered with radius metres, or cancelled (< 0).
+    bool AskRadiusInMetres(double* metres) const override
+    {
+        if (radius < 0)
+            return false;
+        *metres = radius;
+        return true;
+    }
     bool ProjectExtent(double*, double*, double*, double*) const override { return false; }
 
     static void ToMap(double longitude, double latitude, double* x, double* y)
@@ -43,6 +51,7 @@ public:
     // The current view (degrees) and the saved views.
     double west = -122.25, south = 38.45, east = -121.55, north = 39.55;
     QList<SavedView> views;
+    double radius = -1;
 
 private:
     XNWISState* m_previous = nullptr;

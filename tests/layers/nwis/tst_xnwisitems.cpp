@@ -11,6 +11,7 @@
 
 #include "data/xsettings.h"
 #include "layers/nwis/nwisdialog.h"
+#include "layers/nwis/nwisshapefileexport.h"
 #include "layers/nwis/nwissitesearch.h"
 #include "layers/nwis/vnwis.h"
 #include "layers/nwis/xnwisstationfolder.h"
@@ -33,6 +34,11 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <QTemporaryDir>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include <vtkRenderWindow.h>
 
@@ -111,6 +117,8 @@ private slots:
     void menusByState();
     void documentRoundTrip();
     void timeSeriesCommand();
+    void radiusAndAreaSelection();
+    void shapefile();
 
 private:
     XNWISCollectionFolder* Folder(bool wells) const;
@@ -459,6 +467,97 @@ void TestXNWISItems::timeSeriesCommand()
     QTRY_VERIFY(closing.isNull());
     QVERIFY(!item->ViewerWindow());
     XMapState::Get()->pickedOwner = nullptr;
+}
+
+void TestXNWISItems::radiusAndAreaSelection()
+{
+    qmxtest::MessageCapture messages;
+    XNWISItem* item = Add(true);
+    QVERIFY(item);
+    ZNWISData* data = item->Collection();
+    QVERIFY(data->Sites.size() >= 3);
+    const QString centre = data->Sites.firstKey();
+    item->FeaturePicked(centre, -1);
+    XTreeState::Current().picked = true;
+    // Cancelled: nothing changes.
+    m_state->radius = -1;
+    item->SelectWellswithinRadius();
+    QCOMPARE(data->SelectedCount(), 0);
+    // 0 m: not even the picked site (strictly closer); 1000 km: every one.
+    m_state->radius = 0;
+    item->SelectWellswithinRadius();
+    QCOMPARE(data->SelectedCount(), 0);
+    m_state->radius = 1.0e6;
+    item->SelectWellswithinRadius();
+    QCOMPARE(data->SelectedCount(), data->Sites.size());
+    QVERIFY(messages.Messages().isEmpty());
+    XTreeState::Current().picked = false;
+
+    // The box takes the shown sites inside, borders included, and counts
+    // those selected already against the cap.
+    item->DeselectAll();
+    const NWISSite& first = data->Sites.first();
+    item->SelectInRectangle(first.X, first.X, first.Y, first.Y);
+    QVERIFY(data->IsFeatureSelected(centre));
+    item->DeselectInRectangle(first.X, first.X, first.Y, first.Y);
+    QVERIFY(!data->IsFeatureSelected(centre));
+    for (int i = 0; i < XNWISItem::kSelectionCap; ++i) {
+        NWISSite site = nwistest::Site(QStringLiteral("9%1").arg(i, 8, 10, QLatin1Char('0')));
+        site.X = site.HomeX = first.X;
+        site.Y = site.HomeY = first.Y;
+        site.Selected = i < XNWISItem::kSelectionCap - 1;
+        data->Sites.insert(site.SiteID, site);
+    }
+    // 499 selected and 2 more in the box: refused, quoting 501.
+    item->SelectInRectangle(first.X - 1, first.X + 1, first.Y - 1, first.Y + 1);
+    QCOMPARE(messages.Texts(),
+             QStringList{QStringLiteral("The number of selected sites (501) may not exceed 500")});
+    QVERIFY(!data->IsFeatureSelected(centre));
+    QCOMPARE(data->SelectedCount(), XNWISItem::kSelectionCap - 1);
+}
+
+void TestXNWISItems::shapefile()
+{
+    XNWISItem* item = Add(false);
+    QVERIFY(item);
+    ZNWISData* data = item->Collection();
+    // Every site is written, selected or not, shown or not.
+    data->Sites.first().Selected = true;
+    data->Sites.last().Visible = false;
+    data->Sites.first().SiteName = QString(300, QLatin1Char('n'));
+    QTemporaryDir dir;
+    const QString projection = dir.filePath(QStringLiteral("mercator.prj"));
+    QFile prj(projection);
+    QVERIFY(prj.open(QIODevice::WriteOnly));
+    prj.write("PROJCS[\"test\"]");
+    prj.close();
+    const QString path = dir.filePath(QStringLiteral("stations.shp"));
+    QVERIFY(NWISShapefileExport::Write(*data, path, QStringLiteral("Quillmere Explorer"), projection));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("stations.prj"))));
+    GDALAllRegister();
+    auto* ds = static_cast<GDALDataset*>(
+        GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    QVERIFY(ds);
+    OGRLayer* layer = ds->GetLayer(0);
+    OGRFeatureDefn* definition = layer->GetLayerDefn();
+    const QStringList names = {"SiteID", "SiteName", "Latitude", "Longitude", "Link"};
+    QCOMPARE(definition->GetFieldCount(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(QString::fromUtf8(definition->GetFieldDefn(i)->GetNameRef()), names[i]);
+    QCOMPARE(int(layer->GetFeatureCount()), data->Sites.size());
+    layer->ResetReading();
+    auto site = data->Sites.cbegin();
+    for (OGRFeature* feature = layer->GetNextFeature(); feature; feature = layer->GetNextFeature(), ++site) {
+        QCOMPARE(QString::fromUtf8(feature->GetFieldAsString(0)), site->SiteID);
+        QCOMPARE(QString::fromUtf8(feature->GetFieldAsString(1)), site->SiteName.left(254));
+        QCOMPARE(QString::fromUtf8(feature->GetFieldAsString(4)),
+                 QStringLiteral("https://waterdata.usgs.gov/nwis/inventory/?agency_cd=USGS&site_no=") + site->SiteID);
+        auto* point = feature->GetGeometryRef()->toPoint();
+        QCOMPARE(point->getX(), site->HomeX);
+        QCOMPARE(point->getY(), site->HomeY);
+        OGRFeature::DestroyFeature(feature);
+    }
+    GDALClose(ds);
 }
 
 QMX_TEST_MAIN_IMPL(TestXNWISItems, CanvasApplication, true)
