@@ -10,7 +10,7 @@
 
 namespace NWISShapefileExport {
 namespace {
-const int kNameWidth = 254;
+const int kTextWidth = 254;
 } // namespace
 
 QList<XShapefileWriter::Field> Fields()
@@ -18,10 +18,10 @@ QList<XShapefileWriter::Field> Fields()
     using Type = XShapefileWriter::FieldType;
     return {{QStringLiteral("SiteID"), Type::String, 20},
             // A dBase text field holds at most 254 characters.
-            {QStringLiteral("SiteName"), Type::String, kNameWidth},
+            {QStringLiteral("SiteName"), Type::String, kTextWidth},
             {QStringLiteral("Latitude"), Type::Real, 0},
             {QStringLiteral("Longitude"), Type::Real, 0},
-            {QStringLiteral("Link"), Type::String, 300}};
+            {QStringLiteral("Link"), Type::String, kTextWidth}};
 }
 
 QString InventoryLink(const QString& siteId)
@@ -47,8 +47,8 @@ bool Write(const ZNWISData& data, const QString& path, const QString& title, con
             *y = site.HomeY;
         },
         [](const NWISSite& site) {
-            return QVariantList{site.SiteID, site.SiteName.left(kNameWidth), site.Latitude, site.Longitude,
-                                InventoryLink(site.SiteID).left(300)};
+            return QVariantList{site.SiteID, site.SiteName.left(kTextWidth), site.Latitude, site.Longitude,
+                                InventoryLink(site.SiteID).left(kTextWidth)};
         },
         projectionFile, title);
 }

@@ -1,10 +1,10 @@
 #pragma once
 // An NWIS collection written as an ESRI shapefile: one point per site of the
 // collection (every one, selected or not, shown or not, in number order) at
-// its map position, with the site number, the name (first 254 characters,
-// what a dBase text field holds), latitude, longitude and the link to the
-// site's NWIS inventory page (first 300 characters), and the program's
-// projection beside it.
+// its map position, with the site number, the name, latitude, longitude
+// and the link to the site's NWIS inventory page (texts cut at 254
+// characters, what a dBase text field holds), and the program's projection
+// beside it.
 //
 // Library quillmere_nwis. Errors: the failure is shown through
 // XMessageSink under the title.
