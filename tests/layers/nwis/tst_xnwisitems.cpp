@@ -117,6 +117,7 @@ private slots:
     void menusByState();
     void documentRoundTrip();
     void timeSeriesCommand();
+    void modifyAndAttributeTable();
     void radiusAndAreaSelection();
     void shapefile();
 
@@ -467,6 +468,53 @@ void TestXNWISItems::timeSeriesCommand()
     QTRY_VERIFY(closing.isNull());
     QVERIFY(!item->ViewerWindow());
     XMapState::Get()->pickedOwner = nullptr;
+}
+
+void TestXNWISItems::modifyAndAttributeTable()
+{
+    XNWISItem* item = Add(true);
+    QVERIFY(item);
+    ZNWISData* data = item->Collection();
+    const QStringList before = data->Sites.keys();
+    QVERIFY(before.size() >= 2);
+    RecordingViewer* viewer = nullptr;
+    XNWISItem::RegisteredViewer(0) = [&viewer](QWidget* parent, XNWISItem* owner, Qt::WindowFlags) {
+        return viewer = new RecordingViewer(owner, parent);
+    };
+    item->DisplayData();
+    QVERIFY(viewer);
+    // Cancelled: nothing changes.
+    QString title;
+    qmxtest::WhenShown<NWISDialog>([&](NWISDialog* dialog) {
+        title = dialog->windowTitle();
+        dialog->table_displayedWells->selectRow(0);
+        dialog->pbRemove->click();
+        dialog->pbCancel->click();
+    });
+    item->Modify();
+    QCOMPARE(title, QStringLiteral("NWIS - Wells"));
+    QCOMPARE(data->Sites.keys(), before);
+    QVERIFY(viewer->removed.isEmpty());
+    // Accepted without the first row's site: only that site leaves the
+    // viewer.
+    QString gone;
+    qmxtest::WhenShown<NWISDialog>([&](NWISDialog* dialog) {
+        dialog->table_displayedWells->selectRow(0);
+        gone = dialog->table_displayedWells->item(0, 0)->text();
+        dialog->pbRemove->click();
+        dialog->pbOK->click();
+    });
+    item->Modify();
+    QVERIFY(!gone.isEmpty());
+    QVERIFY(!data->HasSite(gone));
+    QCOMPARE(data->Sites.size(), before.size() - 1);
+    QCOMPARE(viewer->removed, QStringList{gone});
+    QCOMPARE(item->childCount(), 1);
+
+    item->OpenAttributeTableSlot();
+    QVERIFY(item->AttributeTable());
+    QCOMPARE(item->AttributeTable()->windowTitle(), QStringLiteral("NWIS Site Attributes [Collection #1]"));
+    QVERIFY(m_tree->log.contains(QStringLiteral("XNWISItem::OpenAttributeTable")));
 }
 
 void TestXNWISItems::radiusAndAreaSelection()
