@@ -78,29 +78,41 @@ bool VNWIS::Refresh(bool render)
     return true;
 }
 
-void VNWIS::FanOut(double m)
+void VNWIS::FanOut(double m, const QVector<NWISSite*>& shown, const QVector<const QString*>& keys)
 {
     XMapState* map = XMapState::Get();
-    if (!map || map->pickedOwner != this || m >= kZoomedIn || !m_data->Sites.contains(map->pickedFeatureID))
+    if (!map || map->pickedOwner != this || m >= kZoomedIn)
         return;
+    const auto pick = m_data->Sites.find(map->pickedFeatureID);
+    if (pick == m_data->Sites.end())
+        return;
+    // Only sites in view join a spread, so only they are handed to it (with
+    // the picked one wherever it is): the cost follows what the zoomed-in
+    // view holds, not the collection.
     QVector<SitePlace> places;
-    places.reserve(m_data->Sites.size());
+    QVector<NWISSite*> placed;
+    places.reserve(shown.size() + 1);
+    placed.reserve(shown.size() + 1);
     int picked = -1;
-    for (auto it = m_data->Sites.begin(); it != m_data->Sites.end(); ++it) {
-        if (it.key() == map->pickedFeatureID)
+    for (int i = 0; i < shown.size(); ++i) {
+        if (*keys[i] == pick.key())
             picked = places.size();
-        places.append(SitePlace{it->HomeX, it->HomeY, &it->X, &it->Y, it->InView});
+        NWISSite* site = shown[i];
+        places.append(SitePlace{site->HomeX, site->HomeY, &site->X, &site->Y, true});
+        placed.append(site);
+    }
+    if (picked < 0) {
+        picked = places.size();
+        places.append(SitePlace{pick->HomeX, pick->HomeY, &pick->X, &pick->Y, false});
+        placed.append(&pick.value());
     }
     SpreadRule rule;
     rule.gatherRadius = 15 * m;
     rule.placeRadius = 30 * m;
     const QVector<int> members = SpreadAround(places, picked, rule);
-    if (members.size() >= 2) {
-        int i = 0;
-        for (auto it = m_data->Sites.begin(); it != m_data->Sites.end(); ++it, ++i)
-            if (members.contains(i))
-                it->Spread = 1;
-    }
+    if (members.size() >= 2)
+        for (int i : members)
+            placed[i]->Spread = 1;
     AddLeaderLines(places, members, Depth(), 100, 2);
 }
 
@@ -112,31 +124,40 @@ void VNWIS::BuildSymbols()
     if (u >= kDrawingLimit || m_data->LegendVisibility.value(0, true) == false)
         return;
     TakeViewExtent();
-    for (NWISSite& site : m_data->Sites) {
+    // One pass over the collection; the rest works on the sites in view.
+    QVector<NWISSite*> shown;
+    QVector<const QString*> keys;
+    for (auto it = m_data->Sites.begin(); it != m_data->Sites.end(); ++it) {
+        NWISSite& site = it.value();
         site.X = site.HomeX;
         site.Y = site.HomeY;
         site.Spread = 0;
         site.InView = InView(site.X, site.Y);
+        if (site.InView) {
+            shown.append(&site);
+            keys.append(&it.key());
+        }
     }
-    FanOut(m);
+    FanOut(m, shown, keys);
+    if (shown.isEmpty())
+        return;
 
     const bool labels = BuildLabels(m_data->LabelField, m_data->LabelMode, m);
     QStringList ids;
+    ids.reserve(shown.size());
     QVector<double> centres;
+    centres.reserve(2 * shown.size());
     QStringList texts;
     QList<ZPoint3D> places;
-    for (auto it = m_data->Sites.cbegin(); it != m_data->Sites.cend(); ++it) {
-        if (!it->InView)
-            continue;
-        ids << it.key();
-        centres << it->X << it->Y;
+    for (int i = 0; i < shown.size(); ++i) {
+        const NWISSite& site = *shown[i];
+        ids << *keys[i];
+        centres << site.X << site.Y;
         if (labels) {
-            texts << LabelText(*it, m_data->LabelField);
-            places << ZPoint3D(it->X + (it->Selected ? 7 : 1) * m, it->Y, z);
+            texts << LabelText(site, m_data->LabelField);
+            places << ZPoint3D(site.X + (site.Selected ? 7 : 1) * m, site.Y, z);
         }
     }
-    if (ids.isEmpty())
-        return;
     const XNWISState& state = XNWISState::Current();
     if (labels && state.LabelFont())
         AddTextLabels(m_collections[3], texts, places, m, *state.LabelFont(), FontTexture(state.LabelFontImage()),

@@ -14,6 +14,7 @@
 #include "map/vsitevisual.h"
 
 #include <QString>
+#include <QVector>
 
 class XMapItem;
 class ZNWISData;
@@ -53,7 +54,8 @@ public:
     void HighlightSelection();
 
 private:
-    void FanOut(double m);
+    // The fan-out around the pick over the sites in view (keys: their ids).
+    void FanOut(double m, const QVector<NWISSite*>& shown, const QVector<const QString*>& keys);
 
     ZNWISData* m_data;
 };
