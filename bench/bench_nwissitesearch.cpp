@@ -194,6 +194,8 @@ void BM_NWISMerge(benchmark::State& state)
         merger.table = &table;
         for (const QByteArray& reply : Replies())
             merger.Take(reply);
+        // As the search's end does: the list sorted once.
+        merger.FinishRows();
         listed = table.rowCount();
     }
     if (listed != Expected())

@@ -27,6 +27,7 @@ bool XSiteStripSearch::Start(const XSiteCollectionState& state, int areaIndex, c
     // Whatever came before is outdated: aborted, and a reply of it that is
     // already on its way is dropped.
     m_client.AbortAll();
+    FinishRows();
     ++m_search;
     m_running = false;
     m_stopRequested = false;
@@ -133,6 +134,7 @@ void XSiteStripSearch::End()
     m_stopRequested = true;
     m_running = false;
     m_client.AbortAll();
+    FinishRows();
     if (m_progress) {
         m_progress->reset();
         m_progress->hide();
@@ -158,8 +160,12 @@ void XSiteStripSearch::AppendRows(QTableWidget* table, const QList<QPair<QString
 {
     if (!table || rows.isEmpty())
         return;
-    const bool sorting = table->isSortingEnabled();
-    table->setSortingEnabled(false);
+    if (m_rowsTable != table) {
+        FinishRows();
+        m_rowsTable = table;
+        m_rowsSorting = table->isSortingEnabled();
+        table->setSortingEnabled(false);
+    }
     int row = table->rowCount();
     table->setRowCount(row + rows.size());
     for (const auto& r : rows) {
@@ -167,6 +173,11 @@ void XSiteStripSearch::AppendRows(QTableWidget* table, const QList<QPair<QString
         table->setItem(row, 1, new QTableWidgetItem(r.second));
         ++row;
     }
-    table->setRowCount(row);
-    table->setSortingEnabled(sorting);
+}
+
+void XSiteStripSearch::FinishRows()
+{
+    if (m_rowsTable)
+        m_rowsTable->setSortingEnabled(m_rowsSorting);
+    m_rowsTable = nullptr;
 }

@@ -54,10 +54,13 @@ public:
     // dropped; the sites received stay.
     void Stop();
 
-    // Rows (id, name) added to the end of a found-sites table with its
-    // sorting suspended meanwhile, so the cost follows the rows and not the
-    // table's length.
-    static void AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows);
+    // Rows (id, name) added to the end of the found-sites table. Its sorting
+    // is suspended until the search ends (or FinishRows), when the rows are
+    // sorted once: the cost follows the sites, not replies x sites.
+    void AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows);
+    // The found-sites table's sorting back on as it was (sorting it once);
+    // the search's start and end run it.
+    void FinishRows();
 
     bool Running() const { return m_running; }
     bool stopRequested() const { return m_stopRequested; }
@@ -101,6 +104,8 @@ private:
     void End();
 
     XWebClient m_client;
+    QPointer<QTableWidget> m_rowsTable; // its sorting suspended while rows come
+    bool m_rowsSorting = false;
     int m_search = 0; // the running search's number; older replies are dropped
     QPointer<QProgressDialog> m_progress;
     XSiteAreaDialog::Box m_box;

@@ -539,8 +539,10 @@ void XNWISItem::Modify()
                                                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     dialog->setWindowModality(Qt::NonModal);
     dialog->setWindowTitle(data->SiteKind == 1 ? QStringLiteral("NWIS - Stations") : QStringLiteral("NWIS - Wells"));
-    dialog->show();
+    // Filled before it shows, as the folder's Add does: nothing runs between
+    // showing it and waiting for the user.
     dialog->initialize();
+    dialog->show();
     if (dialog->exec() != QDialog::Accepted)
         return;
     WaitCursor wait;
