@@ -29,6 +29,7 @@
 #include <vtkRenderer.h>
 #include <vtkTexture.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,13 +67,16 @@ ZNWISWellData& Collection(int sites)
             state = state * 1664525u + 1013904223u;
             return double(state) / 4294967296.0;
         };
+        // The same density at every size, so the zoomed-in view holds as
+        // many sites in a smoke run.
+        const double spread = kScale * std::sqrt(sites / 50000.0);
         for (int i = 1; i <= sites; ++i) {
             NWISSite s;
             s.SiteID = QStringLiteral("3%1").arg(i, 14, 10, QLatin1Char('0'));
             s.SiteName = QStringLiteral("Well %1").arg(i);
             s.Visible = true;
-            s.X = s.HomeX = kCentreX + (next() - 0.5) * 2.0 * kScale * 1.3;
-            s.Y = s.HomeY = kCentreY + (next() - 0.5) * 2.0 * kScale;
+            s.X = s.HomeX = kCentreX + (next() - 0.5) * 2.0 * spread * 1.3;
+            s.Y = s.HomeY = kCentreY + (next() - 0.5) * 2.0 * spread;
             data->Sites.insert(s.SiteID, s);
         }
         // A few wells on the picked one's place, as a cluster of nested wells.
