@@ -1,7 +1,6 @@
 #include "layers/nwis/xnwisitem.h"
 
 #include "charts/attributetabledialog.h"
-#include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "layers/common/xsiteshapefileexport.h"
 #include "layers/nwis/nwisdialog.h"
@@ -66,7 +65,7 @@ void XNWISItem::NewCollection(ZNWISData* collection, const QString& base, int si
     collection->SiteKind = siteKind;
     BuildNewCollection([] { return true; });
     if (collection->Sites.isEmpty())
-        XMessageSink::Show(XMessageSink::Warning, EmptyAreaText(), XTreeState::Current().AppTitle());
+        XSiteItemHost::Warn(EmptyAreaText());
 }
 
 void XNWISItem::RestoreCollection(ZNWISData* restored)
@@ -260,22 +259,28 @@ void XNWISItem::RemoveFeature(QString featureID)
     RemoveSite();
 }
 
+void XNWISItem::PutBackPick(const QString& picked, bool removeHighlight)
+{
+    XMapState::Get()->pickedFeatureID = picked;
+    if (picked.isEmpty())
+        return;
+    FeaturePicked(picked, -1);
+    if (removeHighlight)
+        RemovePickHighlight(true);
+}
+
 void XNWISItem::SelectSite()
 {
     if (!data || targetSiteId.isEmpty())
         return;
     const int n = data->SelectedCount();
     if (n >= kSelectionCap) {
-        XMessageSink::Show(XMessageSink::Warning,
-                           QStringLiteral("The number of selected NWIS sites (%1) may not exceed %2")
-                               .arg(n)
-                               .arg(kSelectionCap),
-                           XTreeState::Current().AppTitle());
+        XSiteItemHost::Warn(
+            QStringLiteral("The number of selected NWIS sites (%1) may not exceed %2").arg(n).arg(kSelectionCap));
         return;
     }
     WaitCursor wait;
-    XMapState* map = XMapState::Get();
-    const QString picked = map->pickedFeatureID;
+    const QString picked = XMapState::Get()->pickedFeatureID;
     XTreeState::Current().SetDocumentModified();
     data->SetFeatureSelected(targetSiteId, true);
     if (XNWISViewer* viewer = Viewer()) {
@@ -287,9 +292,7 @@ void XNWISItem::SelectSite()
         }
     }
     Rebuild(true);
-    map->pickedFeatureID = picked;
-    if (!picked.isEmpty())
-        FeaturePicked(picked, -1);
+    PutBackPick(picked, false);
 }
 
 void XNWISItem::UnselectSite()
@@ -317,17 +320,14 @@ void XNWISItem::SelectAll()
         return;
     const int total = data->ShownCount();
     if (total > kSelectionCap) {
-        XMessageSink::Show(XMessageSink::Warning,
-                           QStringLiteral("Total number of displayed wells is %1. \nThe number of selected wells may "
-                                          "not exceed %2")
-                               .arg(total)
-                               .arg(kSelectionCap),
-                           XTreeState::Current().AppTitle());
+        XSiteItemHost::Warn(QStringLiteral("Total number of displayed wells is %1. \nThe number of selected wells "
+                                           "may not exceed %2")
+                                .arg(total)
+                                .arg(kSelectionCap));
         return;
     }
     WaitCursor wait;
-    XMapState* map = XMapState::Get();
-    const QString picked = map->pickedFeatureID;
+    const QString picked = XMapState::Get()->pickedFeatureID;
     XTreeState::Current().SetDocumentModified();
     QStringList ids;
     for (auto it = data->Sites.begin(); it != data->Sites.end(); ++it) {
@@ -337,11 +337,7 @@ void XNWISItem::SelectAll()
         ids << it.key();
     }
     AddSitesToViewer(ids, true);
-    map->pickedFeatureID = picked;
-    if (!picked.isEmpty()) {
-        FeaturePicked(picked, -1);
-        RemovePickHighlight(true);
-    }
+    PutBackPick(picked, true);
     Rebuild(true);
 }
 
@@ -350,8 +346,7 @@ void XNWISItem::DeselectAll()
     if (!data)
         return;
     XTreeState::Current().SetDocumentModified();
-    XMapState* map = XMapState::Get();
-    const QString picked = map->pickedFeatureID;
+    const QString picked = XMapState::Get()->pickedFeatureID;
     QStringList ids;
     for (auto it = data->Sites.begin(); it != data->Sites.end(); ++it) {
         it->Selected = false;
@@ -363,11 +358,7 @@ void XNWISItem::DeselectAll()
         viewer->update();
     }
     Rebuild(true);
-    map->pickedFeatureID = picked;
-    if (!picked.isEmpty()) {
-        FeaturePicked(picked, -1);
-        RemovePickHighlight(true);
-    }
+    PutBackPick(picked, true);
 }
 
 void XNWISItem::RedrawAfterRemoval()
@@ -458,11 +449,8 @@ void XNWISItem::SelectWellswithinRadius()
             ++count;
         }
         if (count > kSelectionCap) {
-            XMessageSink::Show(XMessageSink::Warning,
-                               QStringLiteral("The number of selected wells (%1) may not exceed %2")
-                                   .arg(count)
-                                   .arg(kSelectionCap),
-                               XTreeState::Current().AppTitle());
+            XSiteItemHost::Warn(
+                QStringLiteral("The number of selected wells (%1) may not exceed %2").arg(count).arg(kSelectionCap));
         } else if (!ids.isEmpty()) {
             XTreeState::Current().SetDocumentModified();
             for (const QString& id : qAsConst(ids))
@@ -486,11 +474,8 @@ void XNWISItem::SelectInArea(const XSiteSelection::Area& area)
             ids << it.key();
     const int count = data->SelectedCount() + ids.size();
     if (count > kSelectionCap) {
-        XMessageSink::Show(XMessageSink::Warning,
-                           QStringLiteral("The number of selected sites (%1) may not exceed %2")
-                               .arg(count)
-                               .arg(kSelectionCap),
-                           XTreeState::Current().AppTitle());
+        XSiteItemHost::Warn(
+            QStringLiteral("The number of selected sites (%1) may not exceed %2").arg(count).arg(kSelectionCap));
         return;
     }
     WaitCursor wait;

@@ -143,6 +143,9 @@ private:
     void AddSelectionEntries(QMenu* menu, bool separateRemoval);
     // The displayed position of the sites that pass, zoomed to.
     void ZoomTo(bool selectedOnly);
+    // The map's pick remembered before a selection step put back and handed
+    // to the collection's windows again.
+    void PutBackPick(const QString& picked, bool removeHighlight);
     // The visual redrawn after a removal, with the legend child.
     void RedrawAfterRemoval();
 
