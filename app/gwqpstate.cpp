@@ -4,7 +4,6 @@
 #include "app/mainform.h"
 #include "app/preferencesdata.h"
 #include "layers/wqp/nwqmclookup.h"
-#include "app/radiusdialog.h"
 #include "store/objectstore.h"
 
 GWQPState::GWQPState(GAppData& app) : GSiteCollectionState(app)
@@ -30,11 +29,6 @@ int GWQPState::ChartSymbolSize() const
 int GWQPState::SelectionCap() const
 {
     return m_app.maxSelected;
-}
-
-bool GWQPState::AskRadiusInMetres(double* metres) const
-{
-    return RadiusDialog::AskRadiusInMetres(m_app.mainWindow, metres);
 }
 
 bool& GWQPState::SiteFolderExpanded()

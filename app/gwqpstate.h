@@ -18,7 +18,6 @@ public:
     NWQMCLookup* Lookup() const override;
     int ChartSymbolSize() const override;
     int SelectionCap() const override;
-    bool AskRadiusInMetres(double* metres) const override;
     bool& SiteFolderExpanded() override;
     bool& SiteFolderChecked() override;
 

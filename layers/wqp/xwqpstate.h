@@ -26,8 +26,6 @@ public:
     virtual int ChartSymbolSize() const { return chartSymbolSize; }
     // The most sites selected at once.
     virtual int SelectionCap() const { return 500; }
-    // The radius dialog's answer in metres; false when cancelled.
-    virtual bool AskRadiusInMetres(double* /*metres*/) const { return false; }
     // Where the Monitoring Sites folder keeps its expanded and checked
     // states across document loads.
     virtual bool& SiteFolderExpanded() { return m_folderExpanded; }
