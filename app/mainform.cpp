@@ -9,6 +9,7 @@
 #include "app/xfilemenu.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "layers/basemaps/xmapfolder.h"
 #include "layers/basemaps/xosmfolder.h"
 #include "layers/shapefiles/xshapefolder.h"
 #include "map/ensurewidgetonscreen.h"
@@ -387,6 +388,8 @@ void Mainform::loadDefaultConfiguration()
             baseMaps->UpdateBaseMapItems();
         if (auto* shapefiles = qobject_cast<XShapeFolder*>(tree->Folder(XObjectList::ShapeFolderRow)))
             shapefiles->UpdateShapefileItems();
+        if (auto* aerials = qobject_cast<XMapFolder*>(tree->Folder(XObjectList::MapFolderRow)))
+            aerials->UpdateAerialPhotoItems();
     }
     // The project's view: what is shown, then the project's extent in one
     // step, so that a new session never starts at longitude/latitude 0/0.

@@ -77,6 +77,12 @@
 #include "qmxtest.h"
 #include "service/xutility_service.h"
 #include "tree/xobjectlist.h"
+#include "layers/basemaps/vmaptile.h"
+#include "layers/basemaps/vtiledmap.h"
+#include "layers/basemaps/xmapfolder.h"
+#include "layers/basemaps/xtiledmapitem.h"
+#include "layers/basemaps/zmaptile.h"
+#include "layers/basemaps/ztiledmapdata.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
 #include "tree/xslider.h"
@@ -198,6 +204,7 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void signInAndChooseProject();
+    void defaultAerialPhotoFillsIn();
     void importWellsThroughTheDialog();
     void mapShowsTheWells();
     void clickedWellFillsProperties();
@@ -289,6 +296,61 @@ void TestJourney::signInAndChooseProject()
     QVERIFY(window->fileMenu()->fileSwitchProjectAction->isEnabled());
     QVERIFY(window->fileMenu()->fileProjectMemberAction->isEnabled());
     p.Shot(QStringLiteral("signed-in"));
+}
+
+void TestJourney::defaultAerialPhotoFillsIn()
+{
+    QVERIFY(p.program);
+    auto* folder = qobject_cast<XMapFolder*>(XTreeState::Current().tree->Folder(XObjectList::MapFolderRow));
+    QVERIFY(folder);
+    // The project's photographs marked DefaultOn, and only those.
+    const QStringList expected = p.Rows(QStringLiteral(
+        "select a.Name from AerialPhoto as a, ProjectAerialPhoto as pa where a.AerialPhotoID = pa.AerialPhotoID "
+        "and pa.ProjectID = 1 and a.DefaultOn = 1 order by a.AerialPhotoID"));
+    QVERIFY(!expected.isEmpty());
+    QStringList names;
+    for (XTiledMapItem* item : folder->Photos())
+        names << item->text(0);
+    QCOMPARE(names, expected);
+    QVERIFY(folder->IsChecked());
+    QVERIFY(folder->isExpanded());
+    XTiledMapItem* item = folder->Photos().first();
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    ZTiledMapData* data = item->TiledMap();
+    const int level = data->LevelForView();
+    QVERIFY2(level >= 0, "the project's view does not draw its photograph");
+    // The tiles of the view's level come from the service, one by one, until
+    // none is outstanding.
+    QTRY_VERIFY_WITH_TIMEOUT(item->Tiles()->TileVisualCount() > 0 && data->Pending() == 0, 60000);
+    vtkRenderer* renderer = p.Canvas()->GetRenderer();
+    const QImage map = p.Canvas()->GrabImage();
+    int checked = 0, matching = 0;
+    for (int t : item->Tiles()->TileVisualNumbers()) {
+        VMapTile* visual = item->Tiles()->TileVisual(t);
+        if (visual->Tile()->level != level)
+            continue;
+        // The middle of the tile on the screen shows the middle of its picture.
+        double bounds[6];
+        visual->Surface()->GetBounds(bounds);
+        renderer->SetWorldPoint((bounds[0] + bounds[1]) / 2, (bounds[2] + bounds[3]) / 2, bounds[4], 1.0);
+        renderer->WorldToDisplay();
+        double display[3];
+        renderer->GetDisplayPoint(display);
+        const QPoint at(int(display[0]), map.height() - 1 - int(display[1]));
+        if (!map.rect().adjusted(10, 10, -10, -10).contains(at))
+            continue;
+        const QImage& picture = visual->Tile()->image;
+        const QColor want(picture.pixel(picture.width() / 2, picture.height() / 2));
+        const QColor got(map.pixel(at));
+        ++checked;
+        matching += qAbs(want.red() - got.red()) + qAbs(want.green() - got.green()) + qAbs(want.blue() - got.blue())
+                            <= 90
+                        ? 1
+                        : 0;
+    }
+    QVERIFY2(checked > 0, "no tile of the view's level lies on the screen");
+    QVERIFY2(matching * 10 >= checked * 8, qPrintable(QStringLiteral("%1 of %2 tiles show their picture").arg(matching).arg(checked)));
+    p.Shot(QStringLiteral("aerial-photo"));
 }
 
 void TestJourney::importWellsThroughTheDialog()

@@ -9,6 +9,7 @@
 #include "qmxsqlite.h"
 
 #include "layers/basemaps/tiledmapdownloads.h"
+#include "data/xutility.h"
 #include "service/aerialphotodata.h"
 #include "service/dataserviceclient.h"
 
@@ -25,13 +26,65 @@ public:
     QByteArray AerialServiceEndpoint() const override { return endpoint; }
     DataServiceAccount ServiceAccount() const override { return account; }
     QList<AerialPhotoData>* ProjectAerialPhotos() override { return &photos; }
+    bool ProjectAerialPhotosLoaded() const override { return photosLoaded; }
+    void SetStopLoading(bool on) override
+    {
+        stop = on;
+        if (downloads)
+            downloads->SetStop(on);
+    }
+    // The view a test gives, else the main renderer's.
+    bool ViewBounds(double& x0, double& y0, double& x1, double& y1) const override
+    {
+        if (!hasView)
+            return XBaseMapsState::ViewBounds(x0, y0, x1, y1);
+        x0 = view[0];
+        y0 = view[1];
+        x1 = view[2];
+        y1 = view[3];
+        return true;
+    }
+    void SetView(double x0, double y0, double x1, double y1)
+    {
+        hasView = true;
+        view[0] = x0;
+        view[1] = y0;
+        view[2] = x1;
+        view[3] = y1;
+    }
+    void StepProgress(int n) override { progressSteps += n; }
 
     TiledMapDownloads* downloads = nullptr;
+    bool photosLoaded = true;
+    bool hasView = false;
+    double view[4] = {0, 0, 0, 0};
+    int progressSteps = 0;
     QString storePath;
     QByteArray endpoint;
     DataServiceAccount account;
     QList<AerialPhotoData> photos;
 };
+
+// Coordinate systems for tests: every id given is in map coordinates
+// (kind 4), so photographs convert unchanged; none installed with an empty
+// list.
+inline void MapCoordinateSystems(const QList<int>& ids)
+{
+    if (ids.isEmpty()) {
+        XUtility::SetCoordinateSystemLookup({}, {});
+        return;
+    }
+    XUtility::SetCoordinateSystemLookup(
+        [ids](int id, XUtility::CoordinateSystemRecord* record) {
+            if (!ids.contains(id))
+                return false;
+            record->CoordinateSystemId = id;
+            record->ProjectionID = 4;
+            record->DatumID = 1;
+            return true;
+        },
+        [](int) { return QStringLiteral("WGE"); });
+}
 
 // A picture of one colour with the given pixels, as PNG bytes.
 inline QByteArray Png(int size, QRgb fill, const QList<QPair<QPoint, QRgb>>& pixels = {})
