@@ -5,9 +5,8 @@
 #include "service/aerialphotodata.h"
 
 #include <vtkActor.h>
-#include <vtkCellType.h>
+#include <vtkCellArray.h>
 #include <vtkFloatArray.h>
-#include <vtkGeometryFilter.h>
 #include <vtkImageData.h>
 #include <vtkLinearSubdivisionFilter.h>
 #include <vtkNew.h>
@@ -17,7 +16,6 @@
 #include <vtkPolyDataMapper.h>
 #include <vtkProperty.h>
 #include <vtkTexture.h>
-#include <vtkUnstructuredGrid.h>
 
 VMapTile::VMapTile(ZMapTile* tile, const AerialPhotoData* photo) : VObject(tile), m_tile(tile), m_photo(photo) {}
 
@@ -40,16 +38,17 @@ bool VMapTile::Rebuild()
     points->InsertNextPoint(float(t.x1), float(t.y0), z);
     points->InsertNextPoint(float(t.x1), float(t.y1), z);
     points->InsertNextPoint(float(t.x0), float(t.y1), z);
-    vtkNew<vtkUnstructuredGrid> quad;
-    quad->SetPoints(points);
-    quad->Allocate(2);
+    // Straight into polygon data: VTK 9.1's geometry filter, run on a grid
+    // of these two triangles, spends more in its threaded set-up than the
+    // whole rest of the tile's build, for the same points and triangles.
+    vtkNew<vtkCellArray> triangles;
     const vtkIdType first[3] = {0, 1, 2};
     const vtkIdType second[3] = {0, 2, 3};
-    quad->InsertNextCell(VTK_TRIANGLE, 3, first);
-    quad->InsertNextCell(VTK_TRIANGLE, 3, second);
-    m_filter = vtkSmartPointer<vtkGeometryFilter>::New();
-    m_filter->SetInputData(quad);
-    m_filter->Update();
+    triangles->InsertNextCell(3, first);
+    triangles->InsertNextCell(3, second);
+    m_quad = vtkSmartPointer<vtkPolyData>::New();
+    m_quad->SetPoints(points);
+    m_quad->SetPolys(triangles);
     return BuildActor();
 }
 
@@ -58,7 +57,7 @@ bool VMapTile::BuildActor()
     GetCollection(0)->RemoveAllItems();
     m_actor = nullptr;
     m_surface = nullptr;
-    vtkPolyData* plain = m_filter ? m_filter->GetOutput() : nullptr;
+    vtkPolyData* plain = m_quad;
     vtkImageData* image = m_tile ? m_tile->ImageData() : nullptr;
     if (!plain || plain->GetNumberOfPoints() == 0 || !image)
         return false;

@@ -17,7 +17,6 @@
 class AerialPhotoData;
 class ZMapTile;
 class vtkActor;
-class vtkGeometryFilter;
 class vtkPolyData;
 
 class VMapTile : public VObject
@@ -47,7 +46,8 @@ public:
 private:
     ZMapTile* m_tile = nullptr;
     const AerialPhotoData* m_photo = nullptr;
-    vtkSmartPointer<vtkGeometryFilter> m_filter;
+    // The two triangles of the tile's extent, before subdivision.
+    vtkSmartPointer<vtkPolyData> m_quad;
     vtkSmartPointer<vtkPolyData> m_surface;
     vtkSmartPointer<vtkActor> m_actor;
 };
