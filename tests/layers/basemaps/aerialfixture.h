@@ -15,6 +15,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
 
 namespace aerialtest {
 
@@ -99,6 +103,39 @@ inline QByteArray Png(int size, QRgb fill, const QList<QPair<QPoint, QRgb>>& pix
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// A download client whose every call is held until the test opens the gate
+// (or the threads stop), then answered with a picture, or with nothing when
+// answer is off.
+struct Gate
+{
+    std::atomic<int> calls{0};
+    std::atomic<bool> open{true};
+    std::atomic<bool> answer{true};
+    QSemaphore entered;
+    const TiledMapDownloads* downloads = nullptr;
+};
+
+class GatedClient : public DataServiceClient
+{
+public:
+    explicit GatedClient(Gate& gate) : m_gate(gate) {}
+    Outcome DownloadAerialChunk3(const DataServiceAccount&, const QString&, int, int, int* size,
+                                 QByteArray* content) override
+    {
+        ++m_gate.calls;
+        m_gate.entered.release();
+        while (!m_gate.open && !(m_gate.downloads && m_gate.downloads->Stop()))
+            QThread::msleep(2);
+        static const QByteArray png = Png(16, qRgb(90, 140, 70));
+        *content = m_gate.answer ? png : QByteArray();
+        *size = content->size();
+        return Outcome::Ok;
+    }
+
+private:
+    Gate& m_gate;
+};
 
 // A tile store file with the rows given (key, image bytes), compressed as
 // the store keeps them.

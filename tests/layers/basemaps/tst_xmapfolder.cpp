@@ -36,6 +36,9 @@
 #include <memory>
 
 namespace {
+using aerialtest::Gate;
+using aerialtest::GatedClient;
+
 constexpr int kMapSystem = 6;
 
 QStringList MenuTexts(QMenu* menu)
@@ -64,37 +67,6 @@ AerialPhotoData Entry(const QString& name, int defaultOn, double x = 5000)
     p.GetNumberofResolutionLevels();
     return p;
 }
-
-// Each call held until the test opens the gate (or the threads stop), then
-// answered with a picture.
-struct Gate
-{
-    std::atomic<bool> open{true};
-    std::atomic<int> calls{0};
-    QSemaphore entered;
-    const TiledMapDownloads* downloads = nullptr;
-};
-
-class GatedClient : public DataServiceClient
-{
-public:
-    explicit GatedClient(Gate& gate) : m_gate(gate) {}
-    Outcome DownloadAerialChunk3(const DataServiceAccount&, const QString&, int, int, int* size,
-                                 QByteArray* content) override
-    {
-        ++m_gate.calls;
-        m_gate.entered.release();
-        while (!m_gate.open && !(m_gate.downloads && m_gate.downloads->Stop()))
-            QThread::msleep(2);
-        static const QByteArray png = aerialtest::Png(16, qRgb(90, 140, 70));
-        *content = png;
-        *size = content->size();
-        return Outcome::Ok;
-    }
-
-private:
-    Gate& m_gate;
-};
 } // namespace
 
 class TestXMapFolder : public QObject
