@@ -84,6 +84,8 @@
 #include "layers/basemaps/zmaptile.h"
 #include "layers/basemaps/ztiledmapdata.h"
 #include "layers/common/xmapselectiondialog.h"
+#include "layers/shapefiles/xshapefolder.h"
+#include "layers/shapefiles/xshapeitem.h"
 #include "tree/xpropertytablewidget.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
@@ -388,6 +390,42 @@ void TestJourney::defaultAerialPhotoFillsIn()
     QString why;
     QVERIFY2(AerialTilesShown(item, &why), qPrintable(why));
     p.Shot(QStringLiteral("aerial-photo"));
+
+    // The project's monitoring points lie above the photograph: switched
+    // off, they leave the map inside it changed.
+    auto* shapes = qobject_cast<XShapeFolder*>(XTreeState::Current().tree->Folder(XObjectList::ShapeFolderRow));
+    QVERIFY(shapes);
+    XShapeItem* points = nullptr;
+    for (XShapeItem* layer : shapes->Layers())
+        if (layer->text(0).endsWith(QStringLiteral("monitoring points")))
+            points = layer;
+    QVERIFY(points && points->IsChecked());
+    vtkRenderer* renderer = p.Canvas()->GetRenderer();
+    QRect photo;
+    for (int t : item->Tiles()->TileVisualNumbers()) {
+        double bounds[6];
+        item->Tiles()->TileVisual(t)->Surface()->GetBounds(bounds);
+        for (int corner = 0; corner < 4; ++corner) {
+            renderer->SetWorldPoint(bounds[corner & 1], bounds[2 + (corner >> 1)], bounds[4], 1.0);
+            renderer->WorldToDisplay();
+            double display[3];
+            renderer->GetDisplayPoint(display);
+            photo |= QRect(int(display[0]), int(display[1]), 1, 1);
+        }
+    }
+    photo = photo.adjusted(4, 4, -4, -4);
+    const QImage on = p.Canvas()->GrabImage();
+    points->SetChecked(false, true);
+    const QImage off = p.Canvas()->GrabImage();
+    points->SetChecked(true, true);
+    int changed = 0;
+    for (int y = photo.top(); y <= photo.bottom(); ++y)
+        for (int x = photo.left(); x <= photo.right(); ++x) {
+            const QPoint at(x, on.height() - 1 - y);
+            if (on.rect().contains(at) && off.rect().contains(at) && on.pixel(at) != off.pixel(at))
+                ++changed;
+        }
+    QVERIFY2(changed > 20, qPrintable(QStringLiteral("%1 pixels inside the photograph changed").arg(changed)));
 }
 
 void TestJourney::aerialPhotosChosenInTheDialog()
