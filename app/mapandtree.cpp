@@ -34,6 +34,7 @@
 #include "layers/places/placesdialog.h"
 #include "layers/places/xpoifolder.h"
 #include "layers/stiff/xstifffolder.h"
+#include "layers/shapefiles/xdmfolder.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationwindows.h"
 #include "layers/library/xfileviewerdialog.h"
@@ -374,6 +375,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XMapFolder::Register();
     XPiperFolder::Register();
     XStiffFolder::Register();
+    XDMFolder::Register();
     XSWStationFolder::Register();
     XWeatherStationFolder::Register();
     XGTSiteFolder::Register();
