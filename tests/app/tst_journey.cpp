@@ -487,10 +487,13 @@ void TestJourney::aerialPhotosChosenInTheDialog()
     QVERIFY(folder->IsChecked());
     XTiledMapItem* item = folder->Photos().first();
     QCOMPARE(item->checkState(0), Qt::Checked);
+    // Its tiles in the view come without a move of the map.
+    QTRY_VERIFY_WITH_TIMEOUT(item->Tiles()->TileVisualCount() > 0 && item->TiledMap()->Pending() == 0, 60000);
+    QString why;
+    QVERIFY2(AerialTilesShown(item, &why), qPrintable(why));
     // The map shows the whole photograph: "Zoom to Aerial Photo ".
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to Aerial Photo ")}), qPrintable(p.why));
     QTRY_VERIFY_WITH_TIMEOUT(item->Tiles()->TileVisualCount() > 0 && item->TiledMap()->Pending() == 0, 60000);
-    QString why;
     QVERIFY2(AerialTilesShown(item, &why), qPrintable(why));
     m_aerials = AerialNames();
     p.Shot(QStringLiteral("aerial-photo-chosen"));
