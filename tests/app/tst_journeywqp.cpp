@@ -26,10 +26,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSet>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <vtkActor.h>
+#include <vtkDataSet.h>
+#include <vtkMapper.h>
 
 #include <memory>
 
@@ -63,6 +68,9 @@ private:
     // The sites of a type whose pixel shows the type's colour, of those in
     // view; in *inView the sites of the type in view.
     int SitesInTheirColour(XNWQMCSiteItem* item, const QString& type, int* inView) const;
+    // The sites of a type among the layer's drawn squares (a base map's
+    // pixels can match a type's colour, so a type's absence is read here).
+    static int DrawnOfType(XNWQMCSiteItem* item, const QString& type);
 
     std::unique_ptr<qmxtest::WebFixture> m_web;
     std::unique_ptr<PortalStandIn> m_portal;
@@ -143,6 +151,21 @@ int TestJourney::SitesInTheirColour(XNWQMCSiteItem* item, const QString& type, i
         coloured += found ? 1 : 0;
     }
     return coloured;
+}
+
+int TestJourney::DrawnOfType(XNWQMCSiteItem* item, const QString& type)
+{
+    auto* actor = vtkActor::SafeDownCast(item->SiteVisual()->SymbolActor());
+    if (!actor || !actor->GetMapper() || !actor->GetMapper()->GetInput())
+        return -1;
+    QSet<QString> ids;
+    const vtkIdType cells = actor->GetMapper()->GetInput()->GetNumberOfCells();
+    for (vtkIdType cell = 0; cell < cells; ++cell)
+        ids.insert(item->SiteVisual()->GetFeatureID(actor, int(cell)));
+    int n = 0;
+    for (const QString& id : qAsConst(ids))
+        n += item->SiteData()->sites.value(id).siteType == type ? 1 : 0;
+    return n;
 }
 
 // "Add..." of "Monitoring Sites", the site search over the project area for
@@ -240,11 +263,12 @@ void TestJourney::portalCollectionOnTheMap()
     // A type switched off in the legend: its sites leave the map.
     auto* spring = dynamic_cast<XNWQMCSymbolCheckListItem*>(item->child(0));
     QVERIFY(spring);
+    QVERIFY(DrawnOfType(item, kTypes[0]) > 0);
     spring->setCheckState(0, Qt::Unchecked);
     QTRY_COMPARE(item->SiteData()->IsTypeShown(spring->SiteTypeIndex()), false);
+    QVERIFY(DrawnOfType(item, kTypes[1]) > 0);
+    QTRY_COMPARE(DrawnOfType(item, kTypes[0]), 0);
     int inView = 0;
-    QTRY_COMPARE(SitesInTheirColour(item, kTypes[0], &inView), 0);
-    QVERIFY(inView > 0);
     spring->setCheckState(0, Qt::Checked);
     QTRY_VERIFY_WITH_TIMEOUT(SitesInTheirColour(item, kTypes[0], &inView) * 2 > inView, 60000);
     m_listed = item->SiteData()->sites.keys();
