@@ -1,6 +1,10 @@
 #include "service/dataserviceclient.h"
 
 #include "service/dataserviceclientcall.h"
+#include "service/dataservicegtwells.h"
+
+#include <QHash>
+#include <QMutex>
 
 #include <climits>
 
@@ -1069,3 +1073,86 @@ Outcome DataServiceClient::GetDataMap(const DataServiceAccount& account, const D
                                s.maxPerforation = e.maxPerforation;
                            }));
 }
+
+// --- GeoTracker monitoring wells and permitted tanks ----------------------------------
+
+namespace DataServiceGTWells {
+
+namespace {
+QMutex& StandInLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QHash<const DataServiceClient*, StandIn*>& StandIns()
+{
+    static QHash<const DataServiceClient*, StandIn*> standIns;
+    return standIns;
+}
+
+StandIn* StandInOf(const DataServiceClient* client)
+{
+    QMutexLocker locker(&StandInLock());
+    return StandIns().value(client, nullptr);
+}
+
+// A connection of its own to the client's endpoint, with its time-outs.
+void Connect(DataService2SoapProxy& proxy, const DataServiceClient& client, const QByteArray& endpoint)
+{
+    if (!endpoint.isEmpty())
+        proxy.soap_endpoint = endpoint.constData();
+    const DataServiceClient::Timeouts t = client.CallTimeouts();
+    proxy.connect_timeout = SoapTimeout(t.connect);
+    proxy.send_timeout = SoapTimeout(t.send);
+    proxy.recv_timeout = SoapTimeout(t.receive);
+    proxy.transfer_timeout = SoapTimeout(t.transfer);
+}
+} // namespace
+
+StandIn::~StandIn() = default;
+
+void Install(const DataServiceClient* client, StandIn* standIn)
+{
+    QMutexLocker locker(&StandInLock());
+    if (standIn)
+        StandIns().insert(client, standIn);
+    else
+        StandIns().remove(client);
+}
+
+Outcome GetGeoTrackerWells5GZip(DataServiceClient& client, const DataServiceAccount& account,
+                                const DataServiceClient::SiteBox& box, int minValueCountGWL, int minValueCountGWQ,
+                                int startingRecord, int requestedChunkSize, QByteArray* payload)
+{
+    if (StandIn* standIn = StandInOf(&client))
+        return standIn->Wells(account, box, minValueCountGWL, minValueCountGWQ, startingRecord, requestedChunkSize,
+                              payload);
+    DataService2SoapProxy proxy;
+    const QByteArray endpoint = client.Endpoint();
+    Connect(proxy, client, endpoint);
+    return Ask(proxy, &DataService2SoapProxy::GetGeoTrackerWells5GZip, account,
+               [&](auto& r) {
+                   SetBox(r, box);
+                   r.MinValueCountGWL = minValueCountGWL;
+                   r.MinValueCountGWQ = minValueCountGWQ;
+                   Page(r, startingRecord, requestedChunkSize);
+               },
+               PayloadInto(payload));
+}
+
+Outcome GetGeoTrackerUST4GZip(DataServiceClient& client, const DataServiceAccount& account,
+                              const DataServiceClient::SiteBox& box, int startingRecord, int requestedChunkSize,
+                              QByteArray* payload)
+{
+    if (StandIn* standIn = StandInOf(&client))
+        return standIn->Tanks(account, box, startingRecord, requestedChunkSize, payload);
+    DataService2SoapProxy proxy;
+    const QByteArray endpoint = client.Endpoint();
+    Connect(proxy, client, endpoint);
+    return Ask(proxy, &DataService2SoapProxy::GetGeoTrackerUST4GZip, account,
+               [&](auto& r) { SetBox(r, box); Page(r, startingRecord, requestedChunkSize); },
+               PayloadInto(payload));
+}
+
+} // namespace DataServiceGTWells

@@ -26,6 +26,11 @@ VCleanupSites::VCleanupSites(XMapItem* item, ZCleanupSiteData* data) : VSiteVisu
 
 VCleanupSites::~VCleanupSites() = default;
 
+const double* VCleanupSites::LabelColour() const
+{
+    return kLabelColour;
+}
+
 double VCleanupSites::Depth() const
 {
     return double(float(-20.0 * (m_data ? m_data->layer : 1000)));
@@ -100,7 +105,7 @@ void VCleanupSites::BuildGroups()
             continue;
         if (labels && font)
             AddTextLabels(m_collections[3], texts[g], places[g], s, *font, FontTexture(state.LabelFontImage()),
-                          kLabelColour, m_data->opacity / 100.0);
+                          LabelColour(), m_data->opacity / 100.0);
         AddClassSquares(groups[g].id, ids[g], centres[g], z, h, groups[g].texture, groups[g].colour, m_data->opacity,
                         false);
     }
@@ -119,7 +124,7 @@ void VCleanupSites::HighlightFeature(QString featureId, bool render)
         return;
     double x = 0, y = 0;
     Position(site, &x, &y);
-    MarkSite(true, ZPoint3D(x, y, Depth()), (SizeFactor() + 1) * 2 * Scale(),
+    MarkSite(true, ZPoint3D(x, y, Depth()), PickHalfSide(Scale()),
              Texture(XGeoTrackerState::Current().PickMarkerImage()), kWhite, 0.95, render);
 }
 

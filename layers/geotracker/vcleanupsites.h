@@ -65,6 +65,10 @@ protected:
     virtual double SizeFactor() const = 0;
     // The hover label's x offset from the site.
     virtual double HoverOffset(double unitsPerPixel, double scale) const = 0;
+    // The persistent labels' colour: light green by default.
+    virtual const double* LabelColour() const;
+    // The pick marker's half side at the symbol scale.
+    virtual double PickHalfSide(double scale) const { return (SizeFactor() + 1) * 2 * scale; }
 
 private:
     void BuildGroups();

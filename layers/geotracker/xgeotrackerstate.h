@@ -46,6 +46,19 @@ public:
     // The site folders' shared remembered expanded and checked states.
     virtual bool& FolderExpanded() { return m_folderExpanded; }
     virtual bool& FolderChecked() { return m_folderChecked; }
+    // The most monitoring wells a layer may have selected (the program's cap).
+    virtual int SelectionCap() const { return 500; }
+    // The symbol size id (0 Bit .. 5 Extra Large) of a new layer's
+    // groundwater-quality chart: the user's preference.
+    virtual int QualityChartSymbolSize() const { return 2; }
+    // The radius dialog: the accepted radius in metres; false when cancelled
+    // (and without a dialog).
+    virtual bool AskRadiusInMetres(double* /*metres*/) const { return false; }
+
+    // The monitoring-well and permitted-tank folders' own remembered states.
+    enum LayerFolder { WellFolder, TankFolder, LayerFolderCount };
+    virtual bool& LayerFolderExpanded(LayerFolder folder) { return m_layerFolderExpanded[folder]; }
+    virtual bool& LayerFolderChecked(LayerFolder folder) { return m_layerFolderChecked[folder]; }
 
     // The installed state, or the default one; never null.
     static XGeoTrackerState& Current();
@@ -56,4 +69,6 @@ public:
 private:
     bool m_folderExpanded = false;
     bool m_folderChecked = false;
+    bool m_layerFolderExpanded[LayerFolderCount] = {};
+    bool m_layerFolderChecked[LayerFolderCount] = {};
 };
