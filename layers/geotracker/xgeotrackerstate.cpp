@@ -1,6 +1,7 @@
 #include "layers/geotracker/xgeotrackerstate.h"
 
 #include "data/xinstalledstate.h"
+#include "service/xservicecall.h"
 #include "service/xwebclient.h"
 
 #include <QUrl>
@@ -34,6 +35,13 @@ QString XGeoTrackerState::ProfileLink(Register which, const QString& globalId) c
                                              : QStringLiteral("/profile_report.asp?global_id=");
     // Fully encoded, so that an id can add no parameter or path of its own.
     return ReportAddress(which) + path + QString::fromLatin1(QUrl::toPercentEncoding(globalId));
+}
+
+bool XGeoTrackerState::SiteDetails(int siteID, GeoTrackerSiteDetails* details) const
+{
+    XServiceCall call;
+    return call.Client()
+           && GetGeoTrackerSiteDetails3(*call.Client(), call.Account(), siteID, details) == DataServiceClient::Outcome::Ok;
 }
 
 XGeoTrackerState& XGeoTrackerState::Current()
