@@ -14,15 +14,6 @@ qint64 TimeoutMs(int value)
         return qint64(value) * 1000;
     return -qint64(value) / 1000;
 }
-
-int SoapTimeout(qint64 ms)
-{
-    if (ms <= 0)
-        return 0;
-    if (ms >= INT_MAX / 1000)
-        return int(qMin<qint64>(ms / 1000, INT_MAX)); // whole seconds
-    return int(-ms * 1000);
-}
 } // namespace
 
 DataServiceClient::DataServiceClient() : m_proxy(std::make_unique<DataService2SoapProxy>()) {}

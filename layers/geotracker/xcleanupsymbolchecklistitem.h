@@ -19,7 +19,6 @@ public:
     ~XCleanupSymbolCheckListItem() override;
 
     int TypeId() override { return 0; }
-    void ShowContextMenu() override {}
     QMenu* BuildContextMenu() override { return nullptr; }
     void SetVisible(bool on) override;
 

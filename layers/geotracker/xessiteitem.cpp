@@ -8,6 +8,7 @@
 #include "layers/geotracker/xcleanupsitekind.h"
 #include "map/xmapstate.h"
 
+#include <QIcon>
 
 #include <memory>
 
@@ -72,7 +73,7 @@ void XESSiteItem::BuildLegendChildren()
 {
     XCleanupSiteKind::BuildLegendChildren(this, m_data, ESParameters::TypeCount, [this](int t) {
         auto* child = new XESSymbolCheckListItem(t, this, &m_data->parameters, ESParameters::TypeName(t));
-        child->setData(0, Qt::DecorationRole, XESSymbolCheckListItem::Swatch(t));
+        child->setIcon(0, QIcon(XESSymbolCheckListItem::Swatch(t)));
         return child;
     });
 }

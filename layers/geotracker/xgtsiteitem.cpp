@@ -8,7 +8,7 @@
 #include "layers/geotracker/xcleanupsitekind.h"
 #include "map/xmapstate.h"
 
-#include <QPixmap>
+#include <QIcon>
 
 #include <memory>
 
@@ -66,7 +66,7 @@ void XGTSiteItem::BuildLegendChildren()
 {
     XCleanupSiteKind::BuildLegendChildren(this, m_data, GTParameters::TypeCount, [this](int t) {
         auto* child = new XGTSymbolCheckListItem(t, this, &m_data->parameters, ZGTSite::TypeName(t));
-        child->setData(0, Qt::DecorationRole, QPixmap(GTParameters::ImagePath(t, false)));
+        child->setIcon(0, QIcon(GTParameters::ImagePath(t, false)));
         return child;
     });
 }

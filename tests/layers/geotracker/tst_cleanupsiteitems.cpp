@@ -6,6 +6,7 @@
 // context menu with its enabling; the zoom to all sites and the attribute
 // table.
 #include "cleanupsitelayers.h"
+#include "layers/common/xsiteshapefileexport.h"
 #include "layers/geotracker/cleanupsiteshapefileexport.h"
 #include "layers/geotracker/vcleanupsites.h"
 #include "layers/geotracker/xcleanupsitedialog.h"
@@ -96,6 +97,7 @@ private slots:
     void zoomAndAttributeTable();
     void shapefiles_data();
     void shapefiles();
+    void fieldFailureReported();
     // Last: stops the service.
     void deadService();
 
@@ -449,6 +451,39 @@ void TestCleanupSiteItems::shapefiles()
     QFile prj(oldPrj);
     QVERIFY(prj.open(QIODevice::ReadOnly));
     QCOMPARE(prj.readAll(), kWkt);
+}
+
+// A field the driver cannot make (here: past the dBASE record length) ends
+// the export with its warning, and the shapefile already there stays.
+void TestCleanupSiteItems::fieldFailureReported()
+{
+    XCleanupSiteItem* item = AddLayer(false, kDemoView);
+    QVERIFY(item);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sites.shp"));
+    QList<XShapefileWriter::Field> fields = CleanupSiteShapefileExport::GeoTrackerFields();
+    QVERIFY(CleanupSiteShapefileExport::Write(*static_cast<ZGTSite*>(item->SiteData()), path, QStringLiteral("Title"),
+                                              QString()));
+    QFile shp(path);
+    QVERIFY(shp.open(QIODevice::ReadOnly));
+    const QByteArray before = shp.readAll();
+    shp.close();
+    for (int i = 0; i < 300; ++i)
+        fields << XShapefileWriter::Field{QStringLiteral("Wide%1").arg(i), XShapefileWriter::FieldType::String, 254};
+    qmxtest::MessageCapture messages;
+    const auto& sites = static_cast<ZGTSite*>(item->SiteData())->sites;
+    QVERIFY(!XSiteShapefileExport::WritePointsWhere(
+        path, QStringLiteral("site"), fields, sites, [](const GTSiteRecord&) { return true; },
+        [](const GTSiteRecord& s, double* x, double* y) {
+            *x = s.mapX;
+            *y = s.mapY;
+        },
+        [](const GTSiteRecord& s) { return QVariantList{s.globalID}; }, QString(), QStringLiteral("Title")));
+    QCOMPARE(messages.Texts(), QStringList{XShapefileWriter::Message(XShapefileWriter::Failure::Field)});
+    QCOMPARE(messages.Messages().first().title, QStringLiteral("Title"));
+    QVERIFY(shp.open(QIODevice::ReadOnly));
+    QCOMPARE(shp.readAll(), before);
 }
 
 void TestCleanupSiteItems::deadService()

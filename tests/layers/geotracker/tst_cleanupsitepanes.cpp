@@ -75,6 +75,8 @@ private:
     }
 };
 
+namespace {
+
 QAction* Entry(QMenu* menu, const QString& text)
 {
     for (QAction* action : menu->actions())
@@ -383,10 +385,27 @@ void TestCleanupSitePanes::legendChildren()
     QVERIFY(children.size() >= 2);
     XCleanupSymbolCheckListItem* first = children.first();
     QCOMPARE(first->TypeId(), 0);
+    // No menu of its own: a right click shows nothing.
+    QVERIFY(!first->BuildContextMenu());
+    first->ShowContextMenu();
     QCOMPARE(first->checkState(0), Qt::Checked);
     QCOMPARE(first->icon(0).pixmap(17, 15).isNull(), false);
     if (enviroStor)
         QCOMPARE(XESSymbolCheckListItem::Swatch(first->TypeIndex()).size(), QSize(17, 15));
+    // The view over a site of the first type, near enough for symbols.
+    QPointF at;
+    if (enviroStor) {
+        for (const ESSiteRecord& s : static_cast<ZESSite*>(item->SiteData())->sites)
+            if (s.typeIndex == first->TypeIndex())
+                at = QPointF(s.mapX, s.mapY);
+    } else {
+        for (const GTSiteRecord& s : static_cast<ZGTSite*>(item->SiteData())->sites)
+            if (s.typeIndex == first->TypeIndex())
+                at = QPointF(s.mapX, s.mapY);
+    }
+    m_canvas->SetView(at.x(), at.y(), 100.0 * m_canvas->height() / 2.0);
+    XMapState::Get()->UpdateViewScale();
+    item->Rebuild(true);
     VCleanupSites* visual = item->SiteVisual();
     const int groups = Props(visual->GetCollection(0));
     QVERIFY(groups > 0);
