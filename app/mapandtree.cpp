@@ -9,6 +9,8 @@
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/geotracker/xessitefolder.h"
 #include "layers/geotracker/xgtsitefolder.h"
+#include "layers/geotracker/xgtustfolder.h"
+#include "layers/geotracker/xgtwellfolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xsectionviewerdialog.h"
@@ -365,6 +367,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XWeatherStationFolder::Register();
     XGTSiteFolder::Register();
     XESSiteFolder::Register();
+    XGTUSTFolder::Register();
+    XGTWellFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();

@@ -18,15 +18,6 @@ qint64 TimeoutMs(int value)
         return qint64(value) * 1000;
     return -qint64(value) / 1000;
 }
-
-int SoapTimeout(qint64 ms)
-{
-    if (ms <= 0)
-        return 0;
-    if (ms >= INT_MAX / 1000)
-        return int(qMin<qint64>(ms / 1000, INT_MAX)); // whole seconds
-    return int(-ms * 1000);
-}
 } // namespace
 
 DataServiceClient::DataServiceClient() : m_proxy(std::make_unique<DataService2SoapProxy>()) {}
@@ -1096,18 +1087,6 @@ StandIn* StandInOf(const DataServiceClient* client)
     QMutexLocker locker(&StandInLock());
     return StandIns().value(client, nullptr);
 }
-
-// A connection of its own to the client's endpoint, with its time-outs.
-void Connect(DataService2SoapProxy& proxy, const DataServiceClient& client, const QByteArray& endpoint)
-{
-    if (!endpoint.isEmpty())
-        proxy.soap_endpoint = endpoint.constData();
-    const DataServiceClient::Timeouts t = client.CallTimeouts();
-    proxy.connect_timeout = SoapTimeout(t.connect);
-    proxy.send_timeout = SoapTimeout(t.send);
-    proxy.recv_timeout = SoapTimeout(t.receive);
-    proxy.transfer_timeout = SoapTimeout(t.transfer);
-}
 } // namespace
 
 StandIn::~StandIn() = default;
@@ -1128,9 +1107,9 @@ Outcome GetGeoTrackerWells5GZip(DataServiceClient& client, const DataServiceAcco
     if (StandIn* standIn = StandInOf(&client))
         return standIn->Wells(account, box, minValueCountGWL, minValueCountGWQ, startingRecord, requestedChunkSize,
                               payload);
-    DataService2SoapProxy proxy;
     const QByteArray endpoint = client.Endpoint();
-    Connect(proxy, client, endpoint);
+    DataService2SoapProxy proxy;
+    PointLike(proxy, client, endpoint);
     return Ask(proxy, &DataService2SoapProxy::GetGeoTrackerWells5GZip, account,
                [&](auto& r) {
                    SetBox(r, box);
@@ -1147,9 +1126,9 @@ Outcome GetGeoTrackerUST4GZip(DataServiceClient& client, const DataServiceAccoun
 {
     if (StandIn* standIn = StandInOf(&client))
         return standIn->Tanks(account, box, startingRecord, requestedChunkSize, payload);
-    DataService2SoapProxy proxy;
     const QByteArray endpoint = client.Endpoint();
-    Connect(proxy, client, endpoint);
+    DataService2SoapProxy proxy;
+    PointLike(proxy, client, endpoint);
     return Ask(proxy, &DataService2SoapProxy::GetGeoTrackerUST4GZip, account,
                [&](auto& r) { SetBox(r, box); Page(r, startingRecord, requestedChunkSize); },
                PayloadInto(payload));

@@ -6,6 +6,8 @@
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "map/zpoint3d.h"
+#include "tree/xobjectitem.h"
+#include "tree/xpropertytablewidget.h"
 
 #include <QHash>
 #include <QStringList>
@@ -148,4 +150,11 @@ bool VCleanupSites::ShowFeatureLabel(QString featureId)
     const double s = std::max(0.1, u);
     return LabelSite(text, ZPoint3D(x + HoverOffset(u, s), y + 10 * s, Depth()), s, *font,
                      FontTexture(state.LabelFontImage()), kYellow, m_data->opacity / 100.0, true);
+}
+
+void VCleanupSites::ShowFeatureProperties(QString featureId)
+{
+    auto* owner = dynamic_cast<XObjectItem*>(GetOwnerItem());
+    if (owner && owner->PropertyPane())
+        owner->PropertyPane()->ShowFeature(featureId);
 }

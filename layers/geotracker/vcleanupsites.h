@@ -41,6 +41,8 @@ public:
     QString GetFeatureID(vtkProp* prop, int cellId) override;
     void HighlightFeature(QString featureId, bool render) override;
     bool ShowFeatureLabel(QString featureId) override;
+    // The owner's property pane shows the site.
+    void ShowFeatureProperties(QString featureId) override;
 
     // The label of a site: its name, simplified, when the label field is
     // the name; empty otherwise.

@@ -3,6 +3,7 @@
 #include "charts/attributetabledialog.h"
 #include "data/xmessagesink.h"
 #include "layers/geotracker/vcleanupsites.h"
+#include "layers/geotracker/xcleanupsymbolchecklistitem.h"
 #include "layers/geotracker/zcleanupsitedata.h"
 #include "map/vsitevisual.h"
 #include "map/xmapstate.h"
@@ -107,6 +108,18 @@ bool XCleanupSiteItem::BuildSiteVisual()
 void XCleanupSiteItem::RemovePickHighlight(bool render)
 {
     VSiteVisual::RemovePickHighlight(render);
+}
+
+void XCleanupSiteItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
+{
+    auto* type = dynamic_cast<XCleanupSymbolCheckListItem*>(child);
+    if (!type) {
+        XSiteCollectionItem::SetLegendChildChecked(child, checked);
+        return;
+    }
+    type->SetReady(false);
+    type->SetChecked(checked, true);
+    type->SetReady(true);
 }
 
 // --- Menu ------------------------------------------------------------------------

@@ -6,8 +6,9 @@
 // again without progress; kept with its stored record when the service
 // failed, so the next save loses nothing; left out when the service answered
 // without any site), the context menu, picks, the attribute table and the
-// zoom to all sites. The kind gives its data object's sites, its visual and
-// its texts.
+// zoom to all sites, and the type legend entries switched all at once. The
+// kind gives its data object's sites, its visual, its panes, its legend
+// entries and its texts.
 //
 // Library quillmere_geotracker.
 
@@ -94,6 +95,9 @@ protected:
     bool BuildSiteVisual() override;
     QString PickedSite() const override { return m_lastPicked; }
     void EmitSitePicked(const QString&) override {}
+    // Show and hide all: the types' flags change without a redraw each; the
+    // one redraw follows.
+    void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
     void RemovePickHighlight(bool render) override;
     void ForgetPickedSite() override { m_lastPicked.clear(); }
     // Takes the visual the kind made.

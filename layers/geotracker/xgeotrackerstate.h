@@ -4,7 +4,8 @@
 // EnviroStor code lists (contaminants confirmed and potential, media
 // affected) loaded after sign-in, the one pair of remembered folder flags
 // that the two site folders share (kept with the document's global data),
-// and the public registers' profile-report addresses (settings). The
+// the public registers' profile-report addresses (settings), and the
+// GeoTracker site details of the data service. The
 // application state derives from this and installs itself; tests install
 // their own. Without one a default answers: the lists below as filled
 // (empty), flags in memory, the addresses from the settings.
@@ -12,9 +13,11 @@
 // Library quillmere_geotracker. Errors: nothing throws.
 
 #include "layers/common/xsitecollectionstate.h"
+#include "service/geotrackersitedetails.h"
 
 #include <QMap>
 #include <QString>
+#include <QUrl>
 #include <QStringList>
 
 class XGeoTrackerState : public XSiteCollectionState
@@ -42,6 +45,15 @@ public:
     // The profile page of a site: the address, the register's path and the
     // global id as the encoded value of "global_id".
     QString ProfileLink(Register which, const QString& globalId) const;
+    // A report address as the panes open it: parsed strictly, http or https
+    // with a host; an empty URL for anything else.
+    static QUrl CheckedUrl(const QString& address);
+
+    // The details of one GeoTracker site from the data service, asked once
+    // (a pick costs one small request; a failure is not retried) with the
+    // service's call time-outs; false when the call failed or the service
+    // holds no details of the site.
+    virtual bool SiteDetails(int siteID, GeoTrackerSiteDetails* details) const;
 
     // The site folders' shared remembered expanded and checked states.
     virtual bool& FolderExpanded() { return m_folderExpanded; }

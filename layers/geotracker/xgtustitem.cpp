@@ -2,7 +2,8 @@
 
 #include "layers/geotracker/gtwellshapefileexport.h"
 #include "layers/geotracker/vgtust.h"
-#include "layers/geotracker/xgtlayersymbolchecklistitem.h"
+#include "layers/geotracker/xgtsymbolchecklistitem.h"
+#include "layers/geotracker/xgtwellspropertytable.h"
 #include "layers/geotracker/xgtwellssettingtable.h"
 #include "layers/geotracker/zgtust.h"
 #include "tree/xchildentries.h"
@@ -69,20 +70,9 @@ void XGTUSTItem::BuildLegendChildren()
         return;
     RemakeChildEntries(this, [this] {
         auto* entry = new XGTUSTSymbolCheckListItem(this, &m_data->Parameters);
-        entry->SyncCheckState();
+        entry->SyncFromType();
+        entry->SetReady(true);
     });
-}
-
-void XGTUSTItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
-{
-    auto* entry = dynamic_cast<XGTLayerSymbolCheckListItem*>(child);
-    if (!entry) {
-        XCleanupSiteItem::SetLegendChildChecked(child, checked);
-        return;
-    }
-    entry->SetReady(false);
-    entry->SetChecked(checked, true);
-    entry->SetReady(true);
 }
 
 // --- Panes ------------------------------------------------------------------------------
@@ -90,4 +80,9 @@ void XGTUSTItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
 XPropertyTableWidget* XGTUSTItem::CreateSettingPane(QWidget* dock)
 {
     return new XGTUSTSettingTable(this, m_data, dock);
+}
+
+XPropertyTableWidget* XGTUSTItem::CreatePropertyPane(QWidget* dock)
+{
+    return new XGTUSTPropertyTable(this, m_data, dock);
 }

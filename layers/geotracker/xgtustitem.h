@@ -41,12 +41,12 @@ public slots:
 public:
     // The layer's setting pane in the setting dock.
     XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
+    // The picked feature's pane in the property dock.
+    XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
     // The layer's one legend entry over its first display flag.
     void BuildLegendChildren() override;
 
 protected:
-    // Show and hide all: the flag and the box, without the entry's rebuild.
-    void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
     void MakeSiteVisual() override;
     int SiteTotal() const override;
     void AddPositions(XSiteSelection::ZoomExtent& extent) const override;

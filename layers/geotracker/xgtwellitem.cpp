@@ -6,7 +6,8 @@
 #include "layers/geotracker/gtwellshapefileexport.h"
 #include "layers/geotracker/vgtwells.h"
 #include "layers/geotracker/xgeotrackerstate.h"
-#include "layers/geotracker/xgtlayersymbolchecklistitem.h"
+#include "layers/geotracker/xgtsymbolchecklistitem.h"
+#include "layers/geotracker/xgtwellspropertytable.h"
 #include "layers/geotracker/xgtwellssettingtable.h"
 #include "layers/geotracker/zgtwells.h"
 #include "map/xmapstate.h"
@@ -656,20 +657,9 @@ void XGTWellItem::BuildLegendChildren()
         return;
     RemakeChildEntries(this, [this] {
         auto* entry = new XGTWellsSymbolCheckListItem(this, &m_data->Parameters);
-        entry->SyncCheckState();
+        entry->SyncFromType();
+        entry->SetReady(true);
     });
-}
-
-void XGTWellItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
-{
-    auto* entry = dynamic_cast<XGTLayerSymbolCheckListItem*>(child);
-    if (!entry) {
-        XCleanupSiteItem::SetLegendChildChecked(child, checked);
-        return;
-    }
-    entry->SetReady(false);
-    entry->SetChecked(checked, true);
-    entry->SetReady(true);
 }
 
 // --- Panes ------------------------------------------------------------------------------
@@ -677,6 +667,11 @@ void XGTWellItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
 XPropertyTableWidget* XGTWellItem::CreateSettingPane(QWidget* dock)
 {
     return new XGTWellsSettingTable(this, m_data, dock);
+}
+
+XPropertyTableWidget* XGTWellItem::CreatePropertyPane(QWidget* dock)
+{
+    return new XGTWellsPropertyTable(this, m_data, dock);
 }
 
 void XGTWellItem::Rebuild(bool render)

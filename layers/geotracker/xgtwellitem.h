@@ -99,6 +99,8 @@ public slots:
 public:
     // The layer's setting pane in the setting dock.
     XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
+    // The picked feature's pane in the property dock.
+    XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
     // Every rebuild refreshes the setting pane's counts.
     void Rebuild(bool render) override;
     void UpdateCounts() override;
@@ -106,8 +108,6 @@ public:
     void BuildLegendChildren() override;
 
 protected:
-    // Show and hide all: the flag and the box, without the entry's rebuild.
-    void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
     void MakeSiteVisual() override;
     // The wells' own visual (not a cleanup-site one) is built.
     bool BuildSiteVisual() override;

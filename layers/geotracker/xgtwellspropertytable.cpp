@@ -85,8 +85,10 @@ void XGTWellsPropertyTable::SetRow(int row, const QString& label, const QString&
     QPixmap zoom(QStringLiteral(":/images/zoomto.png"));
     SetCell(row, 1, value, visible, link ? &zoom : nullptr);
     if (!toolTip.isEmpty()) {
-        item(row, 0)->setToolTip(toolTip);
-        item(row, 1)->setToolTip(toolTip);
+        // The same tooltip on label and value.
+        for (int column : {0, 1})
+            if (QTableWidgetItem* cell = item(row, column))
+                cell->setToolTip(toolTip);
     }
 }
 
@@ -125,7 +127,7 @@ void XGTWellsPropertyTable::ShowWell(int wellId)
 
 bool XGTWellsPropertyTable::ShowSiteDetails(int siteId)
 {
-    DataServiceClient::GeoTrackerSiteDetails d;
+    GeoTrackerSiteDetails d;
     if (!XGeoTrackerState::Current().SiteDetails(siteId, &d))
         return false;
     const bool open = m_data->siteDataSectionOpen;
@@ -151,19 +153,13 @@ bool XGTWellsPropertyTable::ShowSiteDetails(int siteId)
 
 QString XGTWellsPropertyTable::LinkOfRow(int row) const
 {
-    const QString host = XGeoTrackerState::Current().ReportAddress(XGeoTrackerState::GeoTracker);
     const QTableWidgetItem* site = item(GlobalIDRow, 1);
     // Without the site's row the well's own global id stands in.
     const QString globalId = (site && !site->text().isEmpty() ? site->text() : m_globalID).simplified();
     if (row == NameRow && item(NameRow, 1))
-        return host
-               + QStringLiteral("/profile_report.asp?cmd=MWEDFResults&global_id=%1&assigned_name=%2")
-                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(globalId)),
-                          QString::fromLatin1(QUrl::toPercentEncoding(item(NameRow, 1)->text().simplified())));
+        return ZGTWells::WellLink(globalId, item(NameRow, 1)->text().simplified());
     if (row == GlobalIDRow && site)
-        return host
-               + QStringLiteral("/profile_report.asp?global_id=%1")
-                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(globalId)));
+        return XGeoTrackerState::Current().ProfileLink(XGeoTrackerState::GeoTracker, globalId);
     return QString();
 }
 
@@ -179,9 +175,11 @@ void XGTWellsPropertyTable::CellClicked(int row, int column)
         data->siteDataSectionOpen = !data->siteDataSectionOpen;
         ShowSection(this, SiteHeader, SiteRows - 1, data->siteDataSectionOpen);
     } else if (column == 1 && (row == NameRow || row == GlobalIDRow)) {
-        const QString link = LinkOfRow(row);
-        if (!link.isEmpty())
-            XGeoTrackerState::Current().OpenUrl(QUrl(link));
+        // Strictly parsed: the values go in encoded, and only a web address
+        // of the register opens.
+        const QUrl link = XGeoTrackerState::CheckedUrl(LinkOfRow(row));
+        if (link.isValid())
+            XGeoTrackerState::Current().OpenUrl(link);
     }
 }
 

@@ -6,7 +6,6 @@
 #include "layers/geotracker/zgtwells.h"
 #include "tree/xtreestate.h"
 
-#include <QSignalBlocker>
 
 namespace {
 
@@ -77,37 +76,15 @@ void XGTLayerSettingTable::ValueChanged(int row, int column)
         return;
     }
     int value = 0;
-    if (!TakeEdit(row, column, true, &value) || ApplyLegendRow(kLegendRows, row, value, data->legend, m_site))
+    if (!TakeEdit(row, column, true, &value) || ApplyLegendRow(kLegendRows, row, value, data->legend, m_site)
+        || ApplyDrawingRow(row, value, OpacityRow, LayerRow,
+                           {&data->labelField, &data->labelDisplay, &data->opacity, &data->layer}))
         return;
-    switch (row) {
-    case LabelRow:
-        if (value != data->labelField) {
-            data->labelField = value;
-            m_site->Rebuild(true);
-        }
-        break;
-    case LabelDisplayRow:
-        if (value != data->labelDisplay) {
-            data->labelDisplay = value;
-            m_site->Rebuild(true);
-        }
-        break;
-    case OpacityRow:
-        data->opacity = value;
-        m_site->Rebuild(true);
-        break;
-    case LayerRow:
-        data->layer = value;
-        m_site->Rebuild(true);
-        break;
-    case SymbolSizeRow:
+    if (row == SymbolSizeRow) {
         if (qint32* index = SymbolSizeIndex()) {
             *index = value;
             m_site->Rebuild(true);
         }
-        break;
-    default:
-        break;
     }
 }
 
@@ -181,17 +158,5 @@ qint32* XGTUSTSettingTable::SymbolSizeIndex() const
 bool XGTUSTSettingTable::Rename()
 {
     // Any name that is not blank.
-    const QString old = m_tanks->name;
-    const QTableWidgetItem* cell = item(NameRow, 1);
-    if (!cell || cell->text().simplified().isEmpty()) {
-        SetTextQuietly(NameRow, old);
-        Warn(tr("The name of the object may not be blank.\n\n"));
-        return false;
-    }
-    const QString typed = cell->text();
-    emit NameChanged(old, typed);
-    m_tanks->name = typed;
-    const QSignalBlocker quiet(m_site->treeWidget());
-    m_site->setText(0, typed);
-    return true;
+    return TakeTypedName(NameRow, &m_tanks->name, QString());
 }

@@ -18,10 +18,12 @@
 #include "map/xmapstate.h"
 #include "qmxtest.h"
 #include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace journey;
@@ -147,7 +149,8 @@ int TestJourney::WellsDrawn(int* inView)
 }
 
 // A well layer for the map's view through "Monitoring Wells" -> "Add...",
-// zoomed to, drawn, and a well picked on the map.
+// zoomed to, drawn, and a well picked on the map, its name in the Properties
+// pane.
 void TestJourney::wellLayerOnTheMap()
 {
     QVERIFY(p.program);
@@ -162,7 +165,10 @@ void TestJourney::wellLayerOnTheMap()
     QVERIFY2(p.TreeMenu(layer, {QStringLiteral("Zoom to All Wells")}), qPrintable(p.why));
     VGTWells* visual = Wells()->VisualWells();
     QVERIFY(visual);
-    QVERIFY2(p.ZoomInUntil([visual] { return visual->UnitsPerPixel() < 30; }), qPrintable(p.why));
+    // The layer spans the demo's area: the wheel takes many steps to bring
+    // single wells apart.
+    QVERIFY2(p.ZoomInUntil([visual] { return visual->UnitsPerPixel() < 30; }, 24),
+             qPrintable(QStringLiteral("%1 map units per pixel; %2").arg(visual->UnitsPerPixel()).arg(p.why)));
     int inView = 0, drawn = 0;
     QTRY_VERIFY_WITH_TIMEOUT((drawn = WellsDrawn(&inView)) > 0, 60000);
     QVERIFY2(drawn * 2 >= inView, qPrintable(QStringLiteral("%1 of %2").arg(drawn).arg(inView)));
@@ -173,6 +179,12 @@ void TestJourney::wellLayerOnTheMap()
     QVERIFY2(p.PickSiteAt(key, pixel), qPrintable(p.why));
     QCOMPARE(Wells()->CurrentWellId(), key);
     QCOMPARE(XMapState::Get()->pickedFeatureID, key);
+    // The Properties pane shows the picked well's name.
+    auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->ShownWidget());
+    QVERIFY(pane);
+    QCOMPARE(pane, static_cast<QTableWidget*>(layer->PropertyPane()));
+    QTRY_VERIFY_WITH_TIMEOUT(pane->rowCount() > 1 && pane->item(1, 1), 30000);
+    QCOMPARE(pane->item(1, 1)->text().simplified(), Wells()->Wells()->Wells.value(key).WellName.simplified());
     p.Shot(QStringLiteral("gt-well-picked"));
 }
 

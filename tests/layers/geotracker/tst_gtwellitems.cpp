@@ -13,12 +13,14 @@
 #include "layers/geotracker/gtwellshapefileexport.h"
 #include "layers/geotracker/vcleanupsites.h"
 #include "layers/geotracker/vgtwells.h"
-#include "layers/geotracker/xgtlayersymbolchecklistitem.h"
 #include "layers/geotracker/xcleanupsitedialog.h"
+#include "layers/geotracker/xgtsymbolchecklistitem.h"
 #include "layers/geotracker/xgtustfolder.h"
 #include "layers/geotracker/xgtustitem.h"
 #include "layers/geotracker/xgtwellfolder.h"
 #include "layers/geotracker/xgtwellitem.h"
+#include "layers/geotracker/xgtwellspropertytable.h"
+#include "layers/geotracker/xgtwellssettingtable.h"
 #include "layers/geotracker/zgtust.h"
 #include "layers/geotracker/zgtwells.h"
 #include "map/xcanvas3d.h"
@@ -203,6 +205,8 @@ private slots:
     void radius();
     void shapefiles();
     // Last: stops the service.
+    void wellAndTankPanes();
+    void wellNamesUnique();
     void restoreWithServiceStopped();
 
 private:
@@ -761,6 +765,85 @@ void TestGTWellItems::shapefiles()
     QCOMPARE(int(layer->GetFeatureCount()), tanks->Tanks()->USTs.size());
     QCOMPARE(layer->GetLayerDefn()->GetFieldCount(), 8);
     GDALClose(ds);
+}
+
+// A well of a demo site shows its 25 rows with the site's details from the
+// service, a well of no site its own 8; its name and the site's global id
+// open their report pages, the values encoded. A tank shows its 10 rows.
+void TestGTWellItems::wellAndTankPanes()
+{
+    // The site's query, an apostrophe doubled (the text is in the SQL corpus).
+    QCOMPARE(XGTWellsPropertyTable::SiteIdSql(QStringLiteral("T'1")),
+             QStringLiteral("use [GeoTracker3]; select SiteID from site where GlobalID = 'T''1'"));
+    XGTWellItem* item = AddWells();
+    QVERIFY(item);
+    QString ofSite, ofNone;
+    for (auto it = item->Wells()->Wells.constBegin(); it != item->Wells()->Wells.constEnd(); ++it) {
+        // The demo's wells of a site carry its global id ("T1..."), those of
+        // none "T99...".
+        QString* key = it->GlobalID.startsWith(QStringLiteral("T99"))  ? &ofNone
+                       : it->GlobalID.startsWith(QStringLiteral("T1")) ? &ofSite
+                                                                      : nullptr;
+        if (key && key->isEmpty())
+            *key = it.key();
+    }
+    QVERIFY(!ofSite.isEmpty() && !ofNone.isEmpty());
+    const GTWellRecord well = item->Wells()->Wells.value(ofSite);
+    item->FeaturePicked(ofSite);
+    auto* pane = qobject_cast<XGTWellsPropertyTable*>(item->PropertyPane());
+    QVERIFY(pane);
+    QCOMPARE(pane->rowCount(), int(XGTWellsPropertyTable::SiteRows));
+    QCOMPARE(pane->item(1, 1)->text(), well.WellName);
+    QCOMPARE(pane->item(9, 1)->text(), well.GlobalID);
+    QVERIFY(pane->item(10, 1) && !pane->item(10, 1)->text().isEmpty());
+    for (int column : {0, 1})
+        QCOMPARE(pane->item(10, column)->toolTip(), QStringLiteral("The facility name of the site."));
+    m_state->reportAddress = QStringLiteral("http://127.0.0.1:9");
+    m_state->opened.clear();
+    pane->CellClicked(1, 0);
+    pane->CellClicked(1, 1);
+    pane->CellClicked(9, 1);
+    const auto encoded = [](const QString& text) { return QUrl::toPercentEncoding(text.simplified()); };
+    QCOMPARE(m_state->opened.size(), 2);
+    QCOMPARE(m_state->opened[0].toEncoded(), "http://127.0.0.1:9/profile_report.asp?cmd=MWEDFResults&global_id="
+                                                 + encoded(well.GlobalID) + "&assigned_name=" + encoded(well.WellName));
+    QCOMPARE(m_state->opened[1].toEncoded(), "http://127.0.0.1:9/profile_report.asp?global_id=" + encoded(well.GlobalID));
+    // A report address that is no web address opens nothing.
+    m_state->reportAddress = QStringLiteral("file:///etc");
+    pane->CellClicked(1, 1);
+    QCOMPARE(m_state->opened.size(), 2);
+    item->FeaturePicked(ofNone);
+    QCOMPARE(pane->rowCount(), int(XGTWellsPropertyTable::WellRows));
+    QCOMPARE(pane->item(1, 1)->text(), item->Wells()->Wells.value(ofNone).WellName);
+
+    auto* tanks = qobject_cast<XGTUSTItem*>(AddLayer(true, kDemoView));
+    QVERIFY(tanks && !tanks->Tanks()->USTs.isEmpty());
+    tanks->FeaturePicked(QStringLiteral("0"));
+    auto* tankPane = qobject_cast<XGTUSTPropertyTable*>(tanks->PropertyPane());
+    QVERIFY(tankPane);
+    QCOMPARE(tankPane->rowCount(), int(XGTUSTPropertyTable::Rows));
+    QCOMPARE(tankPane->item(2, 1)->text(), tanks->Tanks()->USTs.first().BusinessName);
+}
+
+// A well layer's name is its own within the folder; a blank one is refused.
+void TestGTWellItems::wellNamesUnique()
+{
+    XGTWellItem* first = AddWells();
+    XGTWellItem* second = AddWells();
+    QVERIFY(first && second);
+    auto* pane = qobject_cast<XGTWellsSettingTable*>(second->SettingPane());
+    QVERIFY(pane);
+    qmxtest::MessageCapture messages;
+    pane->item(1, 1)->setText(first->text(0));
+    QCOMPARE(messages.Texts(), QStringList{XGTWellsSettingTable::NotUniqueText()});
+    QCOMPARE(pane->item(1, 1)->text(), QStringLiteral("Collection #2"));
+    pane->item(1, 1)->setText(QStringLiteral("  "));
+    QCOMPARE(messages.Texts().size(), 2);
+    QCOMPARE(messages.Texts().last(), QStringLiteral("The name of the object may not be blank.\n\n"));
+    pane->item(1, 1)->setText(QStringLiteral(" Wells "));
+    QCOMPARE(second->text(0), QStringLiteral(" Wells "));
+    QCOMPARE(second->Wells()->name, QStringLiteral(" Wells "));
+    QCOMPARE(messages.Texts().size(), 2);
 }
 
 void TestGTWellItems::restoreWithServiceStopped()

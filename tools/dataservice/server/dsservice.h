@@ -131,6 +131,7 @@ public:
     QMX_DS_OPERATION(GetNumberOfEnviroStorSites)
     QMX_DS_OPERATION(GetEnviroStorSites2GZip)
     QMX_DS_OPERATION(GetGeoTrackerSites4GZip)
+    QMX_DS_OPERATION(GetGeoTrackerSiteDetails3)
     // Weather stations' values (dsservice_climate.cpp).
     QMX_DS_OPERATION(GetClimateTimeSeriesGZip)
     // Chunks of gridded maps (dsservice_grids.cpp).
