@@ -14,8 +14,8 @@ const XSiteSettingTable::LegendRows kLegendRows{
 } // namespace
 
 XCleanupSiteSettingTable::XCleanupSiteSettingTable(XSiteCollectionItem* item, ZCleanupSiteData* data, int rows,
-                                                   const QString& labelName, QWidget* parent)
-    : XSiteSettingTable(parent, rows, item), m_data(data), m_labelName(labelName)
+                                                   const QStringList& labelEntries, QWidget* parent)
+    : XSiteSettingTable(parent, rows, item), m_data(data), m_labelEntries(labelEntries)
 {
     setWordWrap(false);
 }
@@ -34,7 +34,17 @@ QList<XSiteSettingTable::Section> XCleanupSiteSettingTable::Sections() const
         return {};
     return {{GeneralHeader, &data->generalSectionOpen},
             {LegendHeader, &data->legendSectionExpanded},
-            {SymbolHeader, &data->symbolSectionOpen}};
+            {SymbolHeader, &SymbolSectionFlag()}};
+}
+
+bool& XCleanupSiteSettingTable::SymbolSectionFlag() const
+{
+    return m_data->symbolSectionOpen;
+}
+
+bool XCleanupSiteSettingTable::TakeName()
+{
+    return TakeTypedName(NameRow, &m_data->name, QString());
 }
 
 void XCleanupSiteSettingTable::Fill()
@@ -42,7 +52,7 @@ void XCleanupSiteSettingTable::Fill()
     ZCleanupSiteData* data = Data();
     if (!data)
         return;
-    FillGeneralRows(data->name, {tr("None"), m_labelName}, data->labelField, data->labelDisplay);
+    FillGeneralRows(data->name, m_labelEntries, data->labelField, data->labelDisplay);
     FillOpacityAndLayerRows(OpacityRow, LayerRow, data->opacity, data->layer);
     FillLegendRows(kLegendRows, data->legend);
     AddHeader(SymbolHeader, tr("Symbol"));
@@ -61,8 +71,8 @@ void XCleanupSiteSettingTable::ValueChanged(int row, int column)
     int value = 0;
     if (row == NameRow && column == 1 && data && m_site) {
         XTreeState::Current().SetDocumentModified();
-        // Only a blank name is refused; the name keeps its blanks as typed.
-        if (TakeTypedName(NameRow, &data->name, QString()))
+        // The name keeps its blanks as typed.
+        if (TakeName())
             m_site->UpdateOnMapLegend();
         return;
     }

@@ -31,10 +31,10 @@ public:
     ~XCleanupSiteSettingTable() override;
 
 protected:
-    // rows: 13, or 14 with the display type; labelName: the label field's
-    // entry for the site's name.
-    XCleanupSiteSettingTable(XSiteCollectionItem* item, ZCleanupSiteData* data, int rows, const QString& labelName,
-                             QWidget* parent);
+    // rows: 13, or more with the kind's own rows; labelEntries: the label
+    // field's entries, "None" first.
+    XCleanupSiteSettingTable(XSiteCollectionItem* item, ZCleanupSiteData* data, int rows,
+                             const QStringList& labelEntries, QWidget* parent);
 
     void ValueChanged(int row, int column) override;
     // The kind's symbol size index.
@@ -43,6 +43,11 @@ protected:
     // taken into the data object (true: the layer is to be redrawn).
     virtual void FillKindRows() {}
     virtual bool KindEdit(int /*row*/, int /*value*/) { return false; }
+    // The typed name taken, or refused with the old name back in the cell;
+    // true when the layer has it. By default only a blank name is refused.
+    virtual bool TakeName();
+    // The data object's flag of the Symbol section.
+    virtual bool& SymbolSectionFlag() const;
     // Fills the rows; the kind's constructor runs it once its members are
     // set, then FinishTable.
     void Fill();
@@ -53,5 +58,5 @@ private:
     QList<Section> Sections() const override;
 
     ZCleanupSiteData* m_data = nullptr;
-    QString m_labelName;
+    QStringList m_labelEntries;
 };

@@ -3,7 +3,7 @@
 #include "layers/geotracker/zessite.h"
 
 XESSiteSettingTable::XESSiteSettingTable(XSiteCollectionItem* item, ZESSite* data, QWidget* parent)
-    : XCleanupSiteSettingTable(item, data, kRowCount, tr("Site Name"), parent), m_sites(data)
+    : XCleanupSiteSettingTable(item, data, kRowCount, {tr("None"), tr("Site Name")}, parent), m_sites(data)
 {
     Fill();
 }

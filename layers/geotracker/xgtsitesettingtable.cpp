@@ -3,7 +3,7 @@
 #include "layers/geotracker/zgtsite.h"
 
 XGTSiteSettingTable::XGTSiteSettingTable(XSiteCollectionItem* item, ZGTSite* data, QWidget* parent)
-    : XCleanupSiteSettingTable(item, data, kRowCount, tr("Business Name"), parent), m_sites(data)
+    : XCleanupSiteSettingTable(item, data, kRowCount, {tr("None"), tr("Business Name")}, parent), m_sites(data)
 {
     Fill();
 }

@@ -4,57 +4,32 @@
 #include "layers/geotracker/xgtwellitem.h"
 #include "layers/geotracker/zgtust.h"
 #include "layers/geotracker/zgtwells.h"
-#include "tree/xtreestate.h"
-
-
-namespace {
-
-const XSiteSettingTable::LegendRows kLegendRows{
-    XGTLayerSettingTable::LegendHeader, XGTLayerSettingTable::LegendVisibleRow, XGTLayerSettingTable::LegendOpacityRow,
-    XGTLayerSettingTable::LegendWidthRow, XGTLayerSettingTable::LegendResetRow};
-
-} // namespace
 
 XGTLayerSettingTable::XGTLayerSettingTable(XSiteCollectionItem* item, ZCleanupSiteData* data, QWidget* parent,
                                            int rows, const QStringList& labelEntries)
-    : XSiteSettingTable(parent, rows, item), m_data(data)
+    : XCleanupSiteSettingTable(item, data, rows, labelEntries, parent)
 {
-    setWordWrap(false);
-    if (!data)
-        return;
-    FillGeneralRows(data->name, labelEntries, data->labelField, data->labelDisplay);
-    FillOpacityAndLayerRows(OpacityRow, LayerRow, data->opacity, data->layer);
-    FillLegendRows(kLegendRows, data->legend);
-    AddHeader(SymbolHeader, tr("Symbol"));
-    AddLabel(SymbolSizeRow, tr("Symbol Size"));
 }
 
 XGTLayerSettingTable::~XGTLayerSettingTable() = default;
 
-ZCleanupSiteData* XGTLayerSettingTable::Data() const
+bool& XGTLayerSettingTable::SymbolSectionFlag() const
 {
-    return m_site ? m_data : nullptr;
+    return Data()->unreadSectionFlag;
 }
 
-QList<XSiteSettingTable::Section> XGTLayerSettingTable::Sections() const
+void XGTLayerSettingTable::FillAndFold()
 {
-    ZCleanupSiteData* data = Data();
-    if (!data)
-        return {};
-    // The layers' third group flag holds the symbol section (the second is
-    // stored for the document only).
-    return {{GeneralHeader, &data->generalSectionOpen},
-            {LegendHeader, &data->legendSectionExpanded},
-            {SymbolHeader, &data->unreadSectionFlag}};
+    Fill();
+    ShowSymbolRows();
 }
 
 void XGTLayerSettingTable::ShowSymbolRows()
 {
-    ZCleanupSiteData* data = Data();
-    if (!data)
+    if (!Data())
         return;
     for (int r = SymbolHeader + 1; r < rowCount(); ++r)
-        setRowHidden(r, !data->unreadSectionFlag);
+        setRowHidden(r, !SymbolSectionFlag());
 }
 
 void XGTLayerSettingTable::CellClicked(int row, int column)
@@ -64,30 +39,6 @@ void XGTLayerSettingTable::CellClicked(int row, int column)
         ShowSymbolRows();
 }
 
-void XGTLayerSettingTable::ValueChanged(int row, int column)
-{
-    ZCleanupSiteData* data = Data();
-    if (column != 1 || !data || !m_site)
-        return;
-    if (row == NameRow) {
-        XTreeState::Current().SetDocumentModified();
-        if (Rename())
-            m_site->UpdateOnMapLegend();
-        return;
-    }
-    int value = 0;
-    if (!TakeEdit(row, column, true, &value) || ApplyLegendRow(kLegendRows, row, value, data->legend, m_site)
-        || ApplyDrawingRow(row, value, OpacityRow, LayerRow,
-                           {&data->labelField, &data->labelDisplay, &data->opacity, &data->layer}))
-        return;
-    if (row == SymbolSizeRow) {
-        if (qint32* index = SymbolSizeIndex()) {
-            *index = value;
-            m_site->Rebuild(true);
-        }
-    }
-}
-
 // --- Wells ----------------------------------------------------------------------
 
 XGTWellsSettingTable::XGTWellsSettingTable(XGTWellItem* item, ZGTWells* data, QWidget* parent)
@@ -95,20 +46,18 @@ XGTWellsSettingTable::XGTWellsSettingTable(XGTWellItem* item, ZGTWells* data, QW
                            {tr("None"), tr("Field Point Name"), tr("Value Count (WL)"), tr("Value Count (WQ)")}),
       m_wellItem(item), m_wells(data)
 {
-    if (data) {
-        AddCombo(SymbolSizeRow, {tr("Dot"), tr("Tiny"), tr("Small"), tr("Medium"), tr("Large"), tr("XL"), tr("XXL")},
-                 data->Parameters.symbolSizeIndex);
-        AddHeader(InformationHeader, tr("Additional Information"));
-        AddLabel(DisplayedRow, tr("Number of displayed wells"));
-        AddLabel(SelectedRow, tr("Number of selected wells"));
-        UpdateTable();
-        CloseSections();
-        ShowSymbolRows();
-    }
-    FinishTable();
+    FillAndFold();
 }
 
 XGTWellsSettingTable::~XGTWellsSettingTable() = default;
+
+void XGTWellsSettingTable::FillKindRows()
+{
+    AddHeader(InformationHeader, tr("Additional Information"));
+    AddLabel(DisplayedRow, tr("Number of displayed wells"));
+    AddLabel(SelectedRow, tr("Number of selected wells"));
+    UpdateTable();
+}
 
 void XGTWellsSettingTable::UpdateTable()
 {
@@ -117,12 +66,12 @@ void XGTWellsSettingTable::UpdateTable()
     SetCounts(DisplayedRow, m_wells->ShownCount(), SelectedRow, m_wells->SelectedCount());
 }
 
-qint32* XGTWellsSettingTable::SymbolSizeIndex() const
+qint32& XGTWellsSettingTable::SymbolSizeIndex()
 {
-    return Data() ? &m_wells->Parameters.symbolSizeIndex : nullptr;
+    return m_wells->Parameters.symbolSizeIndex;
 }
 
-bool XGTWellsSettingTable::Rename()
+bool XGTWellsSettingTable::TakeName()
 {
     if (!TakeTypedName(NameRow, &m_wells->name, NotUniqueText()))
         return false;
@@ -139,24 +88,12 @@ bool XGTWellsSettingTable::Rename()
 XGTUSTSettingTable::XGTUSTSettingTable(XGTUSTItem* item, ZGTUST* data, QWidget* parent)
     : XGTLayerSettingTable(item, data, parent, TankRowCount, {tr("None"), tr("Business Name")}), m_tanks(data)
 {
-    if (data) {
-        AddCombo(SymbolSizeRow, {tr("Dot"), tr("Tiny"), tr("Small"), tr("Medium"), tr("Large"), tr("XL"), tr("XXL")},
-                 data->Parameters.symbolSizeIndex);
-        CloseSections();
-        ShowSymbolRows();
-    }
-    FinishTable();
+    FillAndFold();
 }
 
 XGTUSTSettingTable::~XGTUSTSettingTable() = default;
 
-qint32* XGTUSTSettingTable::SymbolSizeIndex() const
+qint32& XGTUSTSettingTable::SymbolSizeIndex()
 {
-    return Data() ? &m_tanks->Parameters.symbolSizeIndex : nullptr;
-}
-
-bool XGTUSTSettingTable::Rename()
-{
-    // Any name that is not blank.
-    return TakeTypedName(NameRow, &m_tanks->name, QString());
+    return m_tanks->Parameters.symbolSizeIndex;
 }

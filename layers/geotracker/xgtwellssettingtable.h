@@ -1,45 +1,28 @@
 #pragma once
 // The setting panes of a monitoring-well layer and of a permitted-tank
 // layer, in the setting dock while the layer is the current tree item: the
-// name, labels, opacity and layer, the on-map legend, the symbol size and,
-// for wells, the numbers of displayed and selected wells (refreshed after
-// every rebuild). Every edit goes into the layer's data object at once and
-// the item redraws what depends on it. A well layer's name is unique within
-// its folder; a renamed layer's open viewers are retitled.
+// rows every cleanup-site layer has (name, labels, opacity and layer, the
+// on-map legend, the symbol size) and, for wells, the numbers of displayed
+// and selected wells (refreshed after every rebuild). The Symbol section
+// folds every row after it, the well counts with it. A well layer's name is
+// unique within its folder; a renamed layer's open viewers are retitled.
 //
 // Library quillmere_geotracker.
 
-#include "layers/common/xsitesettingtable.h"
+#include "layers/geotracker/xcleanupsitesettingtable.h"
 
 class XGTUSTItem;
 class XGTWellItem;
-class ZCleanupSiteData;
 class ZGTUST;
 class ZGTWells;
 
-class XGTLayerSettingTable : public XSiteSettingTable
+class XGTLayerSettingTable : public XCleanupSiteSettingTable
 {
     Q_OBJECT
 public:
-    enum Row {
-        OpacityRow = FirstKindRow,
-        LayerRow,
-        LegendHeader,
-        LegendVisibleRow,
-        LegendOpacityRow,
-        LegendWidthRow,
-        LegendResetRow,
-        SymbolHeader,
-        SymbolSizeRow,
-        TankRowCount,
-        InformationHeader = TankRowCount,
-        DisplayedRow,
-        SelectedRow,
-        WellRowCount
-    };
+    enum Row { TankRowCount = SymbolSizeRow + 1, InformationHeader = TankRowCount, DisplayedRow, SelectedRow,
+               WellRowCount };
 
-    XGTLayerSettingTable(XSiteCollectionItem* item, ZCleanupSiteData* data, QWidget* parent, int rows,
-                         const QStringList& labelEntries);
     ~XGTLayerSettingTable() override;
 
 public slots:
@@ -48,17 +31,17 @@ public slots:
     void CellClicked(int row, int column) override;
 
 protected:
-    void ValueChanged(int row, int column) override;
-    QList<Section> Sections() const override;
-    ZCleanupSiteData* Data() const;
-    // The symbol-size index the pane edits.
-    virtual qint32* SymbolSizeIndex() const = 0;
-    // The typed name taken (or refused); true when the layer has it.
-    virtual bool Rename() = 0;
-    // The symbol section's rows shown as its flag says.
-    void ShowSymbolRows();
+    XGTLayerSettingTable(XSiteCollectionItem* item, ZCleanupSiteData* data, QWidget* parent, int rows,
+                         const QStringList& labelEntries);
 
-    ZCleanupSiteData* m_data = nullptr;
+    // The layers' third group flag holds the symbol section (the second is
+    // stored for the document only).
+    bool& SymbolSectionFlag() const override;
+    // Fills the rows, then folds the symbol section's as its flag says.
+    void FillAndFold();
+
+private:
+    void ShowSymbolRows();
 };
 
 class XGTWellsSettingTable : public XGTLayerSettingTable
@@ -77,8 +60,9 @@ public:
     void UpdateTable() override;
 
 protected:
-    qint32* SymbolSizeIndex() const override;
-    bool Rename() override;
+    qint32& SymbolSizeIndex() override;
+    void FillKindRows() override;
+    bool TakeName() override;
 
 private:
     XGTWellItem* m_wellItem = nullptr;
@@ -93,8 +77,7 @@ public:
     ~XGTUSTSettingTable() override;
 
 protected:
-    qint32* SymbolSizeIndex() const override;
-    bool Rename() override;
+    qint32& SymbolSizeIndex() override;
 
 private:
     ZGTUST* m_tanks = nullptr;

@@ -62,15 +62,7 @@ bool ZGTSite::LoadData()
     XCleanupSiteLoad load;
     load.logName = QStringLiteral("ZGTSite");
     load.progressText = QStringLiteral("Downloading GeoTracker Site Data...");
-    load.count = [sql](RetrieverContext& context, int* count) {
-        // An unanswered count is not a count of none.
-        QString text;
-        if (!context.QueryValue(sql, &text))
-            return false;
-        bool ok = false;
-        *count = text.trimmed().toInt(&ok, 10);
-        return ok;
-    };
+    load.count = XCleanupSiteLoad::CountBySql(sql);
     load.page = [box](RetrieverContext& context, int start, int size, QByteArray* payload) {
         return context.client
             && context.client->GetGeoTrackerSites4GZip(context.Account(), box, start, size, payload)

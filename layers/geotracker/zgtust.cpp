@@ -43,15 +43,7 @@ bool ZGTUST::LoadData()
     load.progressText = QStringLiteral("Downloading GeoTracker Permitted UST Data...");
     // A count of none still asks once, as the service expects.
     load.askWhenNoneCounted = true;
-    load.count = [sql](RetrieverContext& context, int* count) {
-        // An unanswered count is not a count of none.
-        QString text;
-        if (!context.QueryValue(sql, &text))
-            return false;
-        bool ok = false;
-        *count = text.trimmed().toInt(&ok, 10);
-        return ok;
-    };
+    load.count = XCleanupSiteLoad::CountBySql(sql);
     load.page = [box](RetrieverContext& context, int start, int size, QByteArray* payload) {
         return context.client
                && DataServiceGTWells::GetGeoTrackerUST4GZip(*context.client, context.Account(), box, start, size, payload)

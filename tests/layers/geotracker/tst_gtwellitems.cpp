@@ -206,7 +206,7 @@ private slots:
     void shapefiles();
     // Last: stops the service.
     void wellAndTankPanes();
-    void wellNamesUnique();
+    void wellSettingPane();
     void restoreWithServiceStopped();
 
 private:
@@ -825,14 +825,28 @@ void TestGTWellItems::wellAndTankPanes()
     QCOMPARE(tankPane->item(2, 1)->text(), tanks->Tanks()->USTs.first().BusinessName);
 }
 
-// A well layer's name is its own within the folder; a blank one is refused.
-void TestGTWellItems::wellNamesUnique()
+// The well pane's 16 rows: the Symbol section folds the counts with it, the
+// counts' own header folds nothing. A well layer's name is its own within
+// the folder; a blank one is refused.
+void TestGTWellItems::wellSettingPane()
 {
     XGTWellItem* first = AddWells();
     XGTWellItem* second = AddWells();
     QVERIFY(first && second);
     auto* pane = qobject_cast<XGTWellsSettingTable*>(second->SettingPane());
     QVERIFY(pane);
+    QCOMPARE(pane->rowCount(), int(XGTLayerSettingTable::WellRowCount));
+    QCOMPARE(pane->item(XGTLayerSettingTable::DisplayedRow, 1)->text(), QString::number(second->Wells()->ShownCount()));
+    const int symbol = XGTLayerSettingTable::SymbolHeader;
+    const bool open = second->Wells()->unreadSectionFlag;
+    pane->CellClicked(XGTLayerSettingTable::InformationHeader, 0);
+    QCOMPARE(pane->isRowHidden(XGTLayerSettingTable::SelectedRow), !open);
+    pane->CellClicked(symbol, 0);
+    QCOMPARE(second->Wells()->unreadSectionFlag, !open);
+    for (int r = symbol + 1; r < pane->rowCount(); ++r)
+        QCOMPARE(pane->isRowHidden(r), open);
+    pane->CellClicked(symbol, 0);
+    QCOMPARE(pane->isRowHidden(XGTLayerSettingTable::SelectedRow), !open);
     qmxtest::MessageCapture messages;
     pane->item(1, 1)->setText(first->text(0));
     QCOMPARE(messages.Texts(), QStringList{XGTWellsSettingTable::NotUniqueText()});
