@@ -380,6 +380,17 @@ void Mainform::loadDefaultConfiguration()
         gAppData->dateCaptionSize = 20;
         ShowDocumentPeriod();
     }
+    // The project's view: what is shown, then the project's extent in one
+    // step, so that a new session never starts at longitude/latitude 0/0.
+    // It comes before the layers: a one-step zoom sets the camera without
+    // building the layers again, and each layer draws what its view held
+    // when it was built.
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
+        canvas->ZoomToVisibleProps();
+        double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
+        if (XMapState::Get()->CurrentProjectExtent(xmin, ymin, xmax, ymax))
+            canvas->ZoomToExtent(xmin, ymin, xmax, ymax, 1);
+    }
     // The project's default base maps, then its default shapefiles, then
     // the other tile layers' folders.
     if (XObjectList* tree = XTreeState::Current().tree) {
@@ -387,14 +398,6 @@ void Mainform::loadDefaultConfiguration()
             baseMaps->UpdateBaseMapItems();
         if (auto* shapefiles = qobject_cast<XShapeFolder*>(tree->Folder(XObjectList::ShapeFolderRow)))
             shapefiles->UpdateShapefileItems();
-    }
-    // The project's view: what is shown, then the project's extent in one
-    // step, so that a new session never starts at longitude/latitude 0/0.
-    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
-        canvas->ZoomToVisibleProps();
-        double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
-        if (XMapState::Get()->CurrentProjectExtent(xmin, ymin, xmax, ymax))
-            canvas->ZoomToExtent(xmin, ymin, xmax, ymax, 1);
     }
     gAppData->folderExpanded[GAppData::QMFolder] = true;
     gAppData->folderChecked[GAppData::QMFolder] = true;
