@@ -12,6 +12,8 @@
 #include "layers/basemaps/xosmfolder.h"
 #include "layers/shapefiles/xshapefolder.h"
 #include "map/ensurewidgetonscreen.h"
+#include "layers/grids/xrmfolder.h"
+#include "layers/shapefiles/xdmfolder.h"
 #include "map/vlogo.h"
 #include "map/vpolyline.h"
 #include "map/xcanvas3d.h"
@@ -484,10 +486,20 @@ void Mainform::ShowDocumentPeriod()
 
 void Mainform::ViewMenuDateChangedSlot(QDate start, QDate end)
 {
-    // The dates themselves are read from the View menu; the date caption is
-    // the canvas's, which rebuilds it when it is there.
+    // The dates themselves are read from the View menu. A gridded or data
+    // map that follows the step rebuilds the date caption with its own
+    // drawing; without one the caption follows here.
     Q_UNUSED(start);
     Q_UNUSED(end);
+    if (!mainWindowReady)
+        return;
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* grids = tree ? qobject_cast<XRMFolder*>(tree->Folder(XObjectList::RMFolderRow)) : nullptr;
+    auto* dataMaps = tree ? qobject_cast<XDMFolder*>(tree->Folder(XObjectList::DMFolderRow)) : nullptr;
+    const int following = (grids ? grids->CountTimeStepItems() : 0) + (dataMaps ? dataMaps->CountTimeStepItems() : 0);
+    auto* canvas = qobject_cast<XCanvas3D*>(m_canvas);
+    if (following == 0 && canvas && canvas->GetLogo())
+        canvas->GetLogo()->UpdateDateCaption(true);
 }
 
 void Mainform::PreferencesChangedSlot(bool unitsOrStandardChanged, bool labelSizeChanged)

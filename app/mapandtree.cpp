@@ -35,6 +35,7 @@
 #include "layers/places/placesdialog.h"
 #include "layers/places/xpoifolder.h"
 #include "layers/stiff/xstifffolder.h"
+#include "layers/shapefiles/xdmfolder.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationwindows.h"
 #include "layers/library/xfileviewerdialog.h"
@@ -363,6 +364,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XShapeFolder::Register();
     XPiperFolder::Register();
     XStiffFolder::Register();
+    XDMFolder::Register();
     XSWStationFolder::Register();
     XWeatherStationFolder::Register();
     XGTSiteFolder::Register();
