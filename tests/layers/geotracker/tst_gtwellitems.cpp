@@ -854,10 +854,18 @@ void TestGTWellItems::wellSettingPane()
     pane->item(1, 1)->setText(QStringLiteral("  "));
     QCOMPARE(messages.Texts().size(), 2);
     QCOMPARE(messages.Texts().last(), QStringLiteral("The name of the object may not be blank.\n\n"));
+    // Renamed, the open viewers take the new name.
+    second->DisplayWaterLevel();
+    second->DisplayWaterQuality();
+    QVERIFY(Viewer(second, XGTWellItem::LevelViewer) && Viewer(second, XGTWellItem::QualityViewer));
     pane->item(1, 1)->setText(QStringLiteral(" Wells "));
     QCOMPARE(second->text(0), QStringLiteral(" Wells "));
     QCOMPARE(second->Wells()->name, QStringLiteral(" Wells "));
     QCOMPARE(messages.Texts().size(), 2);
+    QCOMPARE(Viewer(second, XGTWellItem::LevelViewer)->windowTitle(),
+             QStringLiteral("Groundwater Level Elevation Time Series [ Wells ]"));
+    QCOMPARE(Viewer(second, XGTWellItem::QualityViewer)->windowTitle(),
+             QStringLiteral("Groundwater Parameter Time Series [ Wells ]"));
 }
 
 void TestGTWellItems::restoreWithServiceStopped()
