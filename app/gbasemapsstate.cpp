@@ -45,6 +45,37 @@ QList<AerialPhotoData>* GBaseMapsState::ProjectAerialPhotos()
     return &m_app.m_DBMapTable.photos;
 }
 
+bool GBaseMapsState::ProjectAerialPhotosLoaded() const
+{
+    return m_app.m_DBMapTable.status == dataRetriever::Done;
+}
+
+void GBaseMapsState::SetStopLoading(bool stop)
+{
+    m_app.SetStopLoading(stop);
+}
+
+double GBaseMapsState::AerialAreaFactor() const
+{
+    return m_app.aerialFactor;
+}
+
+void GBaseMapsState::StepProgress(int n)
+{
+    if (m_app.mainWindow)
+        m_app.mainWindow->StepProgress(n);
+}
+
+bool& GBaseMapsState::AerialFolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::MapFolder];
+}
+
+bool& GBaseMapsState::AerialFolderChecked()
+{
+    return m_app.folderChecked[GAppData::MapFolder];
+}
+
 ObjectStore* GBaseMapsState::CacheStore() const
 {
     return m_app.cacheStore;

@@ -39,6 +39,12 @@ public:
     TiledMapDownloads* TileDownloads() override { return m_downloads.get(); }
     QByteArray AerialServiceEndpoint() const override;
     QList<AerialPhotoData>* ProjectAerialPhotos() override;
+    bool ProjectAerialPhotosLoaded() const override;
+    void SetStopLoading(bool stop) override;
+    double AerialAreaFactor() const override;
+    void StepProgress(int n) override;
+    bool& AerialFolderExpanded() override;
+    bool& AerialFolderChecked() override;
 
 private:
     QString m_domain;

@@ -9,6 +9,7 @@
 #include "app/xfilemenu.h"
 #include "data/xsettings.h"
 #include "data/xutility.h"
+#include "layers/basemaps/xmapfolder.h"
 #include "layers/basemaps/xosmfolder.h"
 #include "layers/shapefiles/xshapefolder.h"
 #include "map/ensurewidgetonscreen.h"
@@ -400,6 +401,8 @@ void Mainform::loadDefaultConfiguration()
             baseMaps->UpdateBaseMapItems();
         if (auto* shapefiles = qobject_cast<XShapeFolder*>(tree->Folder(XObjectList::ShapeFolderRow)))
             shapefiles->UpdateShapefileItems();
+        if (auto* aerials = qobject_cast<XMapFolder*>(tree->Folder(XObjectList::MapFolderRow)))
+            aerials->UpdateAerialPhotoItems();
     }
     gAppData->folderExpanded[GAppData::QMFolder] = true;
     gAppData->folderChecked[GAppData::QMFolder] = true;

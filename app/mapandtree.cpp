@@ -3,6 +3,7 @@
 #include "app/gappdata.h"
 #include "app/mainform.h"
 #include "app/radiusdialog.h"
+#include "layers/basemaps/xmapfolder.h"
 #include "layers/basemaps/xosmfolder.h"
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/climate/xcdtimeseriesviewerdialog.h"
@@ -17,6 +18,8 @@
 #include "layers/grids/xlsfolder.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/nwis/xnwisstationfolder.h"
+#include "layers/nwis/xnwiswellfolder.h"
 #include "layers/piper/xindividualsitepiperdiagramdialog.h"
 #include "layers/piper/xmspiperdiagramdialog.h"
 #include "layers/piper/xpiperdiagramdialog.h"
@@ -87,9 +90,20 @@ void MapAndTree::MapState::UpdateLayerItems()
 
 void MapAndTree::MapState::UpdateTileLayers()
 {
+    XObjectList* tree = XTreeState::Current().tree;
+    if (!tree)
+        return;
+    if (XFolder* baseMaps = tree->Folder(XObjectList::OSMFolderRow))
+        baseMaps->UpdateItems();
+    if (auto* aerials = qobject_cast<XMapFolder*>(tree->Folder(XObjectList::MapFolderRow)))
+        aerials->UpdateTilesForView();
+}
+
+void MapAndTree::MapState::DropAerialTiles()
+{
     if (XObjectList* tree = XTreeState::Current().tree)
-        if (XFolder* baseMaps = tree->Folder(XObjectList::OSMFolderRow))
-            baseMaps->UpdateItems();
+        if (auto* aerials = qobject_cast<XMapFolder*>(tree->Folder(XObjectList::MapFolderRow)))
+            aerials->RemoveAllTiles();
 }
 
 bool MapAndTree::MapState::CurrentProjectExtent(double& xmin, double& ymin, double& xmax, double& ymax)
@@ -362,6 +376,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XStationFolder::Register();
     XOSMFolder::Register();
     XShapeFolder::Register();
+    XMapFolder::Register();
     XPiperFolder::Register();
     XStiffFolder::Register();
     XDMFolder::Register();
@@ -371,6 +386,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XESSiteFolder::Register();
     XGTUSTFolder::Register();
     XGTWellFolder::Register();
+    XNWISWellFolder::Register();
+    XNWISStationFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();

@@ -58,6 +58,7 @@ private:
         void UpdateLayerItems() override;
         // The base maps load the tiles of the new view.
         void UpdateTileLayers() override;
+        void DropAerialTiles() override;
         // The current project's record in the project list, and the
         // document's zoom step count.
         bool CurrentProjectExtent(double& xmin, double& ymin, double& xmax, double& ymax) override;

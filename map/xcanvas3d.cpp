@@ -467,6 +467,15 @@ void XCanvas3D::ZoomToVisibleProps()
     m_camera->SetViewUp(0.0, 1.0, 0.0);
     m_camera->SetViewAngle(30.0);
     m_renderer->ResetCamera();
+    // The reset sets the camera's distance from the props' extent: props
+    // that all lie in one small box (a first base-map tile) leave it just
+    // above their depth, below the layers drawn later, which then never
+    // show. Looking straight down in parallel projection, the camera may sit
+    // higher without changing the view: at least where it starts.
+    double position[3];
+    m_camera->GetPosition(position);
+    if (position[2] < kCameraHeight)
+        m_camera->SetPosition(position[0], position[1], kCameraHeight);
 
     XMapState* state = XMapState::Get();
     state->SetStopLoading(true);

@@ -250,5 +250,9 @@ void XMapStyleSteps::RefreshBaseMaps()
     state->SetStopLoading(true);
     state->AbortTileLoads();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // What was asked for the old view has ended; the new view's tiles may
+    // load (left set, the flag would drop every tile until the next full
+    // refresh).
+    state->SetStopLoading(false);
     state->UpdateTileLayers();
 }

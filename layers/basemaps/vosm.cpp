@@ -1,3 +1,4 @@
+#include "layers/basemaps/busyflag.h"
 #include "layers/basemaps/vosm.h"
 
 #include "data/xmessagesink.h"
@@ -25,17 +26,6 @@
 #include <cmath>
 
 namespace {
-// The busy flag set while a pass runs, restored to what it was after.
-class BusyPass
-{
-public:
-    BusyPass() : m_was(XTreeState::Current().IsBusy()) { XTreeState::Current().SetBusy(true); }
-    ~BusyPass() { XTreeState::Current().SetBusy(m_was); }
-
-private:
-    bool m_was;
-};
-
 vtkRenderer* MainRenderer()
 {
     return XMapState::Get()->renderer;
@@ -114,7 +104,7 @@ bool VOSM::Create(bool, int)
 
 bool VOSM::ReloadAll()
 {
-    const BusyPass busy;
+    const BusyFlag busy;
     RemoveTiles(true);
     if (m_map->switchedOn) {
         m_map->SetStopFlag(false);
@@ -126,7 +116,7 @@ bool VOSM::ReloadAll()
 
 void VOSM::ResumeLoading()
 {
-    const BusyPass busy;
+    const BusyFlag busy;
     if (!m_map->switchedOn)
         return;
     m_map->SetStopFlag(false);
@@ -144,7 +134,7 @@ void VOSM::SuspendLoading()
 
 void VOSM::ShowTilesInView()
 {
-    const BusyPass busy;
+    const BusyFlag busy;
     const int z = m_map->currentZoomLevel;
     if (z < m_map->minZoomLevel || z > m_map->maxZoomLevel)
         return;
@@ -238,7 +228,7 @@ void VOSM::RemoveTiles(bool all)
 
 void VOSM::PruneTiles()
 {
-    const BusyPass busy;
+    const BusyFlag busy;
     vtkRenderer* renderer = MainRenderer();
     if (!renderer)
         return;
@@ -324,7 +314,7 @@ bool VOSM::CacheTilesForOffline(qint64* tiles)
     }
     disconnect(m_map, &ZOSM::tileDownloaded, this, &VOSM::CreateVObject);
     const XMapState::WaitCursor cursor;
-    const BusyPass busy;
+    const BusyFlag busy;
     XBaseMapsState& state = XBaseMapsState::Current();
     // The bar goes and the drawing of tiles comes back however the walk ends.
     struct Restore

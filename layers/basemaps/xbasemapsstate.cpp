@@ -2,6 +2,7 @@
 
 #include "data/xinstalledstate.h"
 #include "data/xsettings.h"
+#include "map/xmapstate.h"
 
 #include "service/xservicecontext.h"
 
@@ -43,6 +44,11 @@ ObjectStore* XBaseMapsState::CacheStore() const
 QList<OSMData> XBaseMapsState::ProjectBaseMaps() const
 {
     return {};
+}
+
+bool XBaseMapsState::ViewBounds(double& x0, double& y0, double& x1, double& y1) const
+{
+    return XMapState::Get()->GetViewBounds(x0, y0, x1, y1, true);
 }
 
 bool XBaseMapsState::ViewWidths(int*, double*) const

@@ -89,6 +89,23 @@ public:
     // The project's aerial photographs, which documents find their
     // photograph in; null when there is no list.
     virtual QList<AerialPhotoData>* ProjectAerialPhotos() { return nullptr; }
+    // The data service has delivered that list.
+    virtual bool ProjectAerialPhotosLoaded() const { return false; }
+    // Sets or clears the stop flag of tile work (StopLoading); the
+    // program's reaches the download threads too.
+    virtual void SetStopLoading(bool stop) { Q_UNUSED(stop) }
+    // The main view's corners in map units, each clamped to the Mercator
+    // extent: lower left, upper right. False when one was clamped or there
+    // is no view (zeros then).
+    virtual bool ViewBounds(double& x0, double& y0, double& x1, double& y1) const;
+    // A view more than this many times a photograph's area draws none of it.
+    virtual double AerialAreaFactor() const { return 40.0; }
+    // The main window's progress bar moves on by n steps.
+    virtual void StepProgress(int n) { Q_UNUSED(n) }
+    // The remembered expansion and check state of the "Aerial Photos"
+    // folder.
+    virtual bool& AerialFolderExpanded() { return m_aerialExpanded; }
+    virtual bool& AerialFolderChecked() { return m_aerialChecked; }
 
     // The setting "Network/Online": "on" or "off" forces the online flag
     // over what the network check found ("auto", the default, keeps it).
@@ -101,4 +118,6 @@ public:
 private:
     bool m_folderExpanded = false;
     bool m_folderChecked = false;
+    bool m_aerialExpanded = false;
+    bool m_aerialChecked = false;
 };

@@ -1,3 +1,4 @@
+#include "layers/basemaps/busyflag.h"
 #include "layers/basemaps/xosmfolder.h"
 
 #include "data/xmessagesink.h"
@@ -17,16 +18,6 @@ namespace {
 const XRememberedFolder::FlagPlace kFlags{[]() -> bool& { return XBaseMapsState::Current().FolderExpanded(); },
                                           []() -> bool& { return XBaseMapsState::Current().FolderChecked(); }};
 
-// The busy flag set while the folder's layer pass runs, restored after.
-class BusyScope
-{
-public:
-    BusyScope() : m_was(XTreeState::Current().IsBusy()) { XTreeState::Current().SetBusy(true); }
-    ~BusyScope() { XTreeState::Current().SetBusy(m_was); }
-
-private:
-    bool m_was;
-};
 } // namespace
 
 XOSMFolder::XOSMFolder(XObjectList* tree, const QString& name) : XRememberedFolder(tree, name, kFlags)
@@ -84,7 +75,7 @@ void XOSMFolder::UpdateItems()
 {
     if (!AllAncestorsChecked())
         return;
-    const BusyScope busy;
+    const BusyFlag busy;
     // Every map lets go of what it asked before any asks anew.
     ForCheckedMaps([](XOSMItem* map) {
         if (VOSM* tiles = map->Tiles())

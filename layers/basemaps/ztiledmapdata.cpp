@@ -1,3 +1,4 @@
+#include "layers/basemaps/busyflag.h"
 #include "layers/basemaps/ztiledmapdata.h"
 
 #include "data/xruntimelogsink.h"
@@ -7,7 +8,6 @@
 #include "layers/basemaps/tiledmapdownloads.h"
 #include "layers/basemaps/xbasemapsstate.h"
 #include "layers/basemaps/zmaptile.h"
-#include "map/xmapstate.h"
 #include "tree/xtreestate.h"
 
 #include <QDataStream>
@@ -17,16 +17,6 @@
 namespace {
 const QString kKindKey = QStringLiteral("Aerial Photo");
 
-// The busy flag set, and put back as it was on every way out.
-class Busy
-{
-public:
-    Busy() : m_was(XTreeState::Current().IsBusy()) { XTreeState::Current().SetBusy(true); }
-    ~Busy() { XTreeState::Current().SetBusy(m_was); }
-
-private:
-    bool m_was;
-};
 } // namespace
 
 ZTiledMapData::Shared::~Shared()
@@ -120,12 +110,11 @@ bool ZTiledMapData::TileIntersects(int level, int tile, double xmin, double ymin
 
 bool ZTiledMapData::IsTileInView(int level, int tile) const
 {
-    const Busy busy;
-    XMapState* map = XMapState::Get();
-    if (!map || !m_photo)
+    const BusyFlag busy;
+    if (!m_photo)
         return false;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    map->GetViewBounds(x0, y0, x1, y1, true);
+    XBaseMapsState::Current().ViewBounds(x0, y0, x1, y1);
     // The low side first; the high side then moves by half of the new
     // span, 0.75 of the old one.
     x0 = x0 - 0.5 * (x1 - x0);
@@ -137,6 +126,19 @@ bool ZTiledMapData::IsTileInView(int level, int tile) const
     if (x1 < m_photo->XLL || x0 > m_photo->XUR || y1 < m_photo->YLL || y0 > m_photo->YUR)
         return false;
     return TileIntersects(level, tile, x0, y0, x1, y1);
+}
+
+int ZTiledMapData::LevelForView() const
+{
+    if (!m_photo)
+        return -1;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    XBaseMapsState::Current().ViewBounds(x0, y0, x1, y1);
+    // The photograph's corners are stored without the system's offsets.
+    return m_photo->GetLevelForView(
+        x0, y0, x1, y1,
+        [](int system, double* x, double* y) { return XUtility::ProjectToMapCoordinates(system, x, y, false) == 0; },
+        XBaseMapsState::Current().AerialAreaFactor());
 }
 
 bool ZTiledMapData::Holds(Shared& shared, int tile)
@@ -171,6 +173,16 @@ int ZTiledMapData::TileCount() const
 {
     QMutexLocker lock(&m_shared->mutex);
     return m_shared->tiles.size();
+}
+
+QVector<int> ZTiledMapData::TileNumbers() const
+{
+    QMutexLocker lock(&m_shared->mutex);
+    QVector<int> numbers;
+    numbers.reserve(m_shared->tiles.size());
+    for (auto it = m_shared->tiles.cbegin(); it != m_shared->tiles.cend(); ++it)
+        numbers.append(it.key().toInt());
+    return numbers;
 }
 
 void ZTiledMapData::RemoveTile(int tile)

@@ -21,6 +21,7 @@
 #include "service/dataserviceclient.h"
 
 #include <QHash>
+#include <QVector>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
@@ -61,6 +62,9 @@ public:
     // Whether the tile meets the view widened by half its span on the low
     // sides (and the high sides by 0.75 of the old span).
     bool IsTileInView(int level, int tile) const;
+    // The pyramid level to draw for the current view, or -1
+    // (AerialPhotoData::GetLevelForView).
+    int LevelForView() const;
     bool IsTileMissing(int tile, int level) const;
     // The tile from the local tile store; true when it is held afterwards.
     bool LoadTileFromStore(int tile, int level);
@@ -72,6 +76,8 @@ public:
     // table only there.
     ZMapTile* Tile(int tile) const;
     int TileCount() const;
+    // The numbers of the tiles held, in no order.
+    QVector<int> TileNumbers() const;
     // Takes a tile out of the table and deletes it.
     void RemoveTile(int tile);
     void AddPending(int n = 1);

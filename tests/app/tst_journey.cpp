@@ -87,6 +87,16 @@
 #include "qmxtest.h"
 #include "service/xutility_service.h"
 #include "tree/xobjectlist.h"
+#include "layers/basemaps/vmaptile.h"
+#include "layers/basemaps/vtiledmap.h"
+#include "layers/basemaps/xmapfolder.h"
+#include "layers/basemaps/xtiledmapitem.h"
+#include "layers/basemaps/zmaptile.h"
+#include "layers/basemaps/ztiledmapdata.h"
+#include "layers/common/xmapselectiondialog.h"
+#include "layers/shapefiles/xshapefolder.h"
+#include "layers/shapefiles/xshapeitem.h"
+#include "tree/xpropertytablewidget.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
 #include "tree/xslider.h"
@@ -120,6 +130,7 @@
 #include <vtkPropCollection.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderWindowInteractor.h>
+#include <vtkPolyData.h>
 #include <vtkRenderer.h>
 #include <algorithm>
 #include <memory>
@@ -209,6 +220,8 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void signInAndChooseProject();
+    void defaultAerialPhotoFillsIn();
+    void aerialPhotosChosenInTheDialog();
     void importWellsThroughTheDialog();
     void mapShowsTheWells();
     void clickedWellFillsProperties();
@@ -224,6 +237,7 @@ private slots:
     void dataMapClassesRecolouredAndDatesChanged();
     void saveAndQuit();
     void reopenShowsTheSameWells();
+    void reopenDrawsTheChosenAerialPhoto();
     void switchProjectListsItsPeriods();
     void viewerSeesFewerWells();
     void viewerWindowsHoldNoRestrictedWell();
@@ -250,6 +264,14 @@ private:
     // The county wells the viewer may not see.
     QStringList RestrictedWells() const;
     void StartProgram(const QString& user, const QString& password, const QString& documentPath);
+    XMapFolder* AerialFolder() const;
+    QStringList AerialNames() const;
+    // Once the tiles of the view's level are all in: whether most of those
+    // on the screen show the middle of their own picture at their middle
+    // (a stream or a well may lie over some).
+    bool AerialTilesShown(XTiledMapItem* item, QString* why) const;
+    // The photographs on the map before the save.
+    QStringList m_aerials;
     void EndProgram();
 };
 
@@ -307,6 +329,176 @@ void TestJourney::signInAndChooseProject()
     QVERIFY(window->fileMenu()->fileSwitchProjectAction->isEnabled());
     QVERIFY(window->fileMenu()->fileProjectMemberAction->isEnabled());
     p.Shot(QStringLiteral("signed-in"));
+}
+
+XMapFolder* TestJourney::AerialFolder() const
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    return tree ? qobject_cast<XMapFolder*>(tree->Folder(XObjectList::MapFolderRow)) : nullptr;
+}
+
+QStringList TestJourney::AerialNames() const
+{
+    QStringList names;
+    if (XMapFolder* folder = AerialFolder())
+        for (XTiledMapItem* item : folder->Photos())
+            names << item->text(0);
+    return names;
+}
+
+bool TestJourney::AerialTilesShown(XTiledMapItem* item, QString* why) const
+{
+    ZTiledMapData* data = item->TiledMap();
+    const int level = data->LevelForView();
+    if (level < 0) {
+        *why = QStringLiteral("the view does not draw %1").arg(item->text(0));
+        return false;
+    }
+    vtkRenderer* renderer = p.Canvas()->GetRenderer();
+    const QImage map = p.Canvas()->GrabImage();
+    int checked = 0, matching = 0;
+    for (int t : item->Tiles()->TileVisualNumbers()) {
+        VMapTile* visual = item->Tiles()->TileVisual(t);
+        if (visual->Tile()->level != level)
+            continue;
+        double bounds[6];
+        visual->Surface()->GetBounds(bounds);
+        renderer->SetWorldPoint((bounds[0] + bounds[1]) / 2, (bounds[2] + bounds[3]) / 2, bounds[4], 1.0);
+        renderer->WorldToDisplay();
+        double display[3];
+        renderer->GetDisplayPoint(display);
+        const QPoint at(int(display[0]), map.height() - 1 - int(display[1]));
+        if (!map.rect().adjusted(10, 10, -10, -10).contains(at))
+            continue;
+        const QImage& picture = visual->Tile()->image;
+        const QColor want(picture.pixel(picture.width() / 2, picture.height() / 2));
+        const QColor got(map.pixel(at));
+        ++checked;
+        if (qAbs(want.red() - got.red()) + qAbs(want.green() - got.green()) + qAbs(want.blue() - got.blue()) <= 90)
+            ++matching;
+    }
+    if (checked == 0 || matching * 10 < checked * 8) {
+        *why = QStringLiteral("%1 of %2 tiles of level %3 on the screen show their picture")
+                   .arg(matching)
+                   .arg(checked)
+                   .arg(level);
+        return false;
+    }
+    return true;
+}
+
+void TestJourney::defaultAerialPhotoFillsIn()
+{
+    QVERIFY(p.program);
+    XMapFolder* folder = AerialFolder();
+    QVERIFY(folder);
+    // The project's photographs marked DefaultOn, and only those.
+    const QStringList expected = p.Rows(QStringLiteral(
+        "select a.Name from AerialPhoto as a, ProjectAerialPhoto as pa where a.AerialPhotoID = pa.AerialPhotoID "
+        "and pa.ProjectID = 1 and a.DefaultOn = 1 order by a.Layer, a.AerialPhotoID"));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(AerialNames(), expected);
+    QVERIFY(folder->IsChecked());
+    QVERIFY(folder->isExpanded());
+    XTiledMapItem* item = folder->Photos().first();
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    // The tiles of the view's level come from the service, one by one, until
+    // none is outstanding.
+    QTRY_VERIFY_WITH_TIMEOUT(item->Tiles()->TileVisualCount() > 0 && item->TiledMap()->Pending() == 0, 60000);
+    QString why;
+    QVERIFY2(AerialTilesShown(item, &why), qPrintable(why));
+    p.Shot(QStringLiteral("aerial-photo"));
+
+    // The project's monitoring points lie above the photograph: switched
+    // off, they leave the map inside it changed.
+    auto* shapes = qobject_cast<XShapeFolder*>(XTreeState::Current().tree->Folder(XObjectList::ShapeFolderRow));
+    QVERIFY(shapes);
+    XShapeItem* points = nullptr;
+    for (XShapeItem* layer : shapes->Layers())
+        if (layer->text(0).endsWith(QStringLiteral("monitoring points")))
+            points = layer;
+    QVERIFY(points && points->IsChecked());
+    vtkRenderer* renderer = p.Canvas()->GetRenderer();
+    QRect photo;
+    for (int t : item->Tiles()->TileVisualNumbers()) {
+        double bounds[6];
+        item->Tiles()->TileVisual(t)->Surface()->GetBounds(bounds);
+        for (int corner = 0; corner < 4; ++corner) {
+            renderer->SetWorldPoint(bounds[corner & 1], bounds[2 + (corner >> 1)], bounds[4], 1.0);
+            renderer->WorldToDisplay();
+            double display[3];
+            renderer->GetDisplayPoint(display);
+            photo |= QRect(int(display[0]), int(display[1]), 1, 1);
+        }
+    }
+    photo = photo.adjusted(4, 4, -4, -4);
+    const QImage on = p.Canvas()->GrabImage();
+    points->SetChecked(false, true);
+    const QImage off = p.Canvas()->GrabImage();
+    points->SetChecked(true, true);
+    int changed = 0;
+    for (int y = photo.top(); y <= photo.bottom(); ++y)
+        for (int x = photo.left(); x <= photo.right(); ++x) {
+            const QPoint at(x, on.height() - 1 - y);
+            if (on.rect().contains(at) && off.rect().contains(at) && on.pixel(at) != off.pixel(at))
+                ++changed;
+        }
+    QVERIFY2(changed > 20, qPrintable(QStringLiteral("%1 pixels inside the photograph changed").arg(changed)));
+}
+
+void TestJourney::aerialPhotosChosenInTheDialog()
+{
+    QVERIFY(p.program);
+    XMapFolder* folder = AerialFolder();
+    QVERIFY(folder);
+    const QString shown = AerialNames().value(0);
+    // A photograph the project does not show by default, in map coordinates.
+    const QString chosen = p.Rows(QStringLiteral(
+        "select a.Name from AerialPhoto as a, ProjectAerialPhoto as pa where a.AerialPhotoID = pa.AerialPhotoID "
+        "and pa.ProjectID = 1 and a.DefaultOn = 0 and a.CoordinateSystemID = 6 order by a.AerialPhotoID")).value(0);
+    QVERIFY(!shown.isEmpty() && !chosen.isEmpty());
+    QString title;
+    QStringList ticked;
+    qmxtest::WhenShown<XMapSelectionDialog>([&](XMapSelectionDialog* dialog) {
+        title = dialog->windowTitle();
+        XPropertyTableWidget* table = dialog->Table();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QTableWidgetItem* name = table->item(row, 2);
+            QTableWidgetItem* box = table->item(row, 1);
+            if (!name || !box)
+                continue;
+            if (box->checkState() == Qt::Checked)
+                ticked << name->text();
+            if (name->text() == chosen)
+                box->setCheckState(Qt::Checked);
+            if (name->text() == shown)
+                box->setCheckState(Qt::Unchecked);
+        }
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK"))
+                button->click();
+    });
+    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add/Remove...")}), qPrintable(p.why));
+    QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 20000);
+    QCOMPARE(title, QStringLiteral("Aerial Photos"));
+    // The photograph on the map is offered ticked.
+    QCOMPARE(ticked, QStringList{shown});
+    QTRY_COMPARE_WITH_TIMEOUT(AerialNames(), QStringList{chosen}, 20000);
+    QVERIFY(folder->IsChecked());
+    XTiledMapItem* item = folder->Photos().first();
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    // Its tiles in the view come without a move of the map.
+    QTRY_VERIFY_WITH_TIMEOUT(item->Tiles()->TileVisualCount() > 0 && item->TiledMap()->Pending() == 0, 60000);
+    QString why;
+    QVERIFY2(AerialTilesShown(item, &why), qPrintable(why));
+    // The map shows the whole photograph: "Zoom to Aerial Photo ".
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to Aerial Photo ")}), qPrintable(p.why));
+    QTRY_VERIFY_WITH_TIMEOUT(item->Tiles()->TileVisualCount() > 0 && item->TiledMap()->Pending() == 0, 60000);
+    QVERIFY2(AerialTilesShown(item, &why), qPrintable(why));
+    m_aerials = AerialNames();
+    p.Shot(QStringLiteral("aerial-photo-chosen"));
+    // Back to the project for the wells.
+    QVERIFY2(p.MainMenu({QStringLiteral("View"), QStringLiteral("Zoom to Project")}), qPrintable(p.why));
 }
 
 void TestJourney::importWellsThroughTheDialog()
@@ -950,6 +1142,25 @@ void TestJourney::reopenShowsTheSameWells()
     // Display preferences are the user's, not the document's.
     QVERIFY(!p.state->documentModified);
     p.Shot(QStringLiteral("preferences-changed"));
+}
+
+void TestJourney::reopenDrawsTheChosenAerialPhoto()
+{
+    QVERIFY(p.program);
+    QVERIFY(!m_aerials.isEmpty());
+    QCOMPARE(AerialNames(), m_aerials);
+    XTiledMapItem* item = AerialFolder()->Photos().first();
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    // The view was saved elsewhere: back to the photograph.
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to Aerial Photo ")}), qPrintable(p.why));
+    QTRY_VERIFY_WITH_TIMEOUT(item->Tiles()->TileVisualCount() > 0 && item->TiledMap()->Pending() == 0, 60000);
+    QString why;
+    QVERIFY2(AerialTilesShown(item, &why), qPrintable(why));
+    p.Shot(QStringLiteral("aerial-photo-reopened"));
+    // The zoom changed the document: saved, it asks nothing when the
+    // project changes.
+    QVERIFY2(p.MainMenu({QStringLiteral("File"), QStringLiteral("Save")}), qPrintable(p.why));
+    QVERIFY(!p.state->documentModified);
 }
 
 void TestJourney::switchProjectListsItsPeriods()

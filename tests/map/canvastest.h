@@ -55,7 +55,11 @@ public:
         if (onUpdateLayerItems)
             onUpdateLayerItems();
     }
-    void UpdateTileLayers() override { calls << QStringLiteral("UpdateTileLayers"); }
+    void UpdateTileLayers() override
+    {
+        calls << QStringLiteral("UpdateTileLayers");
+        stopAtTileUpdate << XMapState::IsStopLoading();
+    }
     void DropAerialTiles() override { calls << QStringLiteral("DropAerialTiles"); }
     bool CurrentProjectExtent(double& xmin, double& ymin, double& xmax, double& ymax) override
     {
@@ -86,6 +90,8 @@ public:
     int zoomSteps = 80;
     // The stop-loading flag reads as set after this many checks (-1: never).
     int stopAfterChecks = -1;
+    // The stop-loading flag as each UpdateTileLayers found it.
+    QList<bool> stopAtTileUpdate;
     mutable int checks = 0;
 
 private:

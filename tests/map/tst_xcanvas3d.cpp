@@ -159,6 +159,7 @@ private slots:
     void stopLoadingEndsAFlight();
     void refreshRendersOnce();
     void zoomToVisibleProps();
+    void zoomToASmallDeepLayerLeavesRoomAbove();
     void enterAndLeave();
 
 private:
@@ -583,6 +584,32 @@ void TestXCanvas3D::zoomToVisibleProps()
     const QImage image = Grab(QStringLiteral("xcanvas3d_visible_props"));
     QVERIFY(!image.isNull());
     far.RemoveFromRenderer(m_canvas->GetRenderer(), false);
+}
+
+// Zoomed to one small prop deep down (a base map's first tile), the map
+// still shows the layers that come later above it.
+void TestXCanvas3D::zoomToASmallDeepLayerLeavesRoomAbove()
+{
+    ShowAt(0.0, 0.0, 10.0);
+    vtkRenderer* renderer = m_canvas->GetRenderer();
+    ZObjectData deepData, laterData;
+    SquaresVisual deep(&deepData, {ZPoint3D(0.0, 0.0, -24000)}, 75.0, Qt::blue);
+    deep.Create(false, 1);
+    deep.AddToRenderer(renderer, false);
+    m_canvas->ZoomToVisibleProps();
+    SquaresVisual later(&laterData, {ZPoint3D(0.0, 0.0, -22000)}, 10.0, Qt::red);
+    later.Create(false, 1);
+    later.AddToRenderer(renderer, false);
+    renderer->ResetCameraClippingRange();
+    m_canvas->GetRenderWindow()->Render();
+    const QImage image = Grab(QStringLiteral("xcanvas3d_small_deep_layer"));
+    QVERIFY(!image.isNull());
+    const QPoint centre(kWidth / 2, kHeight / 2);
+    QVERIFY2(IsRed(image.pixel(centre)), qPrintable(Describe(image.pixel(centre))));
+    const QPoint beside = centre + QPoint(kWidth / 4, 0);
+    QVERIFY2(IsBlue(image.pixel(beside)), qPrintable(Describe(image.pixel(beside))));
+    later.RemoveFromRenderer(renderer, false);
+    deep.RemoveFromRenderer(renderer, false);
 }
 
 void TestXCanvas3D::enterAndLeave()

@@ -166,6 +166,7 @@ void TestXInteractorStyleTrackball::init()
     m_canvas->SetView(0, 0, 1000);
     m_style->Update();
     m_state->calls.clear();
+    m_state->stopAtTileUpdate.clear();
     m_feature->moves.clear();
     m_view->moves.clear();
 }
@@ -327,6 +328,12 @@ void TestXInteractorStyleTrackball::keyPans()
              qPrintable(QStringLiteral("%1, %2").arg(shown.x()).arg(shown.y())));
     QVERIFY(m_style->IsUpdatePending());
     QTRY_COMPARE_WITH_TIMEOUT(m_state->Count(QStringLiteral("UpdateLayerItems")), 1, kWait);
+    // The tile layers load the new view: the abort before their update
+    // does not stay in force.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_style->IsBasemapUpdatePending(), kWait);
+    QVERIFY(!m_state->stopAtTileUpdate.isEmpty());
+    QVERIFY(!m_state->stopAtTileUpdate.contains(true));
+    QVERIFY(!m_state->XMapState::IsStopLoading());
 }
 
 void TestXInteractorStyleTrackball::clickPicksAndHoverShowsLabel()

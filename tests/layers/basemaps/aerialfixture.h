@@ -9,11 +9,16 @@
 #include "qmxsqlite.h"
 
 #include "layers/basemaps/tiledmapdownloads.h"
+#include "data/xutility.h"
 #include "service/aerialphotodata.h"
 #include "service/dataserviceclient.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
 
 namespace aerialtest {
 
@@ -25,13 +30,65 @@ public:
     QByteArray AerialServiceEndpoint() const override { return endpoint; }
     DataServiceAccount ServiceAccount() const override { return account; }
     QList<AerialPhotoData>* ProjectAerialPhotos() override { return &photos; }
+    bool ProjectAerialPhotosLoaded() const override { return photosLoaded; }
+    void SetStopLoading(bool on) override
+    {
+        stop = on;
+        if (downloads)
+            downloads->SetStop(on);
+    }
+    // The view a test gives, else the main renderer's.
+    bool ViewBounds(double& x0, double& y0, double& x1, double& y1) const override
+    {
+        if (!hasView)
+            return XBaseMapsState::ViewBounds(x0, y0, x1, y1);
+        x0 = view[0];
+        y0 = view[1];
+        x1 = view[2];
+        y1 = view[3];
+        return true;
+    }
+    void SetView(double x0, double y0, double x1, double y1)
+    {
+        hasView = true;
+        view[0] = x0;
+        view[1] = y0;
+        view[2] = x1;
+        view[3] = y1;
+    }
+    void StepProgress(int n) override { progressSteps += n; }
 
     TiledMapDownloads* downloads = nullptr;
+    bool photosLoaded = true;
+    bool hasView = false;
+    double view[4] = {0, 0, 0, 0};
+    int progressSteps = 0;
     QString storePath;
     QByteArray endpoint;
     DataServiceAccount account;
     QList<AerialPhotoData> photos;
 };
+
+// Coordinate systems for tests: every id given is in map coordinates
+// (kind 4), so photographs convert unchanged; none installed with an empty
+// list.
+inline void MapCoordinateSystems(const QList<int>& ids)
+{
+    if (ids.isEmpty()) {
+        XUtility::SetCoordinateSystemLookup({}, {});
+        return;
+    }
+    XUtility::SetCoordinateSystemLookup(
+        [ids](int id, XUtility::CoordinateSystemRecord* record) {
+            if (!ids.contains(id))
+                return false;
+            record->CoordinateSystemId = id;
+            record->ProjectionID = 4;
+            record->DatumID = 1;
+            return true;
+        },
+        [](int) { return QStringLiteral("WGE"); });
+}
 
 // A picture of one colour with the given pixels, as PNG bytes.
 inline QByteArray Png(int size, QRgb fill, const QList<QPair<QPoint, QRgb>>& pixels = {})
@@ -46,6 +103,39 @@ inline QByteArray Png(int size, QRgb fill, const QList<QPair<QPoint, QRgb>>& pix
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// A download client whose every call is held until the test opens the gate
+// (or the threads stop), then answered with a picture, or with nothing when
+// answer is off.
+struct Gate
+{
+    std::atomic<int> calls{0};
+    std::atomic<bool> open{true};
+    std::atomic<bool> answer{true};
+    QSemaphore entered;
+    const TiledMapDownloads* downloads = nullptr;
+};
+
+class GatedClient : public DataServiceClient
+{
+public:
+    explicit GatedClient(Gate& gate) : m_gate(gate) {}
+    Outcome DownloadAerialChunk3(const DataServiceAccount&, const QString&, int, int, int* size,
+                                 QByteArray* content) override
+    {
+        ++m_gate.calls;
+        m_gate.entered.release();
+        while (!m_gate.open && !(m_gate.downloads && m_gate.downloads->Stop()))
+            QThread::msleep(2);
+        static const QByteArray png = Png(16, qRgb(90, 140, 70));
+        *content = m_gate.answer ? png : QByteArray();
+        *size = content->size();
+        return Outcome::Ok;
+    }
+
+private:
+    Gate& m_gate;
+};
 
 // A tile store file with the rows given (key, image bytes), compressed as
 // the store keeps them.

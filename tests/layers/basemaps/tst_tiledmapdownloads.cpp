@@ -21,38 +21,8 @@
 #include <memory>
 
 namespace {
-// What every client of a test's threads shares: calls counted, each call
-// held until the test lets it go (or the threads stop), then answered with
-// a picture or nothing.
-struct Gate
-{
-    std::atomic<int> calls{0};
-    std::atomic<bool> open{true};
-    std::atomic<bool> answer{true};
-    QSemaphore entered;
-    const TiledMapDownloads* downloads = nullptr;
-};
-
-class GatedClient : public DataServiceClient
-{
-public:
-    explicit GatedClient(Gate& gate) : m_gate(gate) {}
-    Outcome DownloadAerialChunk3(const DataServiceAccount&, const QString&, int, int, int* size,
-                                 QByteArray* content) override
-    {
-        ++m_gate.calls;
-        m_gate.entered.release();
-        while (!m_gate.open && !(m_gate.downloads && m_gate.downloads->Stop()))
-            QThread::msleep(2);
-        static const QByteArray png = aerialtest::Png(16, qRgb(90, 140, 70));
-        *content = m_gate.answer ? png : QByteArray();
-        *size = content->size();
-        return Outcome::Ok;
-    }
-
-private:
-    Gate& m_gate;
-};
+using aerialtest::Gate;
+using aerialtest::GatedClient;
 
 // The photograph's tree item: the completion events it receives.
 class Item : public QObject

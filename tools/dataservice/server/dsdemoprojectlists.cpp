@@ -253,7 +253,10 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
         // Aerial photographs over parts of the project area, in coordinate
         // system 1 (UTM 10 north), 4 (the same with the stored offsets) and
         // 6 (map coordinates), each with its tile pyramid's source picture;
-        // one of 0 levels has none.
+        // one of 0 levels has none. Their layers (1160 to 1180) lie between
+        // the shapefiles' (1100 to 1153) and the base maps' (1190 to 1220),
+        // their finest levels too (each level is drawn one layer higher): a
+        // photograph covers the base map and lies under the shapefiles.
         const double w = project.xmax - project.xmin, h = project.ymax - project.ymin;
         // Two to three photographs, each project's of two or three types.
         const int photos = p == 0 ? 3 : 2;
@@ -279,7 +282,7 @@ bool DsDemoProjectLists::Write(sqlite3* db, const QString& filesFolder, const QL
                         "(?1, ?2, ?3, ?4, 'aerials/', ?18, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, 8, 8, "
                         "?16, 0.25, 262144.0, ?17, ?19)",
                         {photoId, system, name, QStringLiteral("1 m colour orthoimagery, demo"), subfolder, file,
-                         Uid(name), x0 + fe, y0 + fn, x1 + fe, y1 + fn, 24000, 30000, 2000 + k, k == 0 ? 1 : 0,
+                         Uid(name), x0 + fe, y0 + fn, x1 + fe, y1 + fn, 24000, 30000, 1160 + 10 * k, k == 0 ? 1 : 0,
                          QStringLiteral("%1-06-15 12:00:00").arg(2016 + 2 * k + p), levels, photoType,
                          k == 1 ? 0 : 1},
                         error)
