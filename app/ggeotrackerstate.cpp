@@ -1,6 +1,9 @@
 #include "app/ggeotrackerstate.h"
 
 #include "app/gappdata.h"
+#include "app/mainform.h"
+#include "app/preferencesdata.h"
+#include "app/radiusdialog.h"
 
 GGeoTrackerState::GGeoTrackerState(GAppData& app) : GSiteCollectionState(app) {}
 
@@ -31,4 +34,29 @@ bool& GGeoTrackerState::FolderExpanded()
 bool& GGeoTrackerState::FolderChecked()
 {
     return m_app.folderChecked[GAppData::GTSiteFolder];
+}
+
+bool& GGeoTrackerState::LayerFolderExpanded(LayerFolder folder)
+{
+    return m_app.folderExpanded[folder == WellFolder ? GAppData::GTWellFolder : GAppData::GTUSTFolder];
+}
+
+bool& GGeoTrackerState::LayerFolderChecked(LayerFolder folder)
+{
+    return m_app.folderChecked[folder == WellFolder ? GAppData::GTWellFolder : GAppData::GTUSTFolder];
+}
+
+int GGeoTrackerState::SelectionCap() const
+{
+    return m_app.maxSelected;
+}
+
+int GGeoTrackerState::QualityChartSymbolSize() const
+{
+    return gPreferencesData.GWQSymbolSizeID;
+}
+
+bool GGeoTrackerState::AskRadiusInMetres(double* metres) const
+{
+    return RadiusDialog::AskRadiusInMetres(m_app.mainWindow, metres);
 }

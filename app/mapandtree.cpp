@@ -11,6 +11,8 @@
 #include "layers/wqp/xnwqmcsitefolder.h"
 #include "layers/geotracker/xessitefolder.h"
 #include "layers/geotracker/xgtsitefolder.h"
+#include "layers/geotracker/xgtustfolder.h"
+#include "layers/geotracker/xgtwellfolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
 #include "layers/crosssection/xsectionviewerdialog.h"
@@ -383,6 +385,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XWeatherStationFolder::Register();
     XGTSiteFolder::Register();
     XESSiteFolder::Register();
+    XGTUSTFolder::Register();
+    XGTWellFolder::Register();
     XNWISWellFolder::Register();
     XNWISStationFolder::Register();
     XNWQMCSiteFolder::Register();

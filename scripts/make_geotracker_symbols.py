@@ -2,7 +2,7 @@
 """Draws the cleanup-site symbols as 32 x 32 PNG files: the GeoTracker types'
 open and closed pictures (a closed site's symbol greyed and crossed out) and
 the EnviroStor symbol (white with a dark rim, so that the type colour tints
-it). The open Cleanup Program Site picture (other.png) is the tree's own and
+it) and the monitoring wells' symbol. The open Cleanup Program Site picture (other.png) is the tree's own and
 is not drawn here; its closed twin is."""
 import math
 import sys
@@ -74,6 +74,12 @@ def drop(x, y):
     return math.hypot(x - SIZE / 2, y - SIZE / 2 - 2) < 5 or (abs(x - SIZE / 2) < (y - 8) * 0.4 and 8 < y < 18)
 
 
+def casing(x, y):
+    """A well casing seen from above: a ring round the bore."""
+    d = math.hypot(x - SIZE / 2, y - SIZE / 2)
+    return 4 < d < 7
+
+
 def other(x, y):
     return circle(x, y, 12)
 
@@ -96,6 +102,8 @@ def main(folder):
             png(out / f"{name}.png", draw(shape, fill, mark))
         png(out / f"x_{name}.png", draw(shape, fill, mark, closed=True))
     png(out / "DTSCHazWastePermit.png", draw(lambda x, y: circle(x, y, 13), (255, 255, 255)))
+    # The monitoring wells' symbol.
+    png(out / "monitoringwells.png", draw(lambda x, y: circle(x, y, 12), (40, 110, 210), casing))
 
 
 if __name__ == "__main__":

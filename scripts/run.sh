@@ -82,5 +82,7 @@ status=0
 QMX_SETTING_Service_Endpoint=${QMX_SETTING_Service_Endpoint:-http://$LISTEN/quillservices/dataservice2.asmx} \
 QMX_SETTING_NWIS_WaterServicesAddress=${QMX_SETTING_NWIS_WaterServicesAddress:-http://$WEB_LISTEN} \
 QMX_SETTING_WQP_Address=${QMX_SETTING_WQP_Address:-http://$WEB_LISTEN} \
+QMX_SETTING_EnviroStor_ReportAddress=${QMX_SETTING_EnviroStor_ReportAddress:-http://$WEB_LISTEN} \
+QMX_SETTING_GeoTracker_ReportAddress=${QMX_SETTING_GeoTracker_ReportAddress:-http://$WEB_LISTEN} \
   "$BUILD_DIR/bin/quillmere-explorer" "$@" || status=$?
 exit "$status"

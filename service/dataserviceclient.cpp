@@ -1,6 +1,10 @@
 #include "service/dataserviceclient.h"
 
 #include "service/dataserviceclientcall.h"
+#include "service/dataservicegtwells.h"
+
+#include <QHash>
+#include <QMutex>
 
 #include <climits>
 
@@ -13,15 +17,6 @@ qint64 TimeoutMs(int value)
     if (value > 0)
         return qint64(value) * 1000;
     return -qint64(value) / 1000;
-}
-
-int SoapTimeout(qint64 ms)
-{
-    if (ms <= 0)
-        return 0;
-    if (ms >= INT_MAX / 1000)
-        return int(qMin<qint64>(ms / 1000, INT_MAX)); // whole seconds
-    return int(-ms * 1000);
 }
 } // namespace
 
@@ -1069,3 +1064,74 @@ Outcome DataServiceClient::GetDataMap(const DataServiceAccount& account, const D
                                s.maxPerforation = e.maxPerforation;
                            }));
 }
+
+// --- GeoTracker monitoring wells and permitted tanks ----------------------------------
+
+namespace DataServiceGTWells {
+
+namespace {
+QMutex& StandInLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QHash<const DataServiceClient*, StandIn*>& StandIns()
+{
+    static QHash<const DataServiceClient*, StandIn*> standIns;
+    return standIns;
+}
+
+StandIn* StandInOf(const DataServiceClient* client)
+{
+    QMutexLocker locker(&StandInLock());
+    return StandIns().value(client, nullptr);
+}
+} // namespace
+
+StandIn::~StandIn() = default;
+
+void Install(const DataServiceClient* client, StandIn* standIn)
+{
+    QMutexLocker locker(&StandInLock());
+    if (standIn)
+        StandIns().insert(client, standIn);
+    else
+        StandIns().remove(client);
+}
+
+Outcome GetGeoTrackerWells5GZip(DataServiceClient& client, const DataServiceAccount& account,
+                                const DataServiceClient::SiteBox& box, int minValueCountGWL, int minValueCountGWQ,
+                                int startingRecord, int requestedChunkSize, QByteArray* payload)
+{
+    if (StandIn* standIn = StandInOf(&client))
+        return standIn->Wells(account, box, minValueCountGWL, minValueCountGWQ, startingRecord, requestedChunkSize,
+                              payload);
+    const QByteArray endpoint = client.Endpoint();
+    DataService2SoapProxy proxy;
+    PointLike(proxy, client, endpoint);
+    return Ask(proxy, &DataService2SoapProxy::GetGeoTrackerWells5GZip, account,
+               [&](auto& r) {
+                   SetBox(r, box);
+                   r.MinValueCountGWL = minValueCountGWL;
+                   r.MinValueCountGWQ = minValueCountGWQ;
+                   Page(r, startingRecord, requestedChunkSize);
+               },
+               PayloadInto(payload));
+}
+
+Outcome GetGeoTrackerUST4GZip(DataServiceClient& client, const DataServiceAccount& account,
+                              const DataServiceClient::SiteBox& box, int startingRecord, int requestedChunkSize,
+                              QByteArray* payload)
+{
+    if (StandIn* standIn = StandInOf(&client))
+        return standIn->Tanks(account, box, startingRecord, requestedChunkSize, payload);
+    const QByteArray endpoint = client.Endpoint();
+    DataService2SoapProxy proxy;
+    PointLike(proxy, client, endpoint);
+    return Ask(proxy, &DataService2SoapProxy::GetGeoTrackerUST4GZip, account,
+               [&](auto& r) { SetBox(r, box); Page(r, startingRecord, requestedChunkSize); },
+               PayloadInto(payload));
+}
+
+} // namespace DataServiceGTWells

@@ -79,6 +79,32 @@ private:
 // out (it may still fail the call), free the reply. Within work that already
 // found the service out of reach (XServiceOutage) nothing is sent; a call
 // that finds it so (a TCP error: refused, timed out, no reply) says so.
+// A time-out in milliseconds in gSOAP's form: none at 0, microseconds as a
+// negative count, whole seconds beyond what that holds.
+inline int SoapTimeout(qint64 ms)
+{
+    if (ms <= 0)
+        return 0;
+    if (ms >= INT_MAX / 1000)
+        return int(qMin<qint64>(ms / 1000, INT_MAX));
+    return int(-ms * 1000);
+}
+
+// A SOAP client of an operation's own (one that must not share the
+// client's), pointed where the client points, with the client's call
+// time-outs; endpoint is client.Endpoint(), kept alive by the caller for as
+// long as the proxy.
+inline void PointLike(DataService2SoapProxy& proxy, const DataServiceClient& client, const QByteArray& endpoint)
+{
+    if (!endpoint.isEmpty())
+        proxy.soap_endpoint = endpoint.constData();
+    const DataServiceClient::Timeouts t = client.CallTimeouts();
+    proxy.connect_timeout = SoapTimeout(t.connect);
+    proxy.send_timeout = SoapTimeout(t.send);
+    proxy.recv_timeout = SoapTimeout(t.receive);
+    proxy.transfer_timeout = SoapTimeout(t.transfer);
+}
+
 // A gSOAP time-out (seconds when positive, microseconds when negative, none
 // at 0) no longer than ms.
 inline int BoundedTimeout(int timeout, qint64 ms)

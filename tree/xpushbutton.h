@@ -17,6 +17,10 @@ public:
     int Row() const { return m_row; }
     int Column() const { return m_column; }
 
+public slots:
+    // The release, reported as a change of the button's cell.
+    void Released();
+
 signals:
     void cellChanged(int row, int column);
 

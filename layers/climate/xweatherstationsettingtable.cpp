@@ -65,31 +65,13 @@ void XWeatherStationSettingTable::ValueChanged(int row, int column)
 {
     ZWeatherStation* data = Data();
     int value = 0;
-    if (!TakeEdit(row, column, data != nullptr, &value) || ApplyLegendRow(kLegendRows, row, value, data->legend, m_site))
+    if (!TakeEdit(row, column, data != nullptr, &value) || ApplyLegendRow(kLegendRows, row, value, data->legend, m_site)
+        || ApplyDrawingRow(row, value, OpacityRow, LayerRow,
+                           {&data->labelField, &data->labelDisplay, &data->opacity, &data->layer}))
         return;
     switch (row) {
     case NameRow:
         Rename();
-        break;
-    case LabelRow:
-        if (value != data->labelField) {
-            data->labelField = value;
-            m_site->Rebuild(true);
-        }
-        break;
-    case LabelDisplayRow:
-        if (value != data->labelDisplay) {
-            data->labelDisplay = value;
-            m_site->Rebuild(true);
-        }
-        break;
-    case OpacityRow:
-        data->opacity = value;
-        m_site->Rebuild(true);
-        break;
-    case LayerRow:
-        data->layer = value;
-        m_site->Rebuild(true);
         break;
     case SymbolSizeRow:
         data->displayParameters.symbolSizeIndex = value;

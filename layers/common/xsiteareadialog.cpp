@@ -77,6 +77,24 @@ XSiteAreaDialog::XSiteAreaDialog(QWidget* parent, const Form& form) : XDialog(pa
 
 XSiteAreaDialog::~XSiteAreaDialog() = default;
 
+void XSiteAreaDialog::StackWithGroup(QWidget* second)
+{
+    if (!gridLayout)
+        return;
+    gridLayout->removeWidget(groupBox);
+    gridLayout->removeItem(horizontalLayout);
+    // The buttons' row outlives the grid, which takes its spacer with it.
+    horizontalLayout->setParent(nullptr);
+    delete gridLayout;
+    gridLayout = nullptr;
+    verticalLayout_2 = new QVBoxLayout(this);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    verticalLayout_2->addWidget(groupBox);
+    verticalLayout_2->addWidget(second);
+    verticalLayout_2->addItem(new QSpacerItem(20, 9, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    verticalLayout_2->addLayout(horizontalLayout);
+}
+
 QString XSiteAreaDialog::Translated(const char* text) const
 {
     return QCoreApplication::translate(m_form.objectName.toLatin1().constData(), text);

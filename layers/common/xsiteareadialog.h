@@ -88,6 +88,10 @@ protected:
     virtual void TakeBox(const Box& box) = 0;
 
     QString Translated(const char* text) const;
+    // A form with a second group under the area: the grid becomes the
+    // vertical box "verticalLayout_2" of the area group, the second group,
+    // the spacer and the buttons.
+    void StackWithGroup(QWidget* second);
 
     Form m_form;
     QGridLayout* gridLayout = nullptr;
@@ -95,4 +99,5 @@ protected:
     QVBoxLayout* verticalLayout = nullptr;
     QLabel* label = nullptr;
     QHBoxLayout* horizontalLayout = nullptr;
+    QVBoxLayout* verticalLayout_2 = nullptr;
 };

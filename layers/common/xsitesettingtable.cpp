@@ -66,6 +66,28 @@ bool XSiteSettingTable::TakeEdit(int row, int column, bool hasData, int* value)
     return *value >= 0;
 }
 
+bool XSiteSettingTable::ApplyDrawingRow(int row, int value, int opacityRow, int layerRow, const DrawingFields& fields)
+{
+    if (!m_site)
+        return false;
+    if (row == LabelRow || row == LabelDisplayRow) {
+        qint32* field = row == LabelRow ? fields.labelField : fields.labelDisplay;
+        if (*field != value) {
+            *field = value;
+            m_site->Rebuild(true);
+        }
+    } else if (row == opacityRow) {
+        *fields.opacity = value;
+        m_site->Rebuild(true);
+    } else if (row == layerRow) {
+        *fields.layer = value;
+        m_site->Rebuild(true);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool XSiteSettingTable::TakeTypedName(int nameRow, QString* name, const QString& notUnique)
 {
     const QTableWidgetItem* cell = item(nameRow, 1);

@@ -73,6 +73,19 @@ protected:
     void FillDisplayLabelRow(int row, int labelDisplay);
     // "Opacity" (0 to 100) and "Layer" (the drawing level, 1000 to 2000).
     void FillOpacityAndLayerRows(int opacityRow, int layerRow, double opacity, int layer);
+    // What a map layer's pane keeps of how its symbols are drawn: the
+    // label field and when labels show, the opacity and the drawing layer.
+    struct DrawingFields
+    {
+        qint32* labelField = nullptr;
+        qint32* labelDisplay = nullptr;
+        double* opacity = nullptr;
+        qint32* layer = nullptr;
+    };
+    // An edit of the label rows (a change only), the opacity row or the
+    // layer row into its field, and the collection redrawn; false for any
+    // other row.
+    bool ApplyDrawingRow(int row, int value, int opacityRow, int layerRow, const DrawingFields& fields);
     // An edit of a value cell taken: the document marked modified and
     // *value the row's editor value. False for another column, without the
     // data object or the collection, or for a row without an editor.

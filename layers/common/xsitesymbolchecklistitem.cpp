@@ -21,8 +21,10 @@ XObjectItem* XSiteSymbolCheckListItem::AsObjectItem()
 
 void XSiteSymbolCheckListItem::ShowContextMenu()
 {
+    // An entry without a group menu shows none.
     std::unique_ptr<QMenu> menu(BuildContextMenu());
-    menu->exec(QCursor::pos());
+    if (menu)
+        menu->exec(QCursor::pos());
 }
 
 void XSiteSymbolCheckListItem::MakeCurrent()

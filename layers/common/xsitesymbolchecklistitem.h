@@ -27,7 +27,7 @@ public:
     void ShowContextMenu() override;
     void MakeCurrent() override;
 
-    // The group menu, built anew; the caller runs and deletes it.
+    // The group menu, built anew (null: none); the caller runs and deletes it.
     virtual QMenu* BuildContextMenu() = 0;
 
     XSiteCollectionItem* Owner() const { return m_owner; }

@@ -6,6 +6,8 @@
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "map/zpoint3d.h"
+#include "tree/xobjectitem.h"
+#include "tree/xpropertytablewidget.h"
 
 #include <QHash>
 #include <QStringList>
@@ -25,6 +27,11 @@ VCleanupSites::VCleanupSites(XMapItem* item, ZCleanupSiteData* data) : VSiteVisu
 }
 
 VCleanupSites::~VCleanupSites() = default;
+
+const double* VCleanupSites::LabelColour() const
+{
+    return kLabelColour;
+}
 
 double VCleanupSites::Depth() const
 {
@@ -100,7 +107,7 @@ void VCleanupSites::BuildGroups()
             continue;
         if (labels && font)
             AddTextLabels(m_collections[3], texts[g], places[g], s, *font, FontTexture(state.LabelFontImage()),
-                          kLabelColour, m_data->opacity / 100.0);
+                          LabelColour(), m_data->opacity / 100.0);
         AddClassSquares(groups[g].id, ids[g], centres[g], z, h, groups[g].texture, groups[g].colour, m_data->opacity,
                         false);
     }
@@ -119,7 +126,7 @@ void VCleanupSites::HighlightFeature(QString featureId, bool render)
         return;
     double x = 0, y = 0;
     Position(site, &x, &y);
-    MarkSite(true, ZPoint3D(x, y, Depth()), (SizeFactor() + 1) * 2 * Scale(),
+    MarkSite(true, ZPoint3D(x, y, Depth()), PickHalfSide(Scale()),
              Texture(XGeoTrackerState::Current().PickMarkerImage()), kWhite, 0.95, render);
 }
 
@@ -143,4 +150,11 @@ bool VCleanupSites::ShowFeatureLabel(QString featureId)
     const double s = std::max(0.1, u);
     return LabelSite(text, ZPoint3D(x + HoverOffset(u, s), y + 10 * s, Depth()), s, *font,
                      FontTexture(state.LabelFontImage()), kYellow, m_data->opacity / 100.0, true);
+}
+
+void VCleanupSites::ShowFeatureProperties(QString featureId)
+{
+    auto* owner = dynamic_cast<XObjectItem*>(GetOwnerItem());
+    if (owner && owner->PropertyPane())
+        owner->PropertyPane()->ShowFeature(featureId);
 }

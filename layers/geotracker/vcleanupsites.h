@@ -41,6 +41,8 @@ public:
     QString GetFeatureID(vtkProp* prop, int cellId) override;
     void HighlightFeature(QString featureId, bool render) override;
     bool ShowFeatureLabel(QString featureId) override;
+    // The owner's property pane shows the site.
+    void ShowFeatureProperties(QString featureId) override;
 
     // The label of a site: its name, simplified, when the label field is
     // the name; empty otherwise.
@@ -65,6 +67,10 @@ protected:
     virtual double SizeFactor() const = 0;
     // The hover label's x offset from the site.
     virtual double HoverOffset(double unitsPerPixel, double scale) const = 0;
+    // The persistent labels' colour: light green by default.
+    virtual const double* LabelColour() const;
+    // The pick marker's half side at the symbol scale.
+    virtual double PickHalfSide(double scale) const { return (SizeFactor() + 1) * 2 * scale; }
 
 private:
     void BuildGroups();

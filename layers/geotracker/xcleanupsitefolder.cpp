@@ -15,6 +15,11 @@ const XRememberedFolder::FlagPlace kFlags{[]() -> bool& { return XGeoTrackerStat
 
 XCleanupSiteFolder::XCleanupSiteFolder(XFolder* parent, const QString& name) : XSiteFolder(parent, name, kFlags) {}
 
+XCleanupSiteFolder::XCleanupSiteFolder(XFolder* parent, const QString& name, FlagPlace place, int typeId)
+    : XSiteFolder(parent, name, place), m_typeId(typeId)
+{
+}
+
 XCleanupSiteFolder::~XCleanupSiteFolder() = default;
 
 void XCleanupSiteFolder::AddLayer(ZCleanupSiteData* data, XCleanupSiteDialog* dialog,

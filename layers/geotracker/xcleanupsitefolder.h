@@ -23,10 +23,12 @@ public:
     static constexpr int kTypeId = 3010;
     ~XCleanupSiteFolder() override;
 
-    int TypeId() override { return kTypeId; }
+    int TypeId() override { return m_typeId; }
 
 protected:
     XCleanupSiteFolder(XFolder* parent, const QString& name);
+    // A folder of another type id that keeps its flags where place says.
+    XCleanupSiteFolder(XFolder* parent, const QString& name, FlagPlace place, int typeId);
 
     // Runs the area dialog (main window as parent, non-modal) on the data
     // object; on OK the item is made and kept when it built. The dialog and
@@ -34,4 +36,7 @@ protected:
     // it.
     void AddLayer(ZCleanupSiteData* data, XCleanupSiteDialog* dialog,
                   const std::function<XCleanupSiteItem*(ZCleanupSiteData*)>& makeItem, const QString& logName);
+
+private:
+    int m_typeId = kTypeId;
 };

@@ -3,6 +3,7 @@
 #include "charts/attributetabledialog.h"
 #include "data/xmessagesink.h"
 #include "layers/geotracker/vcleanupsites.h"
+#include "layers/geotracker/xcleanupsymbolchecklistitem.h"
 #include "layers/geotracker/zcleanupsitedata.h"
 #include "map/vsitevisual.h"
 #include "map/xmapstate.h"
@@ -15,7 +16,12 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
-XCleanupSiteItem::XCleanupSiteItem(XFolder* folder, const QString& text) : XSiteCollectionItem(folder, text, 0) {}
+XCleanupSiteItem::XCleanupSiteItem(XFolder* folder, const QString& text) : XCleanupSiteItem(folder, text, 0) {}
+
+XCleanupSiteItem::XCleanupSiteItem(XFolder* folder, const QString& text, int viewerCount)
+    : XSiteCollectionItem(folder, text, viewerCount)
+{
+}
 
 XCleanupSiteItem::~XCleanupSiteItem()
 {
@@ -43,10 +49,10 @@ void XCleanupSiteItem::NewLayer(ZCleanupSiteData* data, const QString& text)
     case Outcome::Stopped:
         return;
     case Outcome::Failed:
-        XMessageSink::Show(XMessageSink::Warning, NotFetchedText(), XTreeState::Current().AppTitle());
+        XMessageSink::Show(XMessageSink::Warning, NotFetchedMessage(), XTreeState::Current().AppTitle());
         return;
     default:
-        XMessageSink::Show(XMessageSink::Warning, NoSitesText(), XTreeState::Current().AppTitle());
+        XMessageSink::Show(XMessageSink::Warning, NoSitesMessage(), XTreeState::Current().AppTitle());
     }
 }
 
@@ -58,7 +64,7 @@ void XCleanupSiteItem::RestoreLayer(ZCleanupSiteData* restored)
         return;
     m_sites = restored;
     restored->showProgress = false;
-    const bool loaded = restored->LoadData() && SiteTotal() > 0;
+    const bool loaded = LoadRestored(restored) && SiteTotal() > 0;
     restored->showProgress = true;
     if (loaded) {
         BuildRestoredCollection(true);
@@ -77,7 +83,7 @@ void XCleanupSiteItem::RestoreLayer(ZCleanupSiteData* restored)
     restored->addedToMap = shown;
     SetTextQuietly(restored->name);
     SetValid(true);
-    XMessageSink::Show(XMessageSink::Warning, KeptText(restored->name), XTreeState::Current().AppTitle());
+    XMessageSink::Show(XMessageSink::Warning, KeptMessage(restored->name), XTreeState::Current().AppTitle());
 }
 
 void XCleanupSiteItem::Hide(bool render)
@@ -104,20 +110,36 @@ void XCleanupSiteItem::RemovePickHighlight(bool render)
     VSiteVisual::RemovePickHighlight(render);
 }
 
+void XCleanupSiteItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
+{
+    auto* type = dynamic_cast<XCleanupSymbolCheckListItem*>(child);
+    if (!type) {
+        XSiteCollectionItem::SetLegendChildChecked(child, checked);
+        return;
+    }
+    type->SetReady(false);
+    type->SetChecked(checked, true);
+    type->SetReady(true);
+}
+
 // --- Menu ------------------------------------------------------------------------
 
 QMenu* XCleanupSiteItem::BuildContextMenu()
 {
     auto* menu = new QMenu;
     const bool visible = IsChecked() && AllAncestorsChecked();
+    const MenuTexts texts = ContextMenuTexts();
     AddMenuEntry(menu, "Show All Items", ":/images/show.png", this, SLOT(showAllItems()));
     AddMenuEntry(menu, "Hide All Items", ":/images/hide.png", this, SLOT(hideAllItems()));
     menu->addSeparator();
-    AddMenuEntry(menu, "Open Attribute Table", ":/images/table.png", this, SLOT(OpenAttributeTableSlot()), visible);
-    AddMenuEntry(menu, "Export Site Data", ":/images/export.png", this, SLOT(ExportData()));
-    AddMenuEntry(menu, "Export Sites to Shapefile", ":/images/export.png", this, SLOT(ExportToShapefile()));
+    AddMenuEntry(menu, "Open Attribute Table", ":/images/table.png", this, SLOT(OpenAttributeTableSlot()),
+                 visible || !texts.tableNeedsVisible);
+    AddMenuEntry(menu, texts.exportData.toUtf8().constData(), ":/images/export.png", this, SLOT(ExportData()));
+    AddMenuEntry(menu, texts.exportShapefile.toUtf8().constData(), ":/images/export.png", this,
+                 SLOT(ExportToShapefile()));
     menu->addSeparator();
-    AddMenuEntry(menu, "Zoom to All Sites", ":/images/goto.png", this, SLOT(ZoomToAllLocations()), visible);
+    AddMenuEntry(menu, texts.zoom.toUtf8().constData(), ":/images/goto.png", this, SLOT(ZoomToAllLocations()),
+                 visible);
     menu->addSeparator();
     AddTreeEntryTail(menu);
     return menu;

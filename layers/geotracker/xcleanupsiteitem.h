@@ -6,17 +6,18 @@
 // again without progress; kept with its stored record when the service
 // failed, so the next save loses nothing; left out when the service answered
 // without any site), the context menu, picks, the attribute table and the
-// zoom to all sites. The kind gives its data object's sites, its visual and
-// its texts.
+// zoom to all sites, and the type legend entries switched all at once. The
+// kind gives its data object's sites, its visual, its panes, its legend
+// entries and its texts.
 //
 // Library quillmere_geotracker.
 
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/common/xsiteselection.h"
+#include "layers/geotracker/zcleanupsitedata.h"
 
 class QMenu;
 class VCleanupSites;
-class ZCleanupSiteData;
 
 class XCleanupSiteItem : public XSiteCollectionItem
 {
@@ -61,9 +62,29 @@ public slots:
 protected:
     XCleanupSiteItem(XFolder* folder, const QString& text);
 
+    // viewerCount: how many viewer kinds the layer keeps one window of.
+    XCleanupSiteItem(XFolder* folder, const QString& text, int viewerCount);
+
     // The kind's constructor runs one of these once its members are set.
     void NewLayer(ZCleanupSiteData* data, const QString& text);
     void RestoreLayer(ZCleanupSiteData* restored);
+    // The restored layer's sites fetched again; false when that did not
+    // complete (its outcome tells why).
+    virtual bool LoadRestored(ZCleanupSiteData* restored) { return restored->LoadData(); }
+    // The user's messages of a layer without sites, by the kind.
+    virtual QString NoSitesMessage() const { return NoSitesText(); }
+    virtual QString NotFetchedMessage() const { return NotFetchedText(); }
+    virtual QString KeptMessage(const QString& name) const { return KeptText(name); }
+    // The texts of the context menu's entries that differ by kind.
+    struct MenuTexts
+    {
+        QString exportData = QStringLiteral("Export Site Data");
+        QString exportShapefile = QStringLiteral("Export Sites to Shapefile");
+        QString zoom = QStringLiteral("Zoom to All Sites");
+        // Whether the attribute table needs the layer shown.
+        bool tableNeedsVisible = true;
+    };
+    virtual MenuTexts ContextMenuTexts() const { return MenuTexts(); }
 
     // The sites in the list, and every site's map position.
     virtual int SiteTotal() const = 0;
@@ -74,6 +95,9 @@ protected:
     bool BuildSiteVisual() override;
     QString PickedSite() const override { return m_lastPicked; }
     void EmitSitePicked(const QString&) override {}
+    // Show and hide all: the types' flags change without a redraw each; the
+    // one redraw follows.
+    void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
     void RemovePickHighlight(bool render) override;
     void ForgetPickedSite() override { m_lastPicked.clear(); }
     // Takes the visual the kind made.

@@ -7,6 +7,18 @@ namespace {
 const int kPageLimit = 1000;
 } // namespace
 
+std::function<bool(RetrieverContext& context, int* count)> XCleanupSiteLoad::CountBySql(const QString& sql)
+{
+    return [sql](RetrieverContext& context, int* count) {
+        QString text;
+        if (!context.QueryValue(sql, &text))
+            return false;
+        bool ok = false;
+        *count = text.trimmed().toInt(&ok, 10);
+        return ok;
+    };
+}
+
 void XCleanupSiteLoad::Fetch()
 {
     RetrieverContext& context = Context();

@@ -31,6 +31,9 @@ public:
 
     // The count: false when it could not be told.
     std::function<bool(RetrieverContext& context, int* count)> count;
+    // A count that is the one value the SQL text answers (an unanswered or
+    // unreadable one is no count, never a count of none).
+    static std::function<bool(RetrieverContext& context, int* count)> CountBySql(const QString& sql);
     // One try of a page: false when the call failed or brought no payload.
     std::function<bool(RetrieverContext& context, int startingRecord, int requestedChunkSize, QByteArray* payload)>
         page;

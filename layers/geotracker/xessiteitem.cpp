@@ -1,9 +1,14 @@
 #include "layers/geotracker/xessiteitem.h"
 
 #include "layers/geotracker/vessite.h"
+#include "layers/geotracker/xessitepropertytable.h"
+#include "layers/geotracker/xessitesettingtable.h"
+#include "layers/geotracker/xessymbolchecklistitem.h"
 #include "layers/geotracker/zessite.h"
 #include "layers/geotracker/xcleanupsitekind.h"
 #include "map/xmapstate.h"
+
+#include <QIcon>
 
 #include <memory>
 
@@ -52,4 +57,23 @@ void XESSiteItem::MakeCurrent()
     if (IsChecked() && XMapState::Get()->pickedOwner == Visual())
         return;
     XCleanupSiteItem::MakeCurrent();
+}
+
+XPropertyTableWidget* XESSiteItem::CreateSettingPane(QWidget* dock)
+{
+    return new XESSiteSettingTable(this, m_data, dock);
+}
+
+XPropertyTableWidget* XESSiteItem::CreatePropertyPane(QWidget* dock)
+{
+    return new XESSitePropertyTable(this, m_data, dock);
+}
+
+void XESSiteItem::BuildLegendChildren()
+{
+    XCleanupSiteKind::BuildLegendChildren(this, m_data, ESParameters::TypeCount, [this](int t) {
+        auto* child = new XESSymbolCheckListItem(t, this, &m_data->parameters, ESParameters::TypeName(t));
+        child->setIcon(0, QIcon(XESSymbolCheckListItem::Swatch(t)));
+        return child;
+    });
 }

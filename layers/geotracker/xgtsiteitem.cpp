@@ -1,9 +1,14 @@
 #include "layers/geotracker/xgtsiteitem.h"
 
 #include "layers/geotracker/vgtsite.h"
+#include "layers/geotracker/xgtsitepropertytable.h"
+#include "layers/geotracker/xgtsitesettingtable.h"
+#include "layers/geotracker/xgtsymbolchecklistitem.h"
 #include "layers/geotracker/zgtsite.h"
 #include "layers/geotracker/xcleanupsitekind.h"
 #include "map/xmapstate.h"
+
+#include <QIcon>
 
 #include <memory>
 
@@ -45,4 +50,23 @@ void XGTSiteItem::AddPositions(XSiteSelection::ZoomExtent& extent) const
 void XGTSiteItem::ExportToShapefile()
 {
     XCleanupSiteKind::ExportToShapefile(m_data);
+}
+
+XPropertyTableWidget* XGTSiteItem::CreateSettingPane(QWidget* dock)
+{
+    return new XGTSiteSettingTable(this, m_data, dock);
+}
+
+XPropertyTableWidget* XGTSiteItem::CreatePropertyPane(QWidget* dock)
+{
+    return new XGTSitePropertyTable(this, m_data, dock);
+}
+
+void XGTSiteItem::BuildLegendChildren()
+{
+    XCleanupSiteKind::BuildLegendChildren(this, m_data, GTParameters::TypeCount, [this](int t) {
+        auto* child = new XGTSymbolCheckListItem(t, this, &m_data->parameters, ZGTSite::TypeName(t));
+        child->setIcon(0, QIcon(GTParameters::ImagePath(t, false)));
+        return child;
+    });
 }

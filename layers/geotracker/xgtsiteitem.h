@@ -31,8 +31,12 @@ public:
 public slots:
     void ExportToShapefile() override;
 
+    void BuildLegendChildren() override;
+
 protected:
     void MakeSiteVisual() override;
+    XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
+    XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
     int SiteTotal() const override;
     void AddPositions(XSiteSelection::ZoomExtent& extent) const override;
     QString AttributeTitle() const override { return QStringLiteral("GeoTracker Site Attributes ["); }

@@ -3,6 +3,7 @@
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
 #include "layers/common/xsitetsvexport.h"
+#include "layers/geotracker/gtparameters.h"
 #include "layers/geotracker/xgeotrackerstate.h"
 
 #include <QByteArray>
@@ -156,4 +157,71 @@ void ZCleanupSiteData::TakeStored(const Stored& stored)
     unreadSectionFlag = stored.sections[2];
     siteDataSectionOpen = stored.sections[3];
     queryPolygon = stored.polygon;
+}
+
+QString ZCleanupSiteData::InBox(double minLon, double maxLon, double minLat, double maxLat)
+{
+    // Every digit a double holds: the count covers exactly the pages' box.
+    const auto bound = [](double value) { return QString::number(value, 'g', 17); };
+    return QStringLiteral("longitude >= %1 and longitude <= %2 and latitude >= %3 and latitude <= %4")
+        .arg(bound(minLon), bound(maxLon), bound(minLat), bound(maxLat));
+}
+
+void ZCleanupSiteData::WriteGeoTrackerRecord(QDataStream& out, qint32 leading, GTParameters& parameters)
+{
+    version = QStringLiteral("1.03");
+    WriteHead(out);
+    out << leading << labelDisplay << qint32(0);
+    WriteBox(out);
+    out << timePeriodStart << timePeriodEnd;
+    out << layer;
+    WriteSections(out);
+    WritePolygon(out, queryPolygon);
+    out << labelField;
+    parameters.version = QStringLiteral("1.00");
+    // The count always tells the list that follows.
+    parameters.flagCount = parameters.visible.size();
+    out << parameters.version << parameters.symbolSizeIndex << parameters.flagCount;
+    WriteFlags(out, parameters.visible);
+}
+
+bool ZCleanupSiteData::ReadGeoTrackerRecord(QDataStream& in, qint32* leading, GTParameters& parameters)
+{
+    QString readVersion;
+    if (!ReadHead(in, &readVersion))
+        return false;
+    const double number = VersionNumber(readVersion);
+    qint32 readLeading = 0, readLabelDisplay = 0, zero = 0;
+    in >> readLeading >> readLabelDisplay >> zero;
+    if (!XStreamLists::AtLeast(number, 1.03))
+        readLabelDisplay = 1;
+    Stored stored;
+    ReadBox(in, stored);
+    QDateTime start, end;
+    in >> start >> end;
+    in >> stored.layer;
+    ReadSections(in, stored);
+    if (XStreamLists::AtLeast(number, 1.01))
+        ReadPolygon(in, stored.polygon);
+    qint32 readLabelField = labelField;
+    if (XStreamLists::AtLeast(number, 1.02))
+        in >> readLabelField;
+    QString parametersVersion;
+    qint32 sizeIndex = 0, storedCount = 0; // the list's own count is the one used
+    in >> parametersVersion >> sizeIndex >> storedCount;
+    ReadFlags(in, stored);
+    if (in.status() != QDataStream::Ok)
+        return false;
+    version = readVersion;
+    *leading = readLeading;
+    labelDisplay = readLabelDisplay;
+    timePeriodStart = start;
+    timePeriodEnd = end;
+    TakeStored(stored);
+    labelField = readLabelField;
+    parameters.version = parametersVersion;
+    parameters.symbolSizeIndex = sizeIndex;
+    parameters.TakeVisible(stored.flags);
+    parameters.flagCount = parameters.visible.size();
+    return true;
 }

@@ -23,6 +23,7 @@
 
 #include <functional>
 
+class GTParameters;
 class QIODevice;
 
 class ZCleanupSiteData : public ZObjectData, public XAttributeTableSource
@@ -75,6 +76,17 @@ protected:
     // The export's header and rows, each a list of fields.
     virtual QStringList ExportHeader() const = 0;
     virtual void ForEachExportRow(const std::function<void(const QStringList&)>& row) const = 0;
+
+    // The box condition of the count SQL, its bounds written as the very
+    // numbers the page requests carry.
+    static QString InBox(double minLongitude, double maxLongitude, double minLatitude, double maxLatitude);
+    // The document record of the GeoTracker layers of one form (cleanup
+    // sites "1.03", permitted tanks "1.03"): leading is the number each kind
+    // keeps in the first slot (the site display; the tanks' reserved number).
+    // The reader changes nothing of a record that does not read whole and
+    // answers false then.
+    void WriteGeoTrackerRecord(QDataStream& out, qint32 leading, GTParameters& parameters);
+    bool ReadGeoTrackerRecord(QDataStream& in, qint32* leading, GTParameters& parameters);
 
     // The common head of both document records: the five leading texts,
     // then the base block.

@@ -1,6 +1,5 @@
 #include "layers/geotracker/zgtsite.h"
 
-#include "data/xstreamlists.h"
 #include "layers/common/xsiteattributetable.h"
 #include "layers/geotracker/xgeotrackerstate.h"
 #include "map/attributetablemodel.h"
@@ -14,11 +13,6 @@ const char* const kTypeNames[GTParameters::TypeCount] = {"Land Disposal Site",  
                                                          "Military UST Site",     "Military Cleanup Site",
                                                          "Cleanup Program Site",  "LUST Cleanup Site"};
 
-// A bound as the page request carries it: every digit a double holds.
-QString Bound(double value)
-{
-    return QString::number(value, 'g', 17);
-}
 } // namespace
 
 ZGTSite::ZGTSite() : ZCleanupSiteData(ObjectTypeKey()) {}
@@ -41,9 +35,7 @@ bool ZGTSite::Shows(const GTSiteRecord& site) const
 
 QString ZGTSite::CountSql(double minLon, double maxLon, double minLat, double maxLat)
 {
-    return QStringLiteral("use [GeoTracker3]; SELECT count(*) from site where longitude >= %1 and longitude <= %2 "
-                          "and latitude >= %3 and latitude <= %4")
-        .arg(Bound(minLon), Bound(maxLon), Bound(minLat), Bound(maxLat));
+    return QStringLiteral("use [GeoTracker3]; SELECT count(*) from site where ") + InBox(minLon, maxLon, minLat, maxLat);
 }
 
 void ZGTSite::ReadSiteRecord(QDataStream& in)
@@ -70,15 +62,7 @@ bool ZGTSite::LoadData()
     XCleanupSiteLoad load;
     load.logName = QStringLiteral("ZGTSite");
     load.progressText = QStringLiteral("Downloading GeoTracker Site Data...");
-    load.count = [sql](RetrieverContext& context, int* count) {
-        // An unanswered count is not a count of none.
-        QString text;
-        if (!context.QueryValue(sql, &text))
-            return false;
-        bool ok = false;
-        *count = text.trimmed().toInt(&ok, 10);
-        return ok;
-    };
+    load.count = XCleanupSiteLoad::CountBySql(sql);
     load.page = [box](RetrieverContext& context, int start, int size, QByteArray* payload) {
         return context.client
             && context.client->GetGeoTrackerSites4GZip(context.Account(), box, start, size, payload)
@@ -143,58 +127,12 @@ void ZGTSite::FillAttributeTable(AttributeTableModel* model)
 
 void ZGTSite::Write(QDataStream& out)
 {
-    version = QStringLiteral("1.03");
-    WriteHead(out);
-    out << siteDisplay << labelDisplay << qint32(0);
-    WriteBox(out);
-    out << timePeriodStart << timePeriodEnd;
-    out << layer;
-    WriteSections(out);
-    WritePolygon(out, queryPolygon);
-    out << labelField;
-    parameters.version = QStringLiteral("1.00");
-    // The count always tells the list that follows.
-    parameters.flagCount = parameters.visible.size();
-    out << parameters.version << parameters.symbolSizeIndex << parameters.flagCount;
-    WriteFlags(out, parameters.visible);
+    WriteGeoTrackerRecord(out, siteDisplay, parameters);
 }
 
 void ZGTSite::Read(QDataStream& in)
 {
-    QString readVersion;
-    if (!ReadHead(in, &readVersion))
-        return;
-    const double number = VersionNumber(readVersion);
-    qint32 readDisplay = 0, readLabelDisplay = 0, zero = 0;
-    in >> readDisplay >> readLabelDisplay >> zero;
-    if (!XStreamLists::AtLeast(number, 1.03))
-        readLabelDisplay = 1;
-    Stored stored;
-    ReadBox(in, stored);
-    QDateTime start, end;
-    in >> start >> end;
-    in >> stored.layer;
-    ReadSections(in, stored);
-    if (XStreamLists::AtLeast(number, 1.01))
-        ReadPolygon(in, stored.polygon);
-    qint32 readLabelField = labelField;
-    if (XStreamLists::AtLeast(number, 1.02))
-        in >> readLabelField;
-    QString parametersVersion;
-    qint32 sizeIndex = 0, storedCount = 0; // the list's own count is the one used
-    in >> parametersVersion >> sizeIndex >> storedCount;
-    ReadFlags(in, stored);
-    if (in.status() != QDataStream::Ok)
-        return;
-    version = readVersion;
-    siteDisplay = readDisplay;
-    labelDisplay = readLabelDisplay;
-    timePeriodStart = start;
-    timePeriodEnd = end;
-    TakeStored(stored);
-    labelField = readLabelField;
-    parameters.version = parametersVersion;
-    parameters.symbolSizeIndex = sizeIndex;
-    parameters.TakeVisible(stored.flags);
-    parameters.flagCount = parameters.visible.size();
+    qint32 display = siteDisplay;
+    if (ReadGeoTrackerRecord(in, &display, parameters))
+        siteDisplay = display;
 }

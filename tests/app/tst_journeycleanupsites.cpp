@@ -1,7 +1,8 @@
 // The cleanup-site user's journey: a GeoTracker and an EnviroStor site layer
 // added through their folders' "Add..." and the area dialog for the map's
 // view, zoomed to through their menus and found drawn at their sites'
-// pixels; saved and reopened, both come back drawn with the same sites and
+// pixels, a site of each picked on the map with its name in the Properties
+// pane; saved and reopened, both come back drawn with the same sites and
 // settings.
 #include "journey.h"
 
@@ -17,10 +18,12 @@
 #include "map/xcanvas3d.h"
 #include "qmxtest.h"
 #include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace journey;
@@ -44,6 +47,10 @@ private:
     // view.
     int SitesDrawn(XCleanupSiteItem* layer, int* inView);
     void CheckDrawn(bool enviroStor, const QString& shot);
+    // A site of the layer clicked on the map (the other layer switched off
+    // meanwhile): the Properties dock shows the layer's pane with the site's
+    // name.
+    void PickAndRead(bool enviroStor);
 
     Program p{QStringLiteral("journeycleanupsites")};
     QString m_document;
@@ -131,6 +138,45 @@ void TestJourney::CheckDrawn(bool enviroStor, const QString& shot)
     p.Shot(shot);
 }
 
+void TestJourney::PickAndRead(bool enviroStor)
+{
+    XCleanupSiteItem* layer = Layer(enviroStor);
+    QVERIFY(layer && layer->SiteVisual());
+    XCleanupSiteItem* other = Layer(!enviroStor);
+    if (other)
+        other->SetChecked(false, true);
+    struct Site
+    {
+        QPointF at;
+        QString name;
+    };
+    QList<Site> sites;
+    if (auto* es = qobject_cast<XESSiteItem*>(layer)) {
+        for (const ESSiteRecord& s : es->Sites()->sites)
+            sites << Site{QPointF(s.mapX, s.mapY), s.text(ESSiteRecord::SiteName)};
+    } else if (auto* gt = qobject_cast<XGTSiteItem*>(layer)) {
+        for (const GTSiteRecord& s : gt->Sites()->sites)
+            sites << Site{QPointF(s.mapX, s.mapY), s.businessName};
+    }
+    const double depth = layer->SiteVisual()->Depth();
+    int site = -1;
+    QPoint pixel;
+    for (int i = 0; i < sites.size() && site < 0; ++i)
+        if (p.MapPixel(sites[i].at.x(), sites[i].at.y(), depth, &pixel, 8)
+            && p.SiteDrawnAt(pixel) == QString::number(i))
+            site = i;
+    QVERIFY2(site >= 0, "no site of the layer stands alone in view");
+    QVERIFY2(p.PickSiteAt(QString::number(site), pixel), qPrintable(p.why));
+    auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->ShownWidget());
+    QCOMPARE(pane, static_cast<QTableWidget*>(layer->PropertyPane()));
+    QTRY_VERIFY_WITH_TIMEOUT(pane->rowCount() > 2 && pane->item(2, 1), 30000);
+    QCOMPARE(pane->item(2, 1)->text().simplified(), sites[site].name.simplified());
+    QVERIFY(pane->isVisible());
+    p.Shot(enviroStor ? QStringLiteral("es-site-properties") : QStringLiteral("gt-site-properties"));
+    if (other)
+        other->SetChecked(true, true);
+}
+
 void TestJourney::siteLayersOnTheMap_data()
 {
     QTest::addColumn<bool>("enviroStor");
@@ -174,6 +220,7 @@ void TestJourney::siteLayersOnTheMap()
                                      : static_cast<XGTSiteItem*>(layer)->Sites()->sites.size();
     QVERIFY(m_sites[enviroStor] > 0);
     CheckDrawn(enviroStor, enviroStor ? QStringLiteral("es-sites") : QStringLiteral("gt-sites"));
+    PickAndRead(enviroStor);
 }
 
 // Both layers saved and reopened: the same sites fetched again, the
@@ -197,6 +244,7 @@ void TestJourney::siteLayersReopen()
     QCOMPARE(qobject_cast<XGTSiteItem*>(Layer(false))->Sites()->siteDisplay, qint32(ZGTSite::AllSites));
     CheckDrawn(false, QStringLiteral("gt-sites-reopened"));
     CheckDrawn(true, QStringLiteral("es-sites-reopened"));
+    PickAndRead(false);
 }
 
 QMX_TEST_MAIN(TestJourney)

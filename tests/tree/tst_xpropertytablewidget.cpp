@@ -4,7 +4,9 @@
 #include "qmxtest.h"
 
 #include "tree/xcombobox.h"
+#include "tree/xpropertytablecells.h"
 #include "tree/xpropertytablewidget.h"
+#include "tree/xpushbutton.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -96,6 +98,9 @@ private slots:
     void readOnlyCell();
     void changesBeforeReadyAndInColumnZeroAreIgnored();
     void comboReportsItsCell();
+    void buttonReportsEachRelease();
+    void toolTipCells_data();
+    void toolTipCells();
     void refreshShowsTheRememberedFeature();
     void sectionsFold();
     void keptSectionsStartAsTheirFlagsSay_data();
@@ -180,6 +185,48 @@ void TestXPropertyTableWidget::comboReportsItsCell()
     QCOMPARE(pane.combo->Row(), 1);
     QCOMPARE(pane.combo->Column(), 1);
     QCOMPARE(pane.combo->parentWidget(), pane.viewport());
+}
+
+void TestXPropertyTableWidget::buttonReportsEachRelease()
+{
+    Pane pane;
+    auto* button = new XPushButton(&pane, 3, 1, "Reset");
+    pane.setCellWidget(3, 1, button);
+    QSignalSpy cells(&pane, &QTableWidget::cellChanged);
+    // A press alone is no change; each release is one.
+    QTest::mousePress(button, Qt::LeftButton);
+    QCOMPARE(cells.size(), 0);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(cells.size(), 2);
+    QCOMPARE(cells.first(), QVariantList({3, 1}));
+    QCOMPARE(pane.changes, QStringList({"3,1", "3,1"}));
+}
+
+void TestXPropertyTableWidget::toolTipCells_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("hasItem");
+    QTest::newRow("a cell of the table") << 3 << true;
+    QTest::newRow("a row past the table") << 9 << false;
+}
+
+void TestXPropertyTableWidget::toolTipCells()
+{
+    QFETCH(int, row);
+    QFETCH(bool, hasItem);
+    Pane pane;
+    QPixmap icon(":/images/well.png");
+    XPropertyTableCells::SetItemWithToolTip(&pane, row, 1, "value", false, "what it is", &icon);
+    QTableWidgetItem* cell = pane.item(row, 1);
+    QCOMPARE(cell != nullptr, hasItem);
+    if (!cell)
+        return;
+    QCOMPARE(cell->text(), QString("value"));
+    QCOMPARE(cell->toolTip(), QString("what it is"));
+    QCOMPARE(cell->flags(), Qt::ItemIsEnabled);
+    QVERIFY(cell->data(Qt::DecorationRole).isValid());
+    QVERIFY(pane.isRowHidden(row));
 }
 
 void TestXPropertyTableWidget::refreshShowsTheRememberedFeature()

@@ -500,10 +500,15 @@ CREATE TABLE IF NOT EXISTS EnviroStorSite (
 );
 CREATE INDEX IF NOT EXISTS EnviroStorSiteLongitude ON EnviroStorSite (longitude, latitude);
 -- GeoTracker wells' levels and sampling results, read in recorded order.
+-- GeoTracker monitoring wells: the site's global id, the field point name,
+-- position, county, the last update as the register writes it, and two
+-- numbers the register keeps with each well.
 CREATE TABLE IF NOT EXISTS GeoTrackerWell (
   WellID INTEGER PRIMARY KEY, GlobalID VARCHAR(20) COLLATE NOCASE, FieldPointName VARCHAR(50) COLLATE NOCASE,
-  Latitude FLOAT, Longitude FLOAT
+  Latitude FLOAT, Longitude FLOAT, County VARCHAR(50) COLLATE NOCASE, LastUpdate VARCHAR(30) COLLATE NOCASE,
+  Extra1 INT NOT NULL DEFAULT 0, Extra2 INT NOT NULL DEFAULT 0
 );
+CREATE INDEX IF NOT EXISTS GeoTrackerWellLongitude ON GeoTrackerWell (Longitude, Latitude);
 CREATE TABLE IF NOT EXISTS GeoTrackerGWElevation (
   GWElevationID INTEGER PRIMARY KEY, WellID INT NOT NULL,
   GSElevation FLOAT, RiserHeight FLOAT, DTW FLOAT, MeasurementDateTime DATETIME, SurveyDate DATETIME,
@@ -516,6 +521,24 @@ CREATE TABLE IF NOT EXISTS GeoTrackerSampleResult (
   AnalysisMethodCode VARCHAR(50) COLLATE NOCASE, ParValue FLOAT, SampleDateTime DATETIME, DataTrackingID INT
 );
 CREATE INDEX IF NOT EXISTS GeoTrackerSampleResultWell ON GeoTrackerSampleResult (WellID, Analyte, SampleResultID);
+-- The wells as the program queries them by box and value counts: the two
+-- counts are the well's level and result rows, so a level fetch told WLCount
+-- finds exactly that many.
+CREATE VIEW IF NOT EXISTS WellView4 AS
+  SELECT w.WellID AS WellID, w.Extra1 AS Extra1, w.County AS County, w.GlobalID AS GlobalID,
+         w.FieldPointName AS WellName, w.Longitude AS longitude, w.Latitude AS latitude,
+         (SELECT count(*) FROM GeoTrackerGWElevation AS e WHERE e.WellID = w.WellID) AS WLCount,
+         (SELECT count(*) FROM GeoTrackerSampleResult AS r WHERE r.WellID = w.WellID) AS WQCount,
+         w.Extra2 AS Extra2, w.LastUpdate AS LastUpdate
+  FROM GeoTrackerWell AS w;
+-- Permitted underground storage tank facilities, read by box in USTID order.
+CREATE TABLE IF NOT EXISTS permitted_ust (
+  USTID INTEGER PRIMARY KEY, Extra1 INT NOT NULL DEFAULT 0, longitude FLOAT, latitude FLOAT,
+  BusinessName VARCHAR(200) COLLATE NOCASE, PermittingAgency VARCHAR(200) COLLATE NOCASE,
+  GlobalID VARCHAR(20) COLLATE NOCASE, City VARCHAR(100) COLLATE NOCASE, Zip VARCHAR(20) COLLATE NOCASE,
+  Address VARCHAR(200) COLLATE NOCASE, LastUpdate VARCHAR(30) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS permitted_ustLongitude ON permitted_ust (longitude, latitude);
 
 -- database: climate
 CREATE TABLE IF NOT EXISTS WeatherStation (

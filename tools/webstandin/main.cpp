@@ -1,7 +1,9 @@
 // quillmere-webstandin: the local stand-in of the public web services the
 // demo uses: the web tile servers, under "/tiles/", the geocoder, under
 // "/REST/v1/Locations", the NWIS water services, under "/nwis/", and the
-// Water Quality Portal, under "/data/" and "/Codes/".
+// Water Quality Portal, under "/data/" and "/Codes/", and the EnviroStor and
+// GeoTracker profile pages, "/public/profile_report.asp" and
+// "/profile_report.asp".
 //
 //   quillmere-webstandin [--listen HOST:PORT] [--portal normal|notzip|bomb|500|hang|many]
 //
@@ -10,6 +12,7 @@
 #include "geocodingstandin.h"
 #include "nwisstandin.h"
 #include "portalstandin.h"
+#include "reportstandin.h"
 #include "tilestandin.h"
 #include "webstandinserver.h"
 
@@ -65,6 +68,7 @@ int main(int argc, char** argv)
     GeocodingStandIn geocoding(server);
     NWISStandIn nwis(server);
     PortalStandIn wqp(server);
+    ReportStandIn reports(server);
     // The Portal's replies come a little late and out of order, as the
     // real service's do.
     wqp.SetJitter(250);

@@ -1,6 +1,7 @@
 #pragma once
 // What the cleanup-site tests share: the layers' state as a test sets it
-// (code lists, period, saved views, project extent, files chosen), the main
+// (code lists, period, saved views, project extent, files chosen, the
+// profile pages' address and the pages opened), the main
 // progress widget as the loads drive it, and the site payloads of the two
 // registers written as the service writes them.
 
@@ -11,6 +12,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -63,6 +65,24 @@ public:
         return fileToSave;
     }
     mutable QString lastCaption, lastFilter;
+    // Profile pages go to this address when it is set; the pages the panes
+    // open are kept instead of reaching a browser.
+    QString reportAddress;
+    QString ReportAddress(Register which) const override
+    {
+        return reportAddress.isEmpty() ? XGeoTrackerState::ReportAddress(which) : reportAddress;
+    }
+    mutable QList<QUrl> opened;
+    bool OpenUrl(const QUrl& url) const override
+    {
+        opened << url;
+        return true;
+    }
+    bool OpenUrl(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
 
 private:
     XGeoTrackerState* m_previous = nullptr;

@@ -5,7 +5,8 @@
 // document round trip with the folders' one pair of remembered flags; the
 // context menu with its enabling; the zoom to all sites and the attribute
 // table.
-#include "cleanupsitefixture.h"
+#include "cleanupsitelayers.h"
+#include "layers/common/xsiteshapefileexport.h"
 #include "layers/geotracker/cleanupsiteshapefileexport.h"
 #include "layers/geotracker/vcleanupsites.h"
 #include "layers/geotracker/xcleanupsitedialog.h"
@@ -44,27 +45,6 @@ using namespace cleanupsites;
 
 namespace {
 
-class CanvasApplication : public QApplication
-{
-public:
-    CanvasApplication(int& argc, char** argv) : QApplication((XCanvas3D::PrepareSurfaceFormat(), argc), argv) {}
-};
-
-class RecordingTreeState : public XTreeState
-{
-public:
-    RecordingTreeState() { m_previous = XTreeState::Install(this); }
-    ~RecordingTreeState() override { XTreeState::Install(m_previous); }
-    void WriteRunTimeLog(const QString& message) override { log << message; }
-    QStringList log;
-
-private:
-    XTreeState* m_previous = nullptr;
-};
-
-// The demo's sites lie inside this view; the other holds none.
-constexpr double kDemoView[4] = {-13800000, 4400000, -13300000, 5000000};
-constexpr double kEmptyView[4] = {0, 0, 10000, 10000};
 // The projection file the exports copy beside the shapefile.
 const QByteArray kWkt = "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137,298.257223563]],"
                         "PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]]";
@@ -96,7 +76,7 @@ QAction* Entry(QMenu* menu, const QString& text)
 
 } // namespace
 
-class TestCleanupSiteItems : public QObject
+class TestCleanupSiteItems : public LayerTest
 {
     Q_OBJECT
 private slots:
@@ -117,124 +97,30 @@ private slots:
     void zoomAndAttributeTable();
     void shapefiles_data();
     void shapefiles();
+    void fieldFailureReported();
     // Last: stops the service.
     void deadService();
 
-private:
-    XCleanupSiteFolder* Folder(bool enviroStor) const;
-    QList<XCleanupSiteItem*> Layers(bool enviroStor) const;
-    // A layer through the folder's Add and the dialog's OK on the current
-    // view; null when none was added.
-    XCleanupSiteItem* AddLayer(bool enviroStor, const double* view);
-    QByteArray Record(XCleanupSiteItem* item) const;
-    // The record read back through the folder, as a document's row is.
-    void Restore(bool enviroStor, const QByteArray& record);
-
-    std::unique_ptr<qmxtest::DataService> m_server;
-    std::unique_ptr<DataServiceClient> m_client;
-    std::unique_ptr<qmxtest::ServiceUser> m_user;
-    std::unique_ptr<qmxtest::Retrievers> m_retrievers;
-    RecordingProgress m_progress;
-    std::unique_ptr<XCanvas3D> m_canvas;
-    std::unique_ptr<TestState> m_state;
-    std::unique_ptr<RecordingTreeState> m_tree;
-    std::unique_ptr<XObjectList> m_list;
 };
 
 void TestCleanupSiteItems::initTestCase()
 {
-    QMX_REQUIRE(qmxtest::DataService::Built(), "the local data service quillmere-dataservice is not built in this tree");
-    m_server = std::make_unique<qmxtest::DataService>();
-    QVERIFY2(m_server->Start(), qPrintable(m_server->Output()));
-    m_client = std::make_unique<DataServiceClient>(m_server->Endpoint());
-    m_user = std::make_unique<qmxtest::ServiceUser>(m_client.get(), 2);
-    m_retrievers = std::make_unique<qmxtest::Retrievers>([this](RetrieverContext& context) {
-        context.progress = &m_progress;
-    });
-    XGTSiteFolder::Register();
-    XESSiteFolder::Register();
-    m_canvas = std::make_unique<XCanvas3D>();
-    m_canvas->resize(640, 480);
-    m_canvas->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_canvas.get(), 30000));
-    m_canvas->GetRenderWindow()->Render();
-    XMapState::Get()->UpdateViewScale();
+    StartAll();
 }
 
 void TestCleanupSiteItems::init()
 {
-    m_state = std::make_unique<TestState>();
-    m_tree = std::make_unique<RecordingTreeState>();
-    m_list = std::make_unique<XObjectList>();
-    QVERIFY(Folder(true) && Folder(false));
-    Folder(true)->CheckWithAncestors(true);
-    Folder(false)->CheckWithAncestors(true);
+    StartTree();
 }
 
 void TestCleanupSiteItems::cleanup()
 {
-    qmxtest::DisarmWhenShown();
-    m_list.reset();
-    m_tree.reset();
-    m_state.reset();
-    XMapState::Get()->pickedOwner = nullptr;
-    XMapState::Get()->pickedFeatureID.clear();
+    EndTree();
 }
 
 void TestCleanupSiteItems::cleanupTestCase()
 {
-    m_canvas.reset();
-    m_retrievers.reset();
-    m_user.reset();
-    m_client.reset();
-    m_server.reset();
-}
-
-XCleanupSiteFolder* TestCleanupSiteItems::Folder(bool enviroStor) const
-{
-    XFolder* folder = m_list->Folder(enviroStor ? XObjectList::ESSiteFolderRow : XObjectList::GTSiteFolderRow);
-    return enviroStor ? static_cast<XCleanupSiteFolder*>(qobject_cast<XESSiteFolder*>(folder))
-                      : qobject_cast<XGTSiteFolder*>(folder);
-}
-
-QList<XCleanupSiteItem*> TestCleanupSiteItems::Layers(bool enviroStor) const
-{
-    return Folder(enviroStor)->ChildrenOf<XCleanupSiteItem>();
-}
-
-XCleanupSiteItem* TestCleanupSiteItems::AddLayer(bool enviroStor, const double* view)
-{
-    std::copy(view, view + 4, m_state->view);
-    const int before = Layers(enviroStor).size();
-    bool answered = false;
-    qmxtest::WhenShown<XCleanupSiteDialog>([&](XCleanupSiteDialog* dialog) {
-        answered = true;
-        dialog->cbArea->setCurrentIndex(0);
-        dialog->pbOK->click();
-    });
-    Folder(enviroStor)->AddXItem();
-    qmxtest::DisarmWhenShown();
-    if (!answered)
-        return nullptr;
-    const QList<XCleanupSiteItem*> layers = Layers(enviroStor);
-    return layers.size() > before ? layers.last() : nullptr;
-}
-
-QByteArray TestCleanupSiteItems::Record(XCleanupSiteItem* item) const
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    item->SiteData()->Write(out);
-    return bytes;
-}
-
-void TestCleanupSiteItems::Restore(bool enviroStor, const QByteArray& record)
-{
-    QDataStream in(record);
-    QString key;
-    in >> key; // the document reader takes the key to choose the folder
-    QCOMPARE(m_list->FolderForKey(key), static_cast<XFolder*>(Folder(enviroStor)));
-    Folder(enviroStor)->CreateItemFromStream(in);
+    EndAll();
 }
 
 void TestCleanupSiteItems::kindsAndNames_data()
@@ -565,6 +451,39 @@ void TestCleanupSiteItems::shapefiles()
     QFile prj(oldPrj);
     QVERIFY(prj.open(QIODevice::ReadOnly));
     QCOMPARE(prj.readAll(), kWkt);
+}
+
+// A field the driver cannot make (here: past the dBASE record length) ends
+// the export with its warning, and the shapefile already there stays.
+void TestCleanupSiteItems::fieldFailureReported()
+{
+    XCleanupSiteItem* item = AddLayer(false, kDemoView);
+    QVERIFY(item);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("sites.shp"));
+    QList<XShapefileWriter::Field> fields = CleanupSiteShapefileExport::GeoTrackerFields();
+    QVERIFY(CleanupSiteShapefileExport::Write(*static_cast<ZGTSite*>(item->SiteData()), path, QStringLiteral("Title"),
+                                              QString()));
+    QFile shp(path);
+    QVERIFY(shp.open(QIODevice::ReadOnly));
+    const QByteArray before = shp.readAll();
+    shp.close();
+    for (int i = 0; i < 300; ++i)
+        fields << XShapefileWriter::Field{QStringLiteral("Wide%1").arg(i), XShapefileWriter::FieldType::String, 254};
+    qmxtest::MessageCapture messages;
+    const auto& sites = static_cast<ZGTSite*>(item->SiteData())->sites;
+    QVERIFY(!XSiteShapefileExport::WritePointsWhere(
+        path, QStringLiteral("site"), fields, sites, [](const GTSiteRecord&) { return true; },
+        [](const GTSiteRecord& s, double* x, double* y) {
+            *x = s.mapX;
+            *y = s.mapY;
+        },
+        [](const GTSiteRecord& s) { return QVariantList{s.globalID}; }, QString(), QStringLiteral("Title")));
+    QCOMPARE(messages.Texts(), QStringList{XShapefileWriter::Message(XShapefileWriter::Failure::Field)});
+    QCOMPARE(messages.Messages().first().title, QStringLiteral("Title"));
+    QVERIFY(shp.open(QIODevice::ReadOnly));
+    QCOMPARE(shp.readAll(), before);
 }
 
 void TestCleanupSiteItems::deadService()

@@ -5,6 +5,7 @@
 // for every way a load can fail (each told apart from "no site"), a Stop on
 // the progress, and a service that stalls.
 #include "cleanupsitefixture.h"
+#include "layers/geotracker/xgeotrackerstate.h"
 #include "layers/geotracker/zessite.h"
 #include "layers/geotracker/zgtsite.h"
 #include "qmxserviceuser.h"
@@ -135,6 +136,8 @@ private slots:
     void enviroStorAsksOnceWithoutSites();
     void unknownTypeReadAsCleanupProgramSite();
     void stopEndsTheLoad();
+    void siteDetails_data();
+    void siteDetails();
     // Last: stalls the service.
     void stalledService();
 
@@ -481,6 +484,50 @@ void TestCleanupSiteLoad::stopEndsTheLoad()
     QVERIFY(!layer.loaded);
     QCOMPARE(client.pages, QStringList{"0/1000"});
     QCOMPARE(m_progress.calls.last(), QStringLiteral("stop withdrawn"));
+}
+
+void TestCleanupSiteLoad::siteDetails_data()
+{
+    QTest::addColumn<int>("siteID");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QStringList>("texts"); // global id, business name, case type, case worker, COC, ZIP
+    QTest::addColumn<double>("latitude");
+    QTest::newRow("every detail") << 940001 << true
+                                  << QStringList{"T&1", "  O'Brien & Söhne 東 ", "LUST Cleanup Site", "Zoë Åberg",
+                                                 "BENZENE, MTBE", "95616"}
+                                  << 38.123456789;
+    QTest::newRow("details left NULL") << 940002 << true << QStringList{"T2", "", "", "", "", ""} << 39.5;
+    QTest::newRow("unknown site") << 940999 << false << QStringList{"", "", "", "", "", ""} << 0.0;
+}
+
+// The details of a site as the service holds them, through the layers'
+// state: a NULL column is an element left out, read as empty; an unknown
+// site has no details.
+void TestCleanupSiteLoad::siteDetails()
+{
+    QFETCH(int, siteID);
+    QFETCH(bool, found);
+    QFETCH(QStringList, texts);
+    QFETCH(double, latitude);
+    {
+        const qmxtest::SqliteFile db(m_server->Folder() + QStringLiteral("/service-geotracker3.db"));
+        QVERIFY2(db.Exec(QStringLiteral("INSERT OR REPLACE INTO site (SiteID, GlobalID, BusinessName, longitude, "
+                                        "latitude, CaseType, CaseWorker, COC, Zip) VALUES (940001, 'T&1', "
+                                        "'  O''Brien & Söhne 東 ', -121.25, 38.123456789, 'LUST Cleanup Site', "
+                                        "'Zoë Åberg', 'BENZENE, MTBE', '95616')")),
+                 qPrintable(db.LastError()));
+        QVERIFY2(db.Exec(QStringLiteral("INSERT OR REPLACE INTO site (SiteID, GlobalID, longitude, latitude) "
+                                        "VALUES (940002, 'T2', -121.5, 39.5)")),
+                 qPrintable(db.LastError()));
+    }
+    GeoTrackerSiteDetails d;
+    QCOMPARE(XGeoTrackerState::Current().SiteDetails(siteID, &d), found);
+    if (!found)
+        return;
+    QCOMPARE(d.geoTrackerID, siteID);
+    QCOMPARE((QStringList{d.globalID, d.businessName, d.caseType, d.caseWorker, d.coc, d.zip}), texts);
+    QCOMPARE(d.latitude, latitude);
+    QVERIFY(d.status.isEmpty() && d.lastUpdate.isEmpty());
 }
 
 void TestCleanupSiteLoad::stalledService()

@@ -34,6 +34,14 @@ const char* const kAgencies[] = {"Central Valley RWQCB", "Sacramento County EMD"
 const char* const kStatuses[] = {"Active", "Certified", "No Further Action", "Inactive - Needs Evaluation",
                                  "Refer: Other Agency"};
 
+// Case workers' names with apostrophes, "&" and letters beyond Latin.
+QByteArray CaseWorker(int n)
+{
+    static const char* const names[] = {"Pat O'Neil", "José Núñez", "Lee & Park", "Zoë Åberg", "王 Wei",
+                                        "Dana Reyes", "Chris Ōta", "Sam D'Amato"};
+    return QByteArray(names[n % 8]) + ' ' + QByteArray::number(n);
+}
+
 QByteArray Pick(Rng& rng, const char* const* list, int n)
 {
     return QByteArray(list[rng.Below(n)]);
@@ -66,7 +74,7 @@ bool DsDemoCleanupSites::Write(const QString& geotrackerFile, unsigned seed, QSt
             const int type = i % 6;
             const int closed = rng.Below(3) == 0 ? 1 : 0;
             const QByteArray name = Pick(rng, kNames, 10) + ' ' + QByteArray::number(i);
-            ok = gt.Int(1, 100000 + i)
+            gt.Int(1, 100000 + i)
                      .Text(2, "T" + QByteArray::number(10000000000LL + i * 7))
                      // Some names come with stray blanks, which the program simplifies.
                      .Text(3, i % 17 == 0 ? "  " + name + "   site " : name)
@@ -84,13 +92,19 @@ bool DsDemoCleanupSites::Write(const QString& geotrackerFile, unsigned seed, QSt
                      .Text(15, Date(rng))
                      .Text(16, rng.Below(2) ? "Yes" : "No")
                      .Text(17, Pick(rng, kAgencies, 5))
-                     .Text(18, "Case Worker " + QByteArray::number(1 + rng.Below(40)))
+                     .Text(18, CaseWorker(1 + rng.Below(40)))
                      .Text(19, Pick(rng, kAgencies, 5))
                      .Text(20, "5S" + QByteArray::number(10000 + i))
                      .Text(21, "LOC-" + QByteArray::number(i))
                      .Text(22, Pick(rng, kCodeTexts, 10))
-                     .Text(23, Pick(rng, kMediaTexts, 7))
-                     .Step();
+                     .Text(23, Pick(rng, kMediaTexts, 7));
+            // Some cases have no details recorded: their columns stay NULL
+            // (the random draws above still made, so every other row is as
+            // it was).
+            if (i % EmptyDetailsEvery == 0)
+                for (int column = 13; column <= 23; ++column)
+                    gt.Null(column);
+            ok = gt.Step();
         }
 
         QByteArray sql = "INSERT INTO EnviroStorSite (SiteID, GlobalID, longitude, latitude, LastUpdate, StatusDate, "

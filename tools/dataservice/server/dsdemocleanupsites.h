@@ -4,7 +4,8 @@
 // GeoTracker cleanup cases of all six types, open and closed, and EnviroStor
 // sites of all thirteen types, with type texts that match no type or differ
 // in case, code lists with "NONE SPECIFIED", commas, blanks and unknown
-// codes, and names with apostrophes, "&" and non-Latin letters. More than
+// codes, names with apostrophes, "&" and non-Latin letters, and cases with
+// and without their details. More than
 // 2,000 of each kind lie inside the first demo project's extent.
 
 #include <QString>
@@ -16,6 +17,9 @@ public:
 
     static constexpr int GeoTrackerSiteCount = 7500;
     static constexpr int EnviroStorSiteCount = 7000;
+    // GeoTracker case n (SiteID 100000 + n) has no details when n is a
+    // multiple of this.
+    static constexpr int EmptyDetailsEvery = 13;
     // The box the sites are spread over (degrees).
     static constexpr double MinLongitude = -122.9;
     static constexpr double MaxLongitude = -120.6;

@@ -1,6 +1,7 @@
 #include "dsdemodata.h"
 #include "dsdemoanalytes.h"
 #include "dsdemocleanupsites.h"
+#include "dsdemogtwells.h"
 #include "dsdemoclimate.h"
 #include "dsdemoclimatestations.h"
 #include "dsdemomajorions.h"
@@ -974,6 +975,7 @@ bool DsDemoData::Write(const QString& mainFile, const QString& filesFolder, QStr
         {"weather stations", [&] { return DsDemoClimateStations::Write(climateFile, Seed, error); }},
         {"GeoTracker", [&] { return DsDemoClimate::WriteGeoTracker(geotrackerFile, Seed, error); }},
         {"cleanup sites", [&] { return DsDemoCleanupSites::Write(geotrackerFile, Seed, error); }},
+        {"GeoTracker wells and tanks", [&] { return DsDemoGTWells::Write(geotrackerFile, Seed, error); }},
         {"well filters", [&] { return DsDemoWellFilters::Write(mainFile, Seed, error); }},
         {"groundwater", [&] { return DsDemoGroundwater::Write(mainFile, error); }},
         {"level viewer", [&] { return DsDemoLevelViewer::Write(mainFile, error); }},

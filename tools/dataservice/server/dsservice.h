@@ -131,6 +131,7 @@ public:
     QMX_DS_OPERATION(GetNumberOfEnviroStorSites)
     QMX_DS_OPERATION(GetEnviroStorSites2GZip)
     QMX_DS_OPERATION(GetGeoTrackerSites4GZip)
+    QMX_DS_OPERATION(GetGeoTrackerSiteDetails3)
     // Weather stations' values (dsservice_climate.cpp).
     QMX_DS_OPERATION(GetClimateTimeSeriesGZip)
     // Chunks of gridded maps (dsservice_grids.cpp).
@@ -147,6 +148,9 @@ public:
     QMX_DS_OPERATION(GetGeoTrackerGWLRecords4GZip)
     QMX_DS_OPERATION(GetNumberOfGeoTrackerGWQRecords3)
     QMX_DS_OPERATION(GetGeoTrackerGWQRecords3GZip)
+    // GeoTracker monitoring wells and permitted tanks in a box (dsservice_gtwells.cpp).
+    QMX_DS_OPERATION(GetGeoTrackerWells5GZip)
+    QMX_DS_OPERATION(GetGeoTrackerUST4GZip)
 
     // The project's aerial photos, shapefiles and base maps (dsservice_projectlists.cpp).
     QMX_DS_OPERATION(GetNumberofAerialPhotos)

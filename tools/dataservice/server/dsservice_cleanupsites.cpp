@@ -91,3 +91,46 @@ int DsService::GetGeoTrackerSites4GZip(_ns1__GetGeoTrackerSites4GZip* request,
         }
     });
 }
+
+int DsService::GetGeoTrackerSiteDetails3(_ns1__GetGeoTrackerSiteDetails3* request,
+                                         _ns1__GetGeoTrackerSiteDetails3Response& response)
+{
+    QMX_ADMIT_REGISTER(request)
+    QList<QVariantList> rows;
+    if (int rc = Lookup(QStringLiteral("SELECT SiteID, longitude, latitude, GlobalID, BusinessName, CaseType, Status, "
+                                       "StatusDate, CufCase, LeadAgency, CaseWorker, LocalAgency, RBCaseNumber, "
+                                       "LOCCaseNumber, COC, MediaAffected, Address, City, Zip, LastUpdate FROM "
+                                       "\"%1\".site WHERE SiteID = ?1")
+                            .arg(geotracker),
+                        {request->SiteID}, &rows))
+        return rc;
+    // An unknown site: a reply without details.
+    if (rows.isEmpty())
+        return SOAP_OK;
+    const QVariantList& r = rows.first();
+    auto* d = soap_new_ns1__GeoTrackerSiteDetails(this);
+    d->GeoTrackerID = r[0].toInt();
+    d->longitude = r[1].toDouble();
+    d->latitude = r[2].toDouble();
+    // A NULL column leaves its element out of the reply.
+    const auto text = [&](int column) { return r[column].isNull() ? nullptr : Text(r[column].toString()); };
+    d->GlobalID = text(3);
+    d->BusinessName = text(4);
+    d->CaseType = text(5);
+    d->Status = text(6);
+    d->StatusDate = text(7);
+    d->CufCase = text(8);
+    d->LeadAgency = text(9);
+    d->CaseWorker = text(10);
+    d->LocalAgency = text(11);
+    d->RBCaseNumber = text(12);
+    d->LOCCaseNumber = text(13);
+    d->COC = text(14);
+    d->MediaAffected = text(15);
+    d->Address = text(16);
+    d->City = text(17);
+    d->ZIP = text(18);
+    d->LastUpdate = text(19);
+    response.GetGeoTrackerSiteDetails3Result = d;
+    return SOAP_OK;
+}

@@ -1,0 +1,240 @@
+// The GeoTracker monitoring-well and permitted-tank user's journey: a well
+// layer and a tank layer added through their folders' "Add..." and the
+// query dialogs for the map's view, zoomed to through their menus and found
+// drawn; a well picked on the map; wells selected with the map's band; saved
+// and reopened, both come back with the same wells, tanks and selection.
+#include "journey.h"
+
+#include "layers/geotracker/vcleanupsites.h"
+#include "layers/geotracker/vgtwells.h"
+#include "layers/geotracker/xcleanupsitedialog.h"
+#include "layers/geotracker/xgtustfolder.h"
+#include "layers/geotracker/xgtustitem.h"
+#include "layers/geotracker/xgtwellfolder.h"
+#include "layers/geotracker/xgtwellitem.h"
+#include "layers/geotracker/zgtust.h"
+#include "layers/geotracker/zgtwells.h"
+#include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
+#include "qmxtest.h"
+#include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
+#include "tree/xtreestate.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace journey;
+
+class TestJourney : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void wellLayerOnTheMap();
+    void wellsSelectedByBand();
+    void tankLayerOnTheMap();
+    void layersReopen();
+
+private:
+    XCleanupSiteFolder* Folder(bool tanks) const;
+    XCleanupSiteItem* Layer(bool tanks) const;
+    XGTWellItem* Wells() const { return qobject_cast<XGTWellItem*>(Layer(false)); }
+    XCleanupSiteItem* Add(bool tanks, const QString& shot);
+    // A well whose own symbol is drawn at its place (a click there picks
+    // it); false when none is.
+    bool WellDrawnAlone(QString* key, QPoint* pixel) const;
+    // The well layer's wells in view whose pixel the layer changes.
+    int WellsDrawn(int* inView);
+
+    Program p{QStringLiteral("journeygtwells")};
+    QString m_document;
+    int m_wells = 0, m_tanks = 0, m_selected = 0;
+};
+
+void TestJourney::initTestCase()
+{
+    QString why;
+    QVERIFY2(p.StartService(&why), qPrintable(why));
+    QVERIFY2(p.Start(kDemoUser, kDemoPassword, QString(), &why), qPrintable(why));
+    m_document = p.HomeFile(QStringLiteral("journeygtwells.quill"));
+}
+
+void TestJourney::cleanupTestCase()
+{
+    p.End();
+    p.StopService();
+}
+
+void TestJourney::cleanup()
+{
+    qmxtest::DisarmWhenShown();
+}
+
+XCleanupSiteFolder* TestJourney::Folder(bool tanks) const
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    if (!tree)
+        return nullptr;
+    XFolder* folder = tree->Folder(tanks ? XObjectList::GTUSTFolderRow : XObjectList::GTWellFolderRow);
+    return tanks ? static_cast<XCleanupSiteFolder*>(qobject_cast<XGTUSTFolder*>(folder))
+                 : qobject_cast<XGTWellFolder*>(folder);
+}
+
+XCleanupSiteItem* TestJourney::Layer(bool tanks) const
+{
+    XCleanupSiteFolder* folder = Folder(tanks);
+    const QList<XCleanupSiteItem*> layers = folder ? folder->ChildrenOf<XCleanupSiteItem>() : QList<XCleanupSiteItem*>();
+    return layers.isEmpty() ? nullptr : layers.first();
+}
+
+XCleanupSiteItem* TestJourney::Add(bool tanks, const QString& shot)
+{
+    XCleanupSiteFolder* folder = Folder(tanks);
+    if (!folder)
+        return nullptr;
+    bool answered = false;
+    qmxtest::WhenShown<XCleanupSiteDialog>([&](XCleanupSiteDialog* dialog) {
+        answered = true;
+        dialog->cbArea->setCurrentIndex(dialog->cbArea->findText(QStringLiteral("Current View")));
+        dialog->grab().save(p.OutputFolder() + QLatin1Char('/') + shot + QStringLiteral(".png"));
+        dialog->pbOK->click();
+    });
+    if (!p.TreeMenu(folder, {QStringLiteral("Add...")}) || !answered)
+        return nullptr;
+    return Layer(tanks);
+}
+
+bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel) const
+{
+    XGTWellItem* layer = Wells();
+    if (!layer || !layer->VisualWells())
+        return false;
+    const double depth = layer->VisualWells()->Depth();
+    for (auto it = layer->Wells()->Wells.constBegin(); it != layer->Wells()->Wells.constEnd(); ++it) {
+        QPoint at;
+        if (!it->Shown || !p.MapPixel(it->X, it->Y, depth, &at, 8) || p.SiteDrawnAt(at) != it.key())
+            continue;
+        *key = it.key();
+        *pixel = at;
+        return true;
+    }
+    return false;
+}
+
+int TestJourney::WellsDrawn(int* inView)
+{
+    XGTWellItem* layer = Wells();
+    const QImage on = p.Canvas()->GrabImage();
+    layer->SetChecked(false, true);
+    const QImage off = p.Canvas()->GrabImage();
+    layer->SetChecked(true, true);
+    const double depth = layer->VisualWells()->Depth();
+    int drawn = 0;
+    *inView = 0;
+    for (const GTWellRecord& w : layer->Wells()->Wells) {
+        QPoint pixel;
+        if (!p.MapPixel(w.X, w.Y, depth, &pixel, 4))
+            continue;
+        ++*inView;
+        const QPoint at(pixel.x(), on.height() - 1 - pixel.y());
+        if (on.pixel(at) != off.pixel(at))
+            ++drawn;
+    }
+    return drawn;
+}
+
+// A well layer for the map's view through "Monitoring Wells" -> "Add...",
+// zoomed to, drawn, and a well picked on the map, its name in the Properties
+// pane.
+void TestJourney::wellLayerOnTheMap()
+{
+    QVERIFY(p.program);
+    QVERIFY(Folder(false));
+    QCOMPARE(Folder(false)->text(0), QStringLiteral("Monitoring Wells"));
+    XCleanupSiteItem* layer = Add(false, QStringLiteral("gt-well-dialog"));
+    QVERIFY2(layer, qPrintable(p.why));
+    QCOMPARE(layer->text(0), QStringLiteral("Collection #1"));
+    QCOMPARE(layer->checkState(0), Qt::Checked);
+    m_wells = Wells()->Wells()->Wells.size();
+    QVERIFY(m_wells > 0);
+    QVERIFY2(p.TreeMenu(layer, {QStringLiteral("Zoom to All Wells")}), qPrintable(p.why));
+    VGTWells* visual = Wells()->VisualWells();
+    QVERIFY(visual);
+    // The layer spans the demo's area: the wheel takes many steps to bring
+    // single wells apart.
+    QVERIFY2(p.ZoomInUntil([visual] { return visual->UnitsPerPixel() < 30; }, 24),
+             qPrintable(QStringLiteral("%1 map units per pixel; %2").arg(visual->UnitsPerPixel()).arg(p.why)));
+    int inView = 0, drawn = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((drawn = WellsDrawn(&inView)) > 0, 60000);
+    QVERIFY2(drawn * 2 >= inView, qPrintable(QStringLiteral("%1 of %2").arg(drawn).arg(inView)));
+    p.Shot(QStringLiteral("gt-wells"));
+    QString key;
+    QPoint pixel;
+    QVERIFY2(WellDrawnAlone(&key, &pixel), "no well drawn alone in view");
+    QVERIFY2(p.PickSiteAt(key, pixel), qPrintable(p.why));
+    QCOMPARE(Wells()->CurrentWellId(), key);
+    QCOMPARE(XMapState::Get()->pickedFeatureID, key);
+    // The Properties pane shows the picked well's name.
+    auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->ShownWidget());
+    QVERIFY(pane);
+    QCOMPARE(pane, static_cast<QTableWidget*>(layer->PropertyPane()));
+    QTRY_VERIFY_WITH_TIMEOUT(pane->rowCount() > 1 && pane->item(1, 1), 30000);
+    QCOMPARE(pane->item(1, 1)->text().simplified(), Wells()->Wells()->Wells.value(key).WellName.simplified());
+    p.Shot(QStringLiteral("gt-well-picked"));
+}
+
+// The map's band selects the wells under it.
+void TestJourney::wellsSelectedByBand()
+{
+    XGTWellItem* layer = Wells();
+    QVERIFY(layer);
+    const QRect band = p.SelectBand(layer);
+    m_selected = layer->Wells()->SelectedWells();
+    // The band's wells, and only they, are selected.
+    const double depth = layer->VisualWells()->Depth();
+    int inBand = 0;
+    for (const GTWellRecord& w : layer->Wells()->Wells) {
+        QPoint at;
+        if (w.Shown && p.MapPixel(w.X, w.Y, depth, &at, 0) && band.adjusted(2, 2, -2, -2).contains(at))
+            ++inBand;
+    }
+    QVERIFY2(m_selected >= inBand && m_selected > 0,
+             qPrintable(QStringLiteral("%1 selected, %2 well inside the band").arg(m_selected).arg(inBand)));
+    p.Shot(QStringLiteral("gt-wells-band"));
+}
+
+void TestJourney::tankLayerOnTheMap()
+{
+    QVERIFY(p.program);
+    QCOMPARE(Folder(true)->text(0), QStringLiteral("Permitted UST Facilities"));
+    XCleanupSiteItem* layer = Add(true, QStringLiteral("gt-ust-dialog"));
+    QVERIFY2(layer, qPrintable(p.why));
+    QCOMPARE(layer->text(0), QStringLiteral("Collection #1"));
+    m_tanks = qobject_cast<XGTUSTItem*>(layer)->Tanks()->USTs.size();
+    QVERIFY(m_tanks > 0);
+    QVERIFY(layer->SiteVisual());
+    p.Shot(QStringLiteral("gt-usts"));
+}
+
+void TestJourney::layersReopen()
+{
+    QVERIFY(p.program);
+    QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
+    XGTWellItem* wells = Wells();
+    QVERIFY(wells);
+    QCOMPARE(wells->text(0), QStringLiteral("Collection #1"));
+    QCOMPARE(wells->Wells()->Wells.size(), m_wells);
+    QCOMPARE(wells->Wells()->SelectedWells(), m_selected);
+    auto* tanks = qobject_cast<XGTUSTItem*>(Layer(true));
+    QVERIFY(tanks);
+    QCOMPARE(tanks->Tanks()->USTs.size(), m_tanks);
+    p.Shot(QStringLiteral("gt-wells-reopened"));
+}
+
+QMX_TEST_MAIN(TestJourney)
+#include "tst_journeygtwells.moc"

@@ -1,0 +1,168 @@
+#include "dsdemogtwells.h"
+
+#include "dsdemoclimate.h"
+#include "dsdemosql.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+
+#include <cmath>
+
+using DsDemoSql::Fill;
+using DsDemoSql::Rng;
+using DsDemoSql::Stamp;
+using DsDemoSql::Statement;
+
+namespace {
+
+struct Site
+{
+    QByteArray globalID;
+    double longitude = 0;
+    double latitude = 0;
+};
+
+const char* const kCounties[] = {"Sacramento", "Yolo", "Sutter", "Yuba", "Colusa", "Solano", "Placer", "Butte"};
+const char* const kBusinesses[] = {"Valley Fuel Stop", "O'Brien Auto Care", "Smith & Sons Garage", "Quick Mart #12",
+                                   "Riverside Cardlock", "Depot Park Fleet Yard", "Capitol Transit Shop",
+                                   "Delta Farms Supply", "Sunrise Gas & Wash", "County Road Maintenance"};
+const char* const kAgencies[] = {"Sacramento County EMD", "Yolo County EHD", "Sutter County EH", "Placer County EH",
+                                 "Solano County EH"};
+const char* const kCities[] = {"Sacramento", "Davis", "Woodland", "Yuba City", "Marysville", "Colusa",
+                               "Dixon", "Vacaville", "Chico", "Lodi"};
+
+QByteArray Date(Rng& rng)
+{
+    return QByteArray::number(1 + rng.Below(12)) + '/' + QByteArray::number(1 + rng.Below(28)) + '/'
+         + QByteArray::number(2000 + rng.Below(24));
+}
+
+QList<Site> ReadSites(sqlite3* db)
+{
+    QList<Site> sites;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT GlobalID, longitude, latitude FROM site ORDER BY SiteID", -1, &st, nullptr)
+        != SQLITE_OK)
+        return sites;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        sites << Site{QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                      sqlite3_column_double(st, 1), sqlite3_column_double(st, 2)};
+    sqlite3_finalize(st);
+    return sites;
+}
+
+// A field point name: most plain, some with an apostrophe, "&" or "#".
+QByteArray WellName(int well, int member)
+{
+    const QByteArray n = QByteArray::number(member + 1);
+    if (well % 50 == 3)
+        return "O'Neil MW-" + n;
+    if (well % 53 == 4)
+        return "A&B MW-" + n;
+    if (well % 59 == 5)
+        return "MW #" + n;
+    return (well % 3 ? "MW-" : "EW-") + n;
+}
+
+} // namespace
+
+bool DsDemoGTWells::Write(const QString& geotrackerFile, unsigned seed, QString* error)
+{
+    return Fill(geotrackerFile, error, [seed](sqlite3* db) {
+        Rng rng(seed, 0x6774u);
+        const QList<Site> sites = ReadSites(db);
+        if (sites.isEmpty())
+            return false;
+        Statement older(db, "UPDATE GeoTrackerWell SET County = ?2, LastUpdate = ?3, Extra1 = ?4, Extra2 = ?5 "
+                            "WHERE WellID = ?1");
+        Statement well(db, "INSERT INTO GeoTrackerWell (WellID, GlobalID, FieldPointName, Latitude, Longitude, "
+                           "County, LastUpdate, Extra1, Extra2) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        Statement level(db, "INSERT INTO GeoTrackerGWElevation (WellID, GSElevation, RiserHeight, DTW, "
+                            "MeasurementDateTime, SurveyDate, VerticalDatum, WellActivity, DataTrackingID) "
+                            "VALUES (?1, ?2, ?3, ?4, ?5, '2001-06-12 00:00:00', ?6, ?7, ?8)");
+        Statement sample(db, "INSERT INTO GeoTrackerSampleResult (WellID, Analyte, Qualifier, Unit, "
+                             "AnalysisMethodCode, ParValue, SampleDateTime, DataTrackingID) "
+                             "VALUES (?1, ?2, ?3, ?4, '8260B', ?5, ?6, ?7)");
+        Statement tank(db, "INSERT INTO permitted_ust (USTID, Extra1, longitude, latitude, BusinessName, "
+                           "PermittingAgency, GlobalID, City, Zip, Address, LastUpdate) VALUES (?1, ?2, ?3, ?4, ?5, "
+                           "?6, ?7, ?8, ?9, ?10, ?11)");
+        bool ok = older.Valid() && well.Valid() && level.Valid() && sample.Valid() && tank.Valid();
+        for (int w = 1; ok && w < FirstWellID; ++w)
+            ok = older.Int(1, w).Text(2, kCounties[w % 8]).Text(3, Date(rng)).Int(4, w).Int(5, 0).Step();
+
+        const QStringList analytes = DsDemoClimate::GeoTrackerAnalytes();
+        int tracking = 1000000;
+        int id = FirstWellID;
+        int group = 0;
+        while (ok && id < FirstWellID + WellCount) {
+            const Site& site = sites[group % sites.size()];
+            const int members = 1 + rng.Below(4);
+            // Every tenth site's wells stand at one spot, in twos and threes.
+            const bool oneSpot = group % 10 == 0;
+            const int atSpot = oneSpot ? 2 + group / 10 % 2 : 1;
+            const double spotLon = site.longitude + (rng.Unit() - 0.5) * 0.002;
+            const double spotLat = site.latitude + (rng.Unit() - 0.5) * 0.002;
+            for (int m = 0; ok && m < (oneSpot ? atSpot : members) && id < FirstWellID + WellCount; ++m, ++id) {
+                const bool unmatched = id % 41 == 0;
+                const QByteArray globalID = unmatched ? "T99" + QByteArray::number(8000000 + id) : site.globalID;
+                const double lon = oneSpot ? spotLon : site.longitude + (rng.Unit() - 0.5) * 0.004;
+                const double lat = oneSpot ? spotLat : site.latitude + (rng.Unit() - 0.5) * 0.004;
+                ok = well.Int(1, id).Text(2, globalID).Text(3, WellName(id, m)).Real(4, lat).Real(5, lon)
+                         .Text(6, kCounties[rng.Below(8)]).Text(7, Date(rng)).Int(8, rng.Below(1000))
+                         .Int(9, rng.Below(50)).Step();
+                // A few hundred wells with decades of levels and results.
+                const bool series = id % 20 == 0;
+                const bool levelsOnly = id % 30 == 7;
+                if (series || levelsOnly) {
+                    const int levels = series ? 100 + rng.Below(40) : 20 + rng.Below(20);
+                    const double surface = 20 + rng.Below(60);
+                    double dtw = 8 + rng.Below(20);
+                    const QDate start(1990 + rng.Below(5), 1 + rng.Below(3), 10);
+                    for (int i = 0; ok && i < levels; ++i) {
+                        dtw = qBound(1.0, dtw + (rng.Unit() - 0.5) * 1.5, 60.0);
+                        ok = level.Int(1, id).Real(2, surface).Real(3, rng.Below(30) / 10.0)
+                                 .Real(4, std::round(dtw * 100) / 100)
+                                 .Text(5, Stamp(QDateTime(start.addMonths(3 * i), QTime(9, 15))))
+                                 .Text(6, id % 2 ? "88" : "29").Text(7, rng.Below(20) == 0 ? "DRY" : "")
+                                 .Int(8, tracking++).Step();
+                    }
+                }
+                if (series) {
+                    for (int a = 0; ok && a < analytes.size(); ++a) {
+                        for (int s = 0; ok && s < 10; ++s) {
+                            // Each analyte reported in two units over the years.
+                            const bool micro = s % 3 != 2;
+                            const bool nonDetect = rng.Below(5) == 0;
+                            const double value = nonDetect ? 0.5 : rng.Below(20000) / 10.0;
+                            ok = sample.Int(1, id).Text(2, analytes[a].toUtf8()).Text(3, nonDetect ? "ND" : "=")
+                                     .Text(4, micro ? "UG/L" : "MG/L").Real(5, micro ? value : value / 1000)
+                                     .Text(6, Stamp(QDateTime(QDate(1995 + 2 * s, 4, 20), QTime(11, 0))))
+                                     .Int(7, tracking++).Step();
+                        }
+                    }
+                }
+            }
+            ++group;
+        }
+
+        for (int i = 1; ok && i <= FacilityCount; ++i) {
+            const Site& site = sites[(i * 3) % sites.size()];
+            QByteArray name = QByteArray(kBusinesses[rng.Below(10)]) + ' ' + QByteArray::number(i);
+            // Some names come padded or with double blanks, which the program simplifies.
+            if (i % 7 == 0)
+                name = "  " + name + "  ";
+            else if (i % 11 == 0)
+                name.replace(' ', "  ");
+            ok = tank.Int(1, i).Int(2, rng.Below(100))
+                     .Real(3, site.longitude + (rng.Unit() - 0.5) * 0.02)
+                     .Real(4, site.latitude + (rng.Unit() - 0.5) * 0.02)
+                     .Text(5, name).Text(6, kAgencies[rng.Below(5)])
+                     .Text(7, i % 5 == 0 ? site.globalID : "FA" + QByteArray::number(1000000 + i))
+                     .Text(8, kCities[rng.Below(10)]).Text(9, QByteArray::number(95600 + rng.Below(400)))
+                     .Text(10, QByteArray::number(10 + rng.Below(9000)) + (i % 13 == 0 ? "  Elm St" : " Elm St"))
+                     .Text(11, Date(rng)).Step();
+        }
+        return ok;
+    });
+}
