@@ -5,6 +5,8 @@
 // document record written and its display records read back, against a
 // bare QDataStream of the same fields; and the class counts of every class,
 // which grow linearly with the stations.
+// Goal: at most 1.3 times the bare client and 1.5 times bare QDataStream; the
+// class counts of every class growing linearly with the stations.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"

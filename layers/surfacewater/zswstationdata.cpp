@@ -80,14 +80,28 @@ int ZSWStationData::ClassOf(const SWStationData& station) const
 
 void ZSWStationData::BuildClassIndex() const
 {
-    if (m_classIndexValid && m_indexedMode == symbolMode && m_indexedCount == stations.size())
+    if (m_classIndexValid && m_indexedMode == symbolMode && m_indexedCount == stations.size()
+        && m_indexedListed == stationIDs.size())
         return;
     m_classIndex.clear();
-    if (symbolMode == 0 || symbolMode == 1)
-        for (const SWStationData& station : stations)
-            m_classIndex[ClassOf(station)].insert(station.SWStationID);
+    m_listedInClass.clear();
+    if (symbolMode == 0 || symbolMode == 1) {
+        QHash<int, int> classOfStation;
+        classOfStation.reserve(stations.size());
+        for (const SWStationData& station : stations) {
+            const int classId = ClassOf(station);
+            m_classIndex[classId].insert(station.SWStationID);
+            classOfStation.insert(station.SWStationID, classId);
+        }
+        for (const QString& id : stationIDs) {
+            const auto it = classOfStation.constFind(id.toInt());
+            if (it != classOfStation.constEnd())
+                m_listedInClass[it.value()].append(id);
+        }
+    }
     m_indexedMode = symbolMode;
     m_indexedCount = stations.size();
+    m_indexedListed = stationIDs.size();
     m_classIndexValid = true;
 }
 
@@ -116,10 +130,12 @@ QHash<int, int> ZSWStationData::ClassCounts() const
 
 int ZSWStationData::GetUnselectedCountInClass(int classId) const
 {
+    // Only the class's own entries are visited: the legend asks this of
+    // every class, and testing every entry against each class made a large
+    // collection's legend grow faster than the collection.
+    BuildClassIndex();
     int n = 0;
-    for (const QString& id : stationIDs) {
-        if (!StationInClass(id.toInt(), classId))
-            continue;
+    for (const QString& id : m_listedInClass.value(classId)) {
         const SWStationData* station = Find(id);
         if (station && !station->IsSelected)
             ++n;
