@@ -6,8 +6,9 @@
 // Compression alone is measured separately, since both sides pay it.
 // Goal: the batch and the read scope at least 0.8 of the plain side's speed
 // (the speed ratios printed at the end); the per-call and held figures show
-// what the store's transaction per write and file opened per call cost. Both sides fail on any error SQLite returns, so a failed
-// BEGIN (one commit and sync per row) cannot pass for a slow store.
+// what the store's transaction per write and file opened per call cost.
+// Both sides fail on any error SQLite returns, so a failed BEGIN (one commit
+// and sync per row) cannot pass for a slow store.
 //
 // Arguments: row count / payload bytes. QMX_BENCH_STORE_DIVISOR=n divides the
 // row counts for a quick run.
@@ -122,8 +123,10 @@ void StoreWrite(benchmark::State& state, WriteMode mode)
             if (mode == WriteMode::Batch)
                 batch.emplace(store);
             for (int i = 0; i < rows; ++i) {
-                if (!store.WriteBlob(Key(i), payloads[i % payloads.size()], QStringLiteral("Objects")))
+                if (!store.WriteBlob(Key(i), payloads[i % payloads.size()], QStringLiteral("Objects"))) {
                     state.SkipWithError("WriteBlob failed");
+                    break;
+                }
             }
             if (batch && !batch->Commit())
                 state.SkipWithError("Commit failed");
@@ -219,8 +222,10 @@ void StoreRead(benchmark::State& state, ReadMode mode)
         if (mode == ReadMode::Scoped)
             scope.emplace(store);
         for (int i = 0; i < rows; ++i) {
-            if (!store.ReadBlob(data, Key(i), QStringLiteral("Objects")) || data.size() != size)
+            if (!store.ReadBlob(data, Key(i), QStringLiteral("Objects")) || data.size() != size) {
                 state.SkipWithError("ReadBlob failed");
+                break;
+            }
         }
     }
     SetCounters(state, rows, size);

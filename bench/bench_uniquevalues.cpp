@@ -2,7 +2,8 @@
 // 100,000-row text field of 10,000 distinct values collected, sorted,
 // coloured and put into the unique table (the dialog's own step), against a
 // plain QSet with std::sort and a plain QTableWidget fill of the same rows
-// (a colour cell and a value cell each), in the same run.
+// (a colour cell and a value cell each), in the same run. Goal: at most 1.5
+// times the plain set, sort and table.
 #include "layers/shapefiles/shapesymboldialog.h"
 #include "layers/shapefiles/zshapedata.h"
 #include "layers/shapefiles/zsymboldata.h"
