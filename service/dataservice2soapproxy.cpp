@@ -334,7 +334,8 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
 
     // Work that asked its calls ahead (XServicePrefetch) reads the reply that
     // came for the very same request instead of sending it again.
-    const XServicePrefetch::Part part = XServicePrefetch::ThisThread();
+    const XServicePrefetch::Part part =
+        straightToService ? XServicePrefetch::Part::None : XServicePrefetch::ThisThread();
     std::string key;
     if (part != XServicePrefetch::Part::None) {
         if (RequestKey(action, put, &key))

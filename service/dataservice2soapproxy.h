@@ -164,6 +164,9 @@ class DataService2SoapProxy : public soap
 public:
     // The endpoint of every call; null stands for the default endpoint.
     const char* soap_endpoint = nullptr;
+    // Calls go to the service itself, never to replies asked ahead
+    // (XServicePrefetch): a probe whether the service is alive.
+    bool straightToService = false;
 
     DataService2SoapProxy();
     explicit DataService2SoapProxy(const char* endpoint);

@@ -147,6 +147,8 @@ void ProbeFirst(DataService2SoapProxy& proxy, const Request& request)
         if (ms < 0)
             return;
         DataService2SoapProxy probe(proxy);
+        // Only the service's own answer tells; a reply asked ahead would not.
+        probe.straightToService = true;
         probe.connect_timeout = BoundedTimeout(probe.connect_timeout, ms);
         probe.send_timeout = BoundedTimeout(probe.send_timeout, ms);
         probe.recv_timeout = BoundedTimeout(probe.recv_timeout, ms);
@@ -157,7 +159,10 @@ void ProbeFirst(DataService2SoapProxy& proxy, const Request& request)
         ask.databaseName = request.databaseName;
         _ns1__GetLastQuillGUIReleaseInfoResponse reply;
         XServiceOutage::CallStarts();
-        if (soap_tcp_error_check(probe.GetLastQuillGUIReleaseInfo(&ask, reply)))
+        // The check is a macro that reads its argument more than once: the
+        // request goes out once, before it.
+        const int code = probe.GetLastQuillGUIReleaseInfo(&ask, reply);
+        if (soap_tcp_error_check(code))
             XServiceOutage::Note();
         else
             XServiceOutage::Answered(endpoint);
