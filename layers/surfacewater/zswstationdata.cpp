@@ -84,20 +84,13 @@ void ZSWStationData::BuildClassIndex() const
         && m_indexedListed == stationIDs.size())
         return;
     m_classIndex.clear();
-    m_listedInClass.clear();
+    m_listedTimes.clear();
     if (symbolMode == 0 || symbolMode == 1) {
-        QHash<int, int> classOfStation;
-        classOfStation.reserve(stations.size());
-        for (const SWStationData& station : stations) {
-            const int classId = ClassOf(station);
-            m_classIndex[classId].insert(station.SWStationID);
-            classOfStation.insert(station.SWStationID, classId);
-        }
-        for (const QString& id : stationIDs) {
-            const auto it = classOfStation.constFind(id.toInt());
-            if (it != classOfStation.constEnd())
-                m_listedInClass[it.value()].append(id);
-        }
+        for (const SWStationData& station : stations)
+            m_classIndex[ClassOf(station)].insert(station.SWStationID);
+        m_listedTimes.reserve(stationIDs.size());
+        for (const QString& id : stationIDs)
+            ++m_listedTimes[id];
     }
     m_indexedMode = symbolMode;
     m_indexedCount = stations.size();
@@ -130,15 +123,19 @@ QHash<int, int> ZSWStationData::ClassCounts() const
 
 int ZSWStationData::GetUnselectedCountInClass(int classId) const
 {
-    // Only the class's own entries are visited: the legend asks this of
-    // every class, and testing every entry against each class made a large
-    // collection's legend grow faster than the collection.
+    // One walk over the stations in their order, each counted as often as
+    // the id list names it: looking each listed id up in the station map
+    // compares texts all the way down the tree, which made a large
+    // collection's legend (it asks every class) grow faster than the
+    // collection.
     BuildClassIndex();
+    if (!m_classIndex.contains(classId))
+        return 0;
     int n = 0;
-    for (const QString& id : m_listedInClass.value(classId)) {
-        const SWStationData* station = Find(id);
-        if (station && !station->IsSelected)
-            ++n;
+    for (auto it = stations.constBegin(); it != stations.constEnd(); ++it) {
+        const SWStationData& station = it.value();
+        if (!station.IsSelected && ClassOf(station) == classId)
+            n += m_listedTimes.value(it.key());
     }
     return n;
 }

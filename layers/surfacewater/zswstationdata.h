@@ -196,9 +196,8 @@ private:
     bool m_lastLoadFailed = false;
     // Class id -> station ids of the current mode.
     mutable QHash<int, QSet<int>> m_classIndex;
-    // The entries of stationIDs (in order, repeats kept) of each class's
-    // stations, so a class's count visits only its own stations.
-    mutable QHash<int, QStringList> m_listedInClass;
+    // How many entries of stationIDs name each station key.
+    mutable QHash<QString, int> m_listedTimes;
     mutable bool m_classIndexValid = false;
     mutable int m_indexedMode = -1;
     mutable int m_indexedCount = -1;
