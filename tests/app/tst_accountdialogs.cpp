@@ -11,15 +11,21 @@
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/xservicecontext.h"
+#include "data/xserviceoutage.h"
+#include "data/xsettings.h"
 
 #include "ui_ProjectMember.h"
 #include "ui_SetPasswordDialog.h"
 #include "ui_SwitchProject.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 
 #include <sqlite3.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 #include <memory>
 
@@ -55,6 +61,7 @@ private slots:
     void membersInReplyOrder();
     void memberWithoutEmail();
     void refusedMemberListStaysEmpty();
+    void membersOfAStalledService();
 
 private:
     // True when the service takes this user name and password.
@@ -320,6 +327,43 @@ void TestAccountDialogs::refusedMemberListStaysEmpty()
     QCOMPARE(dialog.Form()->pTableWidget->columnCount(), 2);
     QCOMPARE(dialog.Form()->labelProjectName->text(), QString());
     QVERIFY(messages.Texts().isEmpty());
+}
+
+// The service stops answering (it still takes connections) just after it
+// answered: the members dialog opens after one short wait, says once that the
+// service does not answer, and lists the members once it answers again.
+void TestAccountDialogs::membersOfAStalledService()
+{
+    const QString key = QStringLiteral("Service/OutageWait");
+    const QVariant previous = XSettings::Value(key);
+    const qint64 bound = 1500;
+    XSettings::SetValue(key, bound);
+    QVERIFY(Accepted(QStringLiteral("demo"), QStringLiteral("quillmere-demo")));
+    const qint64 pid = m_service.Process().processId();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    qmxtest::MessageCapture messages;
+    QElapsedTimer timer;
+    timer.start();
+    int rows = -1;
+    {
+        ProjectMember dialog;
+        rows = dialog.Form()->pTableWidget->rowCount();
+    }
+    const qint64 ms = timer.elapsed();
+    ::kill(pid_t(pid), SIGCONT);
+    XSettings::SetValue(key, previous);
+    QCOMPARE(rows, 0);
+    // One short wait, not a receive time-out.
+    QVERIFY2(ms < bound + 3000, qPrintable(QString::number(ms)));
+    QCOMPARE(messages.Texts().size(), 1);
+    QVERIFY2(messages.Texts().first().startsWith(XServiceOutage::Message()), qPrintable(messages.Texts().first()));
+
+    messages.Clear();
+    ProjectMember again;
+    QCOMPARE(again.Form()->pTableWidget->rowCount(), 3);
+    QVERIFY(messages.Texts().isEmpty());
+    QVERIFY(!XServiceOutage::OutOfReach());
 }
 
 QMX_TEST_MAIN(TestAccountDialogs)
