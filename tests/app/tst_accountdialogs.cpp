@@ -27,7 +27,10 @@
 #include <csignal>
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
+
+Q_DECLARE_METATYPE(std::function<int()>)
 
 namespace {
 const QMap<QString, QString> kDemoDatabases = {{QStringLiteral("1"), QStringLiteral("Quillmere")},
@@ -61,7 +64,8 @@ private slots:
     void membersInReplyOrder();
     void memberWithoutEmail();
     void refusedMemberListStaysEmpty();
-    void membersOfAStalledService();
+    void dialogsOfAStalledService_data();
+    void dialogsOfAStalledService();
 
 private:
     // True when the service takes this user name and password.
@@ -329,11 +333,30 @@ void TestAccountDialogs::refusedMemberListStaysEmpty()
     QVERIFY(messages.Texts().isEmpty());
 }
 
-// The service stops answering (it still takes connections) just after it
-// answered: the members dialog opens after one short wait, says once that the
-// service does not answer, and lists the members once it answers again.
-void TestAccountDialogs::membersOfAStalledService()
+void TestAccountDialogs::dialogsOfAStalledService_data()
 {
+    // What each dialog shows of the service's answer: the members listed, or
+    // the projects offered.
+    QTest::addColumn<std::function<int()>>("shown");
+    QTest::addColumn<int>("answered");
+    QTest::newRow("project members") << std::function<int()>([] {
+        ProjectMember dialog;
+        return dialog.Form()->pTableWidget->rowCount();
+    }) << 3;
+    QTest::newRow("switch project") << std::function<int()>([] {
+        SwitchProject dialog;
+        dialog.setData(kDemoDatabases, 1, 2, true, QStringLiteral("demo"), QStringLiteral("quillmere-demo"));
+        return dialog.Form()->cbProject->count();
+    }) << 2;
+}
+
+// The service stops answering (it still takes connections) just after it
+// answered: the dialog opens after one short wait and says once that the
+// service does not answer; once it answers again the dialog shows its data.
+void TestAccountDialogs::dialogsOfAStalledService()
+{
+    QFETCH(std::function<int()>, shown);
+    QFETCH(int, answered);
     const QString key = QStringLiteral("Service/OutageWait");
     const QVariant previous = XSettings::Value(key);
     const qint64 bound = 1500;
@@ -345,23 +368,18 @@ void TestAccountDialogs::membersOfAStalledService()
     qmxtest::MessageCapture messages;
     QElapsedTimer timer;
     timer.start();
-    int rows = -1;
-    {
-        ProjectMember dialog;
-        rows = dialog.Form()->pTableWidget->rowCount();
-    }
+    const int stalled = shown();
     const qint64 ms = timer.elapsed();
     ::kill(pid_t(pid), SIGCONT);
     XSettings::SetValue(key, previous);
-    QCOMPARE(rows, 0);
+    QCOMPARE(stalled, 0);
     // One short wait, not a receive time-out.
     QVERIFY2(ms < bound + 3000, qPrintable(QString::number(ms)));
     QCOMPARE(messages.Texts().size(), 1);
     QVERIFY2(messages.Texts().first().startsWith(XServiceOutage::Message()), qPrintable(messages.Texts().first()));
 
     messages.Clear();
-    ProjectMember again;
-    QCOMPARE(again.Form()->pTableWidget->rowCount(), 3);
+    QCOMPARE(shown(), answered);
     QVERIFY(messages.Texts().isEmpty());
     QVERIFY(!XServiceOutage::OutOfReach());
 }
