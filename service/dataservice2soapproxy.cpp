@@ -389,6 +389,8 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
         m_recordedKey = &key;
         m_recorded = &recorded;
     }
+    if (beforeSend && !beforeSend())
+        return soap_set_sender_error(ctx, "The service could not be reached", nullptr, SOAP_TCP_ERROR);
 
     // A counting pass first, so the request goes out with a Content-Length.
     if (soap_begin_count(ctx))

@@ -174,7 +174,6 @@ template <class Request, class Response, class Read>
 Outcome Call(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operation)(Request*, Response&),
              Request& request, Read read)
 {
-    ProbeFirst(proxy, request);
     XServiceOutage::CallStarts();
     if (XServiceOutage::Noted()) {
         XServiceOutage::Note();
@@ -183,8 +182,18 @@ Outcome Call(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operatio
     Outcome outcome;
     {
         const CallBound bound(proxy, XServiceOutage::CallLimitMs(QByteArray(proxy.soap_endpoint)));
+        // The probe goes out only with a request that does: a reply asked
+        // ahead, or a request its owner sent already, needs none.
+        proxy.beforeSend = [&proxy, &request] {
+            ProbeFirst(proxy, request);
+            if (XServiceOutage::Noted())
+                return false;
+            XServiceOutage::CallStarts();
+            return true;
+        };
         Response response;
         const int code = (proxy.*operation)(&request, response);
+        proxy.beforeSend = nullptr;
         if (soap_tcp_error_check(code))
             XServiceOutage::Note();
         else
