@@ -129,13 +129,9 @@ void BM_ClimateViewerPlot(benchmark::State& state)
     state.counters["days per station"] = Days();
 }
 
-// The stations' points as the bare side draws them, with their bounds.
-struct BarePoints
-{
-    std::vector<QVector<QPointF>> curves;
-    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-};
+using qmxbench::BarePoints;
 
+// The stations' points as the bare side draws them, with their bounds.
 BarePoints PointsOf(const std::vector<QSharedPointer<DBCDTimeSeriesData>>& series)
 {
     BarePoints bare;
@@ -146,10 +142,7 @@ BarePoints PointsOf(const std::vector<QSharedPointer<DBCDTimeSeriesData>>& serie
             if (r.Value == 99999 || r.QualityFlag.contains('P'))
                 continue;
             points << QPointF(r.ObservationDateTime / 1000.0, r.Value * 1.8 + 32);
-            bare.x0 = qMin(bare.x0, points.back().x());
-            bare.x1 = qMax(bare.x1, points.back().x());
-            bare.y0 = qMin(bare.y0, points.back().y());
-            bare.y1 = qMax(bare.y1, points.back().y());
+            bare.Extend(points.back());
         }
         bare.curves.push_back(points);
     }

@@ -161,13 +161,9 @@ void BM_FlowViewerOpenAndZoom(benchmark::State& state)
     state.counters["flows per station"] = Flows();
 }
 
-// The stations' points as the bare side draws them, with their bounds.
-struct BarePoints
-{
-    std::vector<QVector<QPointF>> curves;
-    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-};
+using qmxbench::BarePoints;
 
+// The stations' points as the bare side draws them, with their bounds.
 BarePoints PointsOf(const std::vector<QSharedPointer<DBSWFlowData>>& stations)
 {
     BarePoints bare;
@@ -176,10 +172,7 @@ BarePoints PointsOf(const std::vector<QSharedPointer<DBSWFlowData>>& stations)
         points.reserve(station->Records.size());
         for (const FlowRecord& r : station->Records) {
             points << QPointF(r.MeasurementDateTime / 1000.0, r.FlowValue);
-            bare.x0 = qMin(bare.x0, points.back().x());
-            bare.x1 = qMax(bare.x1, points.back().x());
-            bare.y0 = qMin(bare.y0, points.back().y());
-            bare.y1 = qMax(bare.y1, points.back().y());
+            bare.Extend(points.back());
         }
         bare.curves.push_back(points);
     }
@@ -234,57 +227,12 @@ void BM_BareCurvesOpenAndZoom(benchmark::State& state)
 void BM_BareWeededCurvesOpenAndZoom(benchmark::State& state)
 {
     const std::vector<QSharedPointer<DBSWFlowData>> stations = AllFlows();
-    const BarePoints bare = PointsOf(stations);
-    const double width = bare.x1 - bare.x0;
-    QImage image(1600, 800, QImage::Format_ARGB32);
-    // [0] the whole record, [1 + z] zoom z.
-    std::vector<std::vector<QVector<QPointF>>> views;
-    {
-        QwtPlot plot;
-        plot.resize(1600, 800);
-        const XQwtWeedingCurveFitter fitter(2.0);
-        plot.setAxisScale(QwtPlot::yLeft, bare.y0, bare.y1);
-        plot.setAxisScale(QwtPlot::xBottom, bare.x0, bare.x1);
-        views.push_back(qmxbench::WeededCurves(&plot, image.size(), bare.curves, fitter));
-        for (int z = 0; z < kZooms; ++z) {
-            const double f = ZoomStart(z);
-            plot.setAxisScale(QwtPlot::xBottom, bare.x0 + width * f, bare.x0 + width * (f + 0.1));
-            views.push_back(qmxbench::WeededCurves(&plot, image.size(), bare.curves, fitter));
-        }
-    }
-    qint64 kept = 0;
-    for (const QVector<QPointF>& points : views.front())
-        kept += points.size();
-    if (kept == 0) {
-        state.SkipWithError("the weeding kept no point");
-        return;
-    }
-    for (auto _ : state) {
-        QwtPlot plot;
-        plot.setAutoReplot(false);
-        plot.resize(1600, 800);
-        std::vector<QwtPlotCurve*> curves;
-        for (const auto& station : stations) {
-            curves.push_back(new QwtPlotCurve(QString::number(station->StationID)));
-            curves.back()->attach(&plot);
-        }
-        const auto show = [&](int view, double from, double to) {
-            for (size_t i = 0; i < curves.size(); ++i)
-                curves[i]->setSamples(views[size_t(view)][i]);
-            plot.setAxisScale(QwtPlot::xBottom, from, to);
-            plot.updateAxes();
-            Draw(&plot, &image);
-        };
-        plot.setAxisScale(QwtPlot::yLeft, bare.y0, bare.y1);
-        show(0, bare.x0, bare.x1);
-        for (int z = 0; z < kZooms; ++z) {
-            const double f = ZoomStart(z);
-            show(1 + z, bare.x0 + width * f, bare.x0 + width * (f + 0.1));
-            show(0, bare.x0, bare.x1);
-        }
-    }
+    QStringList titles;
+    for (const auto& station : stations)
+        titles << QString::number(station->StationID);
+    qmxbench::BareWeededOpenAndZoom(state, PointsOf(stations), titles, XQwtWeedingCurveFitter(2.0), QSize(1600, 800),
+                                    kZooms, ZoomStart, Draw);
     state.counters["stations"] = kStations;
-    state.counters["points kept, whole record"] = double(kept);
 }
 
 chartOptions Everything()
