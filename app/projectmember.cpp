@@ -4,6 +4,7 @@
 #include "app/userdata.h"
 #include "service/dataserviceclient.h"
 #include "service/xservicecontext.h"
+#include "service/xserviceaction.h"
 #include "service/zproject.h"
 
 #include "ui_ProjectMember.h"
@@ -49,9 +50,14 @@ void ProjectMember::init()
     const XServiceContext context = XServiceContext::Current();
     DataServiceAccount account = context.Account();
     QVector<DataServiceClient::ProjectUserItem> members;
-    // One try and no message: a failed call leaves the headers alone.
-    if (context.Client()->GetProjectUsers(account, user.projectID, &members) != DataServiceClient::Outcome::Ok)
+    // One try, bounded like every action's: a service that does not answer
+    // costs the dialog one short wait and is named once; a refusal leaves
+    // the headers alone without a word.
+    const XServiceAction action(nullptr);
+    if (context.Client()->GetProjectUsers(account, user.projectID, &members) != DataServiceClient::Outcome::Ok) {
+        action.TellUser(windowTitle());
         return;
+    }
     table->setRowCount(members.size());
     for (int row = 0; row < members.size(); ++row) {
         const QString cells[2] = {members[row].firstName + QLatin1Char(' ') + members[row].lastName,

@@ -1,5 +1,6 @@
 #include "app/switchproject.h"
 
+#include "service/xserviceaction.h"
 #include "service/xutility_service.h"
 
 #include "ui_SwitchProject.h"
@@ -74,6 +75,9 @@ void SwitchProject::DatabaseChanged()
     ui->cbProject->clear();
     QStringList rows;
     bool isNumber = false;
+    // A service that does not answer costs the choice one short wait, and
+    // the user is told once.
+    const XServiceAction action(nullptr);
     // No database selected: nothing to ask the service.
     if (!name.isEmpty()) {
         const QString userID = XUtility::IntegerLiteral(
@@ -100,4 +104,5 @@ void SwitchProject::DatabaseChanged()
         index = 0;
     ui->cbProject->setCurrentIndex(index);
     ui->cbProject->setEnabled(rows.size() > 1);
+    action.TellUser(windowTitle());
 }

@@ -3,7 +3,9 @@
 // a text column), against the plainest Qt table: a QStandardItemModel of the
 // same cells under a QSortFilterProxyModel. Then 1,000 map picks one after
 // another, each finding its row in the sorted table: the time per pick must
-// not grow with the table. Filling and sorting are also timed apart, to see
+// not grow with the table beyond what a bare hash lookup of the same ids
+// grows (its floor, printed beside it). Goal: a pick takes the same time at
+// every size. Filling and sorting are also timed apart, to see
 // which of them grows faster than the table, and the memory each row takes
 // in either model is counted ("bytes/row"). One size alone runs with
 // --benchmark_filter=/100000$ and the like.
@@ -13,10 +15,13 @@
 #include "map/xattributetablesource.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 
 #include <malloc.h>
+
+#include <vector>
 
 
 #include "qmxbench.h"
@@ -153,11 +158,37 @@ void BM_OursThousandPicks(benchmark::State& state)
     }
 }
 
+// The floor of a pick: the same 1,000 ids looked up in a bare QHash of every
+// id, each row then mapped through a bare vector of sorted positions (what a
+// sorting proxy keeps). A lookup is constant in the number of rows, but at a
+// million ids the hash and the vector no longer fit the processor's caches,
+// so this floor grows with the table as ours does.
+void BM_PlainThousandLookups(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    QHash<QString, int> rowOfId;
+    rowOfId.reserve(rows);
+    std::vector<int> sortedRow(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        rowOfId.insert(CellText(r, 0), r);
+        sortedRow[size_t(r)] = int((quint32(r) * 2654435761u) % quint32(rows));
+    }
+    for (auto _ : state) {
+        int sum = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const int source = rowOfId.value(QString::number(100000 + (i * 7919) % rows), -1);
+            sum += source < 0 ? 0 : sortedRow[size_t(source)];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 BENCHMARK(BM_OursOpenAndSort)->Arg(10000)->Apply(qmxbench::LargerArgs<100000, 1000000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_PlainOpenAndSort)->Arg(10000)->Apply(qmxbench::LargerArgs<100000, 1000000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_OursFill)->Arg(10000)->Apply(qmxbench::LargerArgs<100000, 1000000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_OursSort)->Arg(10000)->Apply(qmxbench::LargerArgs<100000, 1000000>)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_OursThousandPicks)->Arg(10000)->Apply(qmxbench::LargerArgs<100000, 1000000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainThousandLookups)->Arg(10000)->Apply(qmxbench::LargerArgs<100000, 1000000>)->Unit(benchmark::kMillisecond);
 } // namespace
 
 

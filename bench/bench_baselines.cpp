@@ -3,6 +3,7 @@
 // move, against a bare VTK pipeline that fills the same polylines and
 // textured squares into poly data of its own two actors per move. Neither
 // renders: the rebuild is what a move costs above the render.
+// Goal: at most 1.5 times the bare pipeline per move.
 #include "qmxbench.h"
 #include "qmxtest.h"
 

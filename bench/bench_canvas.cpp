@@ -4,6 +4,7 @@
 // the plainest VTK glyph pipeline (points, a square glyph source, vtkGlyph3D,
 // a poly-data mapper and an actor) drawing the same squares in the same
 // window. Runs on a display: under xvfb-run on a machine without one.
+// Goal: at most 1.5 times the bare pipeline.
 #include "map/vobject.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"

@@ -2,11 +2,14 @@
 // (about 11,000 points each, already downloaded): every station curve built
 // with its record filter, weeding and symbol, the axes rescaled and the
 // chart drawn into a 1600 x 800 picture, against bare QwtPlotCurves with the
-// same points drawn the same way: each pass on the same scales (a curve
-// rebuilt, a replot) and each on new ones (a zoom, a resize). Then the
-// record filter and the axis scaling alone, whose cost should grow linearly
-// with the points.
+// same points drawn the same way (what weeding saves) and against bare curves
+// holding only the points the weeding keeps (what our chart costs beyond
+// them): each pass on the same scales (a curve rebuilt, a replot) and each on
+// new ones (a zoom, a resize). Then the record filter and the axis scaling
+// alone. Goals: at most 1.2 times the bare curves; the filter and the
+// scaling linear in the points.
 #include "charts/chartoptions.h"
+#include "charts/xqwtweedingcurvefitter.h"
 #include "layers/climate/cdviewerscaling.h"
 #include "layers/climate/xcdtimeseriesplot.h"
 #include "layers/climate/xcdtimeseriesviewerdialog.h"
@@ -14,6 +17,7 @@
 #include "layers/climate/zweatherstation.h"
 #include "qmxtest.h"
 #include "service/dbcdtimeseriesdata.h"
+#include "weededviews.h"
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_renderer.h>
@@ -125,11 +129,37 @@ void BM_ClimateViewerPlot(benchmark::State& state)
     state.counters["days per station"] = Days();
 }
 
-void BM_BareCurvesPlot(benchmark::State& state)
+using qmxbench::BarePoints;
+
+// The stations' points as the bare side draws them, with their bounds.
+BarePoints PointsOf(const std::vector<QSharedPointer<DBCDTimeSeriesData>>& series)
+{
+    BarePoints bare;
+    for (const auto& s : series) {
+        QVector<QPointF> points;
+        points.reserve(s->records.size());
+        for (const CDTimeSeriesRecord& r : qAsConst(s->records)) {
+            if (r.Value == 99999 || r.QualityFlag.contains('P'))
+                continue;
+            points << QPointF(r.ObservationDateTime / 1000.0, r.Value * 1.8 + 32);
+            bare.Extend(points.back());
+        }
+        bare.curves.push_back(points);
+    }
+    return bare;
+}
+
+std::vector<QSharedPointer<DBCDTimeSeriesData>> AllSeries()
 {
     std::vector<QSharedPointer<DBCDTimeSeriesData>> series;
     for (int id = 1; id <= kStations; ++id)
         series.push_back(SeriesOf(id, Days()));
+    return series;
+}
+
+void BM_BareCurvesPlot(benchmark::State& state)
+{
+    const std::vector<QSharedPointer<DBCDTimeSeriesData>> series = AllSeries();
     QwtPlot plot;
     plot.setAutoReplot(false);
     plot.resize(1600, 800);
@@ -137,28 +167,58 @@ void BM_BareCurvesPlot(benchmark::State& state)
     int pass = 0;
     for (auto _ : state) {
         plot.detachItems(QwtPlotItem::Rtti_PlotCurve, true);
-        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-        for (const auto& s : series) {
-            QVector<QPointF> points;
-            points.reserve(s->records.size());
-            for (const CDTimeSeriesRecord& r : qAsConst(s->records)) {
-                if (r.Value == 99999 || r.QualityFlag.contains('P'))
-                    continue;
-                points << QPointF(r.ObservationDateTime / 1000.0, r.Value * 1.8 + 32);
-                x0 = qMin(x0, points.back().x());
-                x1 = qMax(x1, points.back().x());
-                y0 = qMin(y0, points.back().y());
-                y1 = qMax(y1, points.back().y());
-            }
-            auto* curve = new QwtPlotCurve(QString::number(s->stationId));
-            curve->setSamples(points);
+        const BarePoints bare = PointsOf(series);
+        for (size_t i = 0; i < bare.curves.size(); ++i) {
+            auto* curve = new QwtPlotCurve(QString::number(series[i]->stationId));
+            curve->setSamples(bare.curves[i]);
             curve->attach(&plot);
         }
-        plot.setAxisScale(QwtPlot::xBottom, x0, x1);
-        plot.setAxisScale(QwtPlot::yLeft, y0, y1);
+        plot.setAxisScale(QwtPlot::xBottom, bare.x0, bare.x1);
+        plot.setAxisScale(QwtPlot::yLeft, bare.y0, bare.y1);
         Draw(&plot, &Canvas(&image, &narrower, NewScalesEachPass(state), pass++));
     }
     state.counters["stations"] = kStations;
+}
+
+// The same bare curves, each holding only what the viewer's weeding
+// (tolerance 1) keeps on the canvas drawn, made before the clock starts:
+// what our chart costs beyond drawing the points it draws.
+void BM_BareWeededCurvesPlot(benchmark::State& state)
+{
+    const std::vector<QSharedPointer<DBCDTimeSeriesData>> series = AllSeries();
+    const BarePoints bare = PointsOf(series);
+    QwtPlot plot;
+    plot.setAutoReplot(false);
+    plot.resize(1600, 800);
+    plot.setAxisScale(QwtPlot::xBottom, bare.x0, bare.x1);
+    plot.setAxisScale(QwtPlot::yLeft, bare.y0, bare.y1);
+    QImage image(1600, 800, QImage::Format_ARGB32), narrower(1592, 800, QImage::Format_ARGB32);
+    const XQwtWeedingCurveFitter fitter(1.0);
+    const std::vector<QVector<QPointF>> wide = qmxbench::WeededCurves(&plot, image.size(), bare.curves, fitter);
+    const std::vector<QVector<QPointF>> narrow = qmxbench::WeededCurves(&plot, narrower.size(), bare.curves, fitter);
+    qint64 kept = 0;
+    for (const QVector<QPointF>& points : wide)
+        kept += points.size();
+    if (kept == 0) {
+        state.SkipWithError("the weeding kept no point");
+        return;
+    }
+    int pass = 0;
+    for (auto _ : state) {
+        plot.detachItems(QwtPlotItem::Rtti_PlotCurve, true);
+        QImage& canvas = Canvas(&image, &narrower, NewScalesEachPass(state), pass++);
+        const std::vector<QVector<QPointF>>& points = &canvas == &image ? wide : narrow;
+        for (size_t i = 0; i < points.size(); ++i) {
+            auto* curve = new QwtPlotCurve(QString::number(series[i]->stationId));
+            curve->setSamples(points[i]);
+            curve->attach(&plot);
+        }
+        plot.setAxisScale(QwtPlot::xBottom, bare.x0, bare.x1);
+        plot.setAxisScale(QwtPlot::yLeft, bare.y0, bare.y1);
+        Draw(&plot, &canvas);
+    }
+    state.counters["stations"] = kStations;
+    state.counters["points kept"] = double(kept);
 }
 
 // The record filter and the axis scaling over n points.
@@ -188,10 +248,14 @@ void BM_FilterAndRescale(benchmark::State& state)
 // Argument 0: every pass on the same scales; 1: on new scales each pass.
 BENCHMARK(BM_ClimateViewerPlot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 BENCHMARK(BM_BareCurvesPlot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+BENCHMARK(BM_BareWeededCurvesPlot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 static const bool kPlotPairs = [] {
-    for (const char* scales : {"/0/", "/1/"})
+    for (const char* scales : {"/0/", "/1/"}) {
         qmxbench::ComparePair("BM_ClimateViewerPlot" + std::string(scales) + qmxbench::IterationsName(3),
                               "BM_BareCurvesPlot" + std::string(scales) + qmxbench::IterationsName(3));
+        qmxbench::ComparePair("BM_ClimateViewerPlot" + std::string(scales) + qmxbench::IterationsName(3),
+                              "BM_BareWeededCurvesPlot" + std::string(scales) + qmxbench::IterationsName(3));
+    }
     return true;
 }();
 BENCHMARK(BM_FilterAndRescale)

@@ -3,6 +3,7 @@
 // .xlsx by the climate export, against the plainest use of libxlsxwriter
 // writing the same cells and formats; and the same export at a tenth of the
 // years, to see that the time grows with the cells.
+// Goal: at least 0.8 of plain libxlsxwriter's speed, linear in cells.
 #include "data/book/book.h"
 #include "data/xutility.h"
 #include "layers/climate/climateworkbookexport.h"

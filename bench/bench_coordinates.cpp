@@ -2,9 +2,12 @@
 // conversions against a bare PROJ transformation (EPSG:4326 to EPSG:3395,
 // World Mercator, the same projection) of the same points. A second pair
 // shows the GEOTRANS path that a datum shift takes (NAD 27 to map
-// coordinates) against PROJ with the same three-parameter shift. A third pair
-// converts the camera points of documents of version 1.03 and older (two a
-// document) against one PROJ transformation made beforehand.
+// coordinates) against PROJ with the same three-parameter shift. Goal: each
+// of ours at least 0.5 of its PROJ counterpart's speed.
+// The camera points of documents of version 1.03 and older have no pair: the
+// program converts them with one PROJ transformation made once, two points a
+// document, which is the plain use itself; a pair could only time the lock
+// around it.
 #include "app/gappdata.h"
 #include "data/xutility.h"
 
@@ -122,46 +125,6 @@ void BM_ProjNad27MapRoundTrip(benchmark::State& state)
 {
     ProjRoundTrip(state, "+proj=longlat +ellps=clrk66 +towgs84=-8,160,176 +type=crs", kDatumPoints);
 }
-const int kOldDocuments = qmxbench::Size(10000, 100);
-
-void BM_OursOldCameraPoints(benchmark::State& state)
-{
-    for (auto _ : state) {
-        bool ok = true;
-        for (int i = 0; i < kOldDocuments; ++i) {
-            double px = 300000.0 + i, py = 700000.0 - 3000000.0 + i, fx = px + 50, fy = py + 50;
-            ok = GAppData::OldCameraPointToMap(px, py) && GAppData::OldCameraPointToMap(fx, fy) && ok;
-            benchmark::DoNotOptimize(px + py + fx + fy);
-        }
-        if (!ok)
-            state.SkipWithError("conversion failed");
-    }
-    state.SetItemsProcessed(state.iterations() * kOldDocuments);
-}
-
-void BM_ProjOldCameraPoints(benchmark::State& state)
-{
-    PJ_CONTEXT* ctx = proj_context_create();
-    PJ* transformation = proj_create_crs_to_crs(
-        ctx, "+proj=utm +zone=11 +ellps=clrk66 +towgs84=-8,160,176,0,0,0,0 +units=m +no_defs +type=crs",
-        "+proj=merc +lon_0=0 +k=1 +x_0=0 +y_0=0 +datum=WGS84 +units=m +no_defs +type=crs", nullptr);
-    if (!transformation) {
-        state.SkipWithError("PROJ could not create the transformation");
-        proj_context_destroy(ctx);
-        return;
-    }
-    for (auto _ : state) {
-        for (int i = 0; i < kOldDocuments; ++i) {
-            const double px = 300000.0 + i, py = 700000.0 + i;
-            const PJ_COORD p = proj_trans(transformation, PJ_FWD, proj_coord(px, py, 0, 0));
-            const PJ_COORD f = proj_trans(transformation, PJ_FWD, proj_coord(px + 50, py + 50, 0, 0));
-            benchmark::DoNotOptimize(p.xy.x + p.xy.y + f.xy.x + f.xy.y);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kOldDocuments);
-    proj_destroy(transformation);
-    proj_context_destroy(ctx);
-}
 } // namespace
 
 BENCHMARK(BM_OursGeodeticMapRoundTrip)->Unit(benchmark::kMillisecond);
@@ -170,7 +133,4 @@ BENCHMARK(BM_OursNad27MapRoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjNad27MapRoundTrip)->Unit(benchmark::kMillisecond);
 QMX_BENCH_COMPARE(BM_OursGeodeticMapRoundTrip, BM_ProjGeodeticMapRoundTrip);
 QMX_BENCH_COMPARE(BM_OursNad27MapRoundTrip, BM_ProjNad27MapRoundTrip);
-BENCHMARK(BM_OursOldCameraPoints)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProjOldCameraPoints)->Unit(benchmark::kMillisecond);
-QMX_BENCH_COMPARE(BM_OursOldCameraPoints, BM_ProjOldCameraPoints);
 QMX_BENCH_MAIN()

@@ -10,6 +10,7 @@
 // thread's time plus the service's (every thread of the service process),
 // plain SQLite by its thread's time. The wall time of each is kept as a
 // counter.
+// Goal: at most 1.5 times plain SQLite, linear in wells and intervals.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"

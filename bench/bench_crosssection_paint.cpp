@@ -3,6 +3,7 @@
 // the highest resolution, against a bare QPainter pass that draws the same
 // pattern tiles, screen rectangles and log polylines straight into the same
 // picture. Also prints how many label-headroom passes the plot needed.
+// Goal: at most 1.3 times the bare pass, headroom passes bounded.
 #include "qmxbench.h"
 #include "qmxtest.h"
 

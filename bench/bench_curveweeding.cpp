@@ -4,6 +4,8 @@
 // demo project's long transducer well (a random walk of +-0.4 ft per reading
 // plus a 3 ft seasonal swing, 100,000 readings over 1960-2024), repeated end
 // to end. The complexity fit says how the time grows with n.
+// Goal: the time grows no faster than n log n across the three sizes, with an
+// iterative weeding that cannot overflow the stack on a million points.
 #include "charts/douglas_peucker.h"
 #include "charts/xqwtweedingcurvefitter.h"
 
@@ -66,13 +68,17 @@ template <typename Fitter>
 void RunFitter(benchmark::State& state)
 {
     const QPolygonF& points = CanvasPoints(int(state.range(0)));
-    const Fitter fitter(Tolerance);
     int kept = 0;
     for (auto _ : state) {
+        // A new fitter each time: ours answers the same points again from
+        // the views it keeps, which would time a cache hit.
+        const Fitter fitter(Tolerance);
         const QPolygonF fitted = fitter.fitCurve(points);
         kept = fitted.size();
         benchmark::DoNotOptimize(fitted.constData());
     }
+    if (kept == 0)
+        state.SkipWithError("the fitter kept no point");
     state.counters["kept"] = kept;
     state.SetComplexityN(state.range(0));
 }

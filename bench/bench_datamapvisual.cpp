@@ -9,6 +9,7 @@
 // showing it processes pending events, a repaint of the window, which is not
 // the build's work. Runs on a display: under xvfb-run on a machine without
 // one.
+// Goal: at most 1.5 times the bare pipeline, linear in sites.
 #include "layers/shapefiles/vdm.h"
 #include "layers/shapefiles/xdatamapsstate.h"
 #include "layers/shapefiles/zdm.h"

@@ -1,5 +1,6 @@
 // Reading the service's date-time text: XUtility::ParseDateTime against Qt's
 // own format parser on the same strings.
+// Goal: none set; the ratio shows what our parser saves over Qt's.
 #include "data/xutility.h"
 
 #include <QDateTime>

@@ -4,6 +4,7 @@
 // the same raster copy, in one transaction; on opening the same backup copy
 // and working copy. Also the backup copy alone, as a file copy and through
 // SQLite's backup interface.
+// Goal: at least 0.8 of plain SQLite for each pair.
 #include "app/gappdata.h"
 #include "app/userdata.h"
 #include "data/xutility.h"

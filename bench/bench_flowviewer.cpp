@@ -2,7 +2,9 @@
 // each (already downloaded): opened (curves built and weeded) and zoomed in
 // and out ten times, each state drawn into a 1600 x 800 picture, against
 // bare QwtPlotCurves with the same points (the viewer's curves weeded, the
-// fitters' kept views reused when it zooms back out). Then its data table
+// fitters' kept views reused when it zooms back out: what weeding saves) and
+// against bare curves holding only the points the weeding keeps in each view
+// (what our chart costs beyond them). Then its data table
 // reloaded with 100,000 records and sorted by "Doc No" (integers
 // parsed once per reload), against a plain QSortFilterProxyModel sorting a
 // standard model of the same integers. Goals: 1.3 and 1.5 times the plain.
@@ -20,6 +22,7 @@
 #include "service/dbswflowdata.h"
 #include "charts/chartoptions.h"
 #include "tree/xtreestate.h"
+#include "weededviews.h"
 
 #include <qwt_plot_curve.h>
 #include <qwt_plot_renderer.h>
@@ -111,6 +114,12 @@ std::unique_ptr<XSWStationItem> Collection(int stations, int flows)
     return std::make_unique<XSWStationItem>(nullptr, data, QStringLiteral("Bench"), true);
 }
 
+// Zoom z shows a tenth of the width from here, as a fraction of it.
+double ZoomStart(int z)
+{
+    return 0.1 + 0.08 * z;
+}
+
 void Draw(QwtPlot* plot, QImage* image)
 {
     image->fill(Qt::white);
@@ -136,7 +145,7 @@ void BM_FlowViewerOpenAndZoom(benchmark::State& state)
         Draw(chart, &image);
         const QRectF base = chart->zoomer->zoomBase();
         for (int z = 0; z < kZooms; ++z) {
-            const double f = 0.1 + 0.08 * z;
+            const double f = ZoomStart(z);
             chart->zoomer->zoom(QRectF(base.left() + base.width() * f, base.top(), base.width() * 0.1, base.height()));
             Draw(chart, &image);
             chart->zoomer->zoom(0);
@@ -152,48 +161,77 @@ void BM_FlowViewerOpenAndZoom(benchmark::State& state)
     state.counters["flows per station"] = Flows();
 }
 
-void BM_BareCurvesOpenAndZoom(benchmark::State& state)
+using qmxbench::BarePoints;
+
+// The stations' points as the bare side draws them, with their bounds.
+BarePoints PointsOf(const std::vector<QSharedPointer<DBSWFlowData>>& stations)
+{
+    BarePoints bare;
+    for (const auto& station : stations) {
+        QVector<QPointF> points;
+        points.reserve(station->Records.size());
+        for (const FlowRecord& r : station->Records) {
+            points << QPointF(r.MeasurementDateTime / 1000.0, r.FlowValue);
+            bare.Extend(points.back());
+        }
+        bare.curves.push_back(points);
+    }
+    return bare;
+}
+
+std::vector<QSharedPointer<DBSWFlowData>> AllFlows()
 {
     std::vector<QSharedPointer<DBSWFlowData>> stations;
     for (int id = 1; id <= kStations; ++id)
         stations.push_back(FlowsOf(id, Flows()));
+    return stations;
+}
+
+void BM_BareCurvesOpenAndZoom(benchmark::State& state)
+{
+    const std::vector<QSharedPointer<DBSWFlowData>> stations = AllFlows();
     QImage image(1600, 800, QImage::Format_ARGB32);
     for (auto _ : state) {
         QwtPlot plot;
         plot.setAutoReplot(false);
         plot.resize(1600, 800);
-        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-        for (const auto& station : stations) {
-            QVector<QPointF> points;
-            points.reserve(station->Records.size());
-            for (const FlowRecord& r : station->Records) {
-                points << QPointF(r.MeasurementDateTime / 1000.0, r.FlowValue);
-                x0 = qMin(x0, points.back().x());
-                x1 = qMax(x1, points.back().x());
-                y0 = qMin(y0, points.back().y());
-                y1 = qMax(y1, points.back().y());
-            }
-            auto* curve = new QwtPlotCurve(QString::number(station->StationID));
-            curve->setSamples(points);
+        const BarePoints bare = PointsOf(stations);
+        for (size_t i = 0; i < bare.curves.size(); ++i) {
+            auto* curve = new QwtPlotCurve(QString::number(stations[i]->StationID));
+            curve->setSamples(bare.curves[i]);
             curve->attach(&plot);
         }
         // The renderer draws the scales as they were last updated: without
         // updateAxes every curve would collapse onto one column.
-        plot.setAxisScale(QwtPlot::xBottom, x0, x1);
-        plot.setAxisScale(QwtPlot::yLeft, y0, y1);
+        plot.setAxisScale(QwtPlot::xBottom, bare.x0, bare.x1);
+        plot.setAxisScale(QwtPlot::yLeft, bare.y0, bare.y1);
         plot.updateAxes();
         Draw(&plot, &image);
-        const double width = x1 - x0;
+        const double width = bare.x1 - bare.x0;
         for (int z = 0; z < kZooms; ++z) {
-            const double f = 0.1 + 0.08 * z;
-            plot.setAxisScale(QwtPlot::xBottom, x0 + width * f, x0 + width * (f + 0.1));
+            const double f = ZoomStart(z);
+            plot.setAxisScale(QwtPlot::xBottom, bare.x0 + width * f, bare.x0 + width * (f + 0.1));
             plot.updateAxes();
             Draw(&plot, &image);
-            plot.setAxisScale(QwtPlot::xBottom, x0, x1);
+            plot.setAxisScale(QwtPlot::xBottom, bare.x0, bare.x1);
             plot.updateAxes();
             Draw(&plot, &image);
         }
     }
+    state.counters["stations"] = kStations;
+}
+
+// The same bare curves, each holding only what the viewer's weeding
+// (tolerance 2) keeps in the view drawn, made before the clock starts: what
+// our chart costs beyond drawing the points it draws.
+void BM_BareWeededCurvesOpenAndZoom(benchmark::State& state)
+{
+    const std::vector<QSharedPointer<DBSWFlowData>> stations = AllFlows();
+    QStringList titles;
+    for (const auto& station : stations)
+        titles << QString::number(station->StationID);
+    qmxbench::BareWeededOpenAndZoom(state, PointsOf(stations), titles, XQwtWeedingCurveFitter(2.0), QSize(1600, 800),
+                                    kZooms, ZoomStart, Draw);
     state.counters["stations"] = kStations;
 }
 
@@ -250,8 +288,11 @@ void BM_PlainProxySortByInteger(benchmark::State& state)
 
 BENCHMARK(BM_FlowViewerOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 BENCHMARK(BM_BareCurvesOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+BENCHMARK(BM_BareWeededCurvesOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 static const bool kOpenPair = qmxbench::ComparePair("BM_FlowViewerOpenAndZoom/" + qmxbench::IterationsName(3),
                                                     "BM_BareCurvesOpenAndZoom/" + qmxbench::IterationsName(3));
+static const bool kWeededPair = qmxbench::ComparePair("BM_FlowViewerOpenAndZoom/" + qmxbench::IterationsName(3),
+                                                      "BM_BareWeededCurvesOpenAndZoom/" + qmxbench::IterationsName(3));
 BENCHMARK(BM_FlowTableReloadAndSortByDocNo)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(5));
 BENCHMARK(BM_PlainProxySortByInteger)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(5));
 static const bool kTablePair = qmxbench::ComparePair("BM_FlowTableReloadAndSortByDocNo/" + qmxbench::IterationsName(5),

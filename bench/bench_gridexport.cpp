@@ -1,8 +1,9 @@
 // The gridded-map text export: the metric layout of a 1000 by 1000 grid with
 // 120 cached monthly steps (every step blob read once from the document)
 // against GDAL's ESRI ASCII grid writer writing the same 122 matrices (the
-// span's average and sum and the 120 steps) from memory. Goal: at most 1.3
-// times GDAL's writer.
+// span's average and sum and the 120 steps) from matrices made before the
+// clock starts (about 1 GB at full size). Goal: at most 1.3 times GDAL's
+// writer.
 #include "qmxbench.h"
 #include "qmxtest.h"
 
@@ -11,6 +12,7 @@
 #include "tests/layers/grids/gridsfixture.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVector>
 
@@ -18,6 +20,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -106,8 +109,13 @@ void BM_GridExportMetric(benchmark::State& state)
         return;
     }
     const QString path = g_setup->output.filePath(QStringLiteral("export.txt"));
-    for (auto _ : state)
+    for (auto _ : state) {
         g_setup->grid->ExportMetric(path, true);
+        if (QFileInfo(path).size() == 0) {
+            state.SkipWithError("the export wrote nothing");
+            return;
+        }
+    }
     QFile::remove(path);
 }
 
@@ -142,15 +150,18 @@ void BM_GdalAsciiGridWriter(benchmark::State& state)
         state.SkipWithError("GDAL has no MEM or AAIGrid driver");
         return;
     }
+    // The matrices are ready in memory before the clock starts, as ours has
+    // its steps cached in the document: only the writing is timed.
     const int cells = kSide * kSide;
-    QVector<double> values(cells);
+    std::vector<QVector<double>> matrices(kSteps + 2, QVector<double>(cells));
+    for (int m = 0; m < kSteps + 2; ++m)
+        for (int i = 0; i < cells; ++i)
+            matrices[m][i] = Value(m, i);
     const QString path = g_setup->output.filePath(QStringLiteral("gdal.asc"));
     for (auto _ : state) {
         // The span's average and sum, then every step, rows from the north.
-        for (int m = 0; m < kSteps + 2; ++m) {
-            for (int i = 0; i < cells; ++i)
-                values[i] = Value(m, i);
-            if (!WriteAsciiGrid(memory, ascii, values.constData(), path)) {
+        for (const QVector<double>& values : matrices) {
+            if (!WriteAsciiGrid(memory, ascii, values.constData(), path) || QFileInfo(path).size() == 0) {
                 state.SkipWithError("GDAL could not write the grid");
                 return;
             }

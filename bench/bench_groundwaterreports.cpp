@@ -5,6 +5,7 @@
 // in one run. Items are cells, so the time per cell shows whether the cost
 // stays linear as wells grow; the quality rows' assembly is also timed at
 // two sizes of analytes and of samples, to show it linear in the results.
+// Goal: at least 0.8 of plain libxlsxwriter's speed, cost linear in cells.
 #include "charts/chartoptions.h"
 #include "data/xutility.h"
 #include "data/book/book.h"

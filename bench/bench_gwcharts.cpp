@@ -6,6 +6,7 @@
 // same graphs and the same stacked annual bars and replotted once. The time
 // should grow with wells times points (run at 50, 100 and 200 wells) and stay
 // within 1.3 times the bare plots.
+// Goal: at most 1.3 times the bare plot, linear in wells and points.
 #include "charts/xchart.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
 #include "layers/wells/zstationdata.h"

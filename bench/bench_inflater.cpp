@@ -3,6 +3,9 @@
 // 100 MB gzip stream, and against libdeflate alone unpacking it whole into a
 // byte array of the trailer's size (the inflater itself unpacks with ISA-L).
 // Ratios on wall time and on CPU time, which a busy machine scatters less.
+// Goal: at least 2.0 of zlib streaming on the same 100 MB in the process's CPU
+// time, the same bytes out and the same refusals of truncated, damaged or over-
+// limit input.
 #include "data/xutility.h"
 
 #include <QByteArray>

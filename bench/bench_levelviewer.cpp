@@ -1,11 +1,15 @@
 // The water-level viewer on a collection of 20 wells with 100,000 levels
 // each (already downloaded): opened (curves built, drawn and weeded) and
 // zoomed in and out ten times, each state drawn into a 1600 x 800 picture,
-// against bare QwtPlotCurves with the same points drawn the same way. Then
-// the viewer following a collection of 500 to 2,000 wells
-// (SyncWithCollection), whose cost should grow linearly with the wells.
+// against bare QwtPlotCurves with the same points drawn the same way (what
+// weeding saves), and against bare curves holding only the points the
+// weeding keeps in each view (what our chart costs beyond them). Then the
+// viewer following a collection of 500 to 2,000 wells (SyncWithCollection).
+// Goals: opening and zooming at most 1.3 times the bare curves; following
+// the collection linear in the wells.
 #include "charts/xscrollzoomer.h"
 #include "charts/xtablewidget.h"
+#include "layers/groundwater/xwlcurvefitter.h"
 #include "layers/groundwater/xwlplot.h"
 #include "layers/groundwater/xwlviewerdialog.h"
 #include "layers/wells/xstationitem.h"
@@ -13,6 +17,7 @@
 #include "qmxtest.h"
 #include "service/dbgwlelevationdata.h"
 #include "tree/xtreestate.h"
+#include "weededviews.h"
 #include "wellsfixture.h"
 
 #include <qwt_plot_curve.h>
@@ -87,6 +92,12 @@ std::unique_ptr<XStationItem> Collection(int wells, int selected, int levels)
     return std::make_unique<XStationItem>(nullptr, data, QStringLiteral("Bench"), true);
 }
 
+// Zoom z shows a tenth of the width from here, as a fraction of it.
+double ZoomStart(int z)
+{
+    return 0.1 + 0.08 * z;
+}
+
 void Draw(QwtPlot* plot, QImage* image)
 {
     // The renderer draws the axes' current scale divisions: without this a
@@ -115,7 +126,7 @@ void BM_LevelViewerOpenAndZoom(benchmark::State& state)
         Draw(chart, &image);
         const QRectF base = chart->zoomer->zoomBase();
         for (int z = 0; z < kZooms; ++z) {
-            const double f = 0.1 + 0.08 * z;
+            const double f = ZoomStart(z);
             chart->zoomer->zoom(QRectF(base.left() + base.width() * f, base.top(), base.width() * 0.1, base.height()));
             Draw(chart, &image);
             chart->zoomer->zoom(0);
@@ -126,43 +137,72 @@ void BM_LevelViewerOpenAndZoom(benchmark::State& state)
     state.counters["levels per well"] = Levels();
 }
 
-void BM_BareCurvesOpenAndZoom(benchmark::State& state)
+using qmxbench::BarePoints;
+
+// The wells' points as the bare side draws them, with their bounds.
+BarePoints PointsOf(const std::vector<QSharedPointer<DBGWLElevationData>>& levels)
+{
+    BarePoints bare;
+    for (const auto& well : levels) {
+        QVector<QPointF> points;
+        points.reserve(well->records.size());
+        for (const GWLElevationRecord& r : well->records) {
+            points << QPointF(r.MeasurementDateTime / 1000.0, r.GWLElevation);
+            bare.Extend(points.back());
+        }
+        bare.curves.push_back(points);
+    }
+    return bare;
+}
+
+std::vector<QSharedPointer<DBGWLElevationData>> AllLevels()
 {
     std::vector<QSharedPointer<DBGWLElevationData>> levels;
     for (int id = 1; id <= kWells; ++id)
         levels.push_back(LevelsOf(id, Levels()));
+    return levels;
+}
+
+void BM_BareCurvesOpenAndZoom(benchmark::State& state)
+{
+    const std::vector<QSharedPointer<DBGWLElevationData>> levels = AllLevels();
     QImage image(1600, 800, QImage::Format_ARGB32);
     for (auto _ : state) {
         QwtPlot plot;
         plot.setAutoReplot(false);
         plot.resize(1600, 800);
-        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-        for (const auto& well : levels) {
-            QVector<QPointF> points;
-            points.reserve(well->records.size());
-            for (const GWLElevationRecord& r : well->records) {
-                points << QPointF(r.MeasurementDateTime / 1000.0, r.GWLElevation);
-                x0 = qMin(x0, points.back().x());
-                x1 = qMax(x1, points.back().x());
-                y0 = qMin(y0, points.back().y());
-                y1 = qMax(y1, points.back().y());
-            }
-            auto* curve = new QwtPlotCurve(QString::number(well->wellId));
-            curve->setSamples(points);
+        const BarePoints bare = PointsOf(levels);
+        for (int i = 0; i < int(bare.curves.size()); ++i) {
+            auto* curve = new QwtPlotCurve(QString::number(levels[size_t(i)]->wellId));
+            curve->setSamples(bare.curves[size_t(i)]);
             curve->attach(&plot);
         }
-        plot.setAxisScale(QwtPlot::xBottom, x0, x1);
-        plot.setAxisScale(QwtPlot::yLeft, y0, y1);
+        plot.setAxisScale(QwtPlot::xBottom, bare.x0, bare.x1);
+        plot.setAxisScale(QwtPlot::yLeft, bare.y0, bare.y1);
         Draw(&plot, &image);
-        const double width = x1 - x0;
+        const double width = bare.x1 - bare.x0;
         for (int z = 0; z < kZooms; ++z) {
-            const double f = 0.1 + 0.08 * z;
-            plot.setAxisScale(QwtPlot::xBottom, x0 + width * f, x0 + width * (f + 0.1));
+            const double f = ZoomStart(z);
+            plot.setAxisScale(QwtPlot::xBottom, bare.x0 + width * f, bare.x0 + width * (f + 0.1));
             Draw(&plot, &image);
-            plot.setAxisScale(QwtPlot::xBottom, x0, x1);
+            plot.setAxisScale(QwtPlot::xBottom, bare.x0, bare.x1);
             Draw(&plot, &image);
         }
     }
+    state.counters["wells"] = kWells;
+}
+
+// The same bare curves, each holding only what the viewer's weeding
+// (XWLCurveFitter, tolerance 2) keeps in the view drawn, made before the
+// clock starts: what our chart costs beyond drawing the points it draws.
+void BM_BareWeededCurvesOpenAndZoom(benchmark::State& state)
+{
+    const std::vector<QSharedPointer<DBGWLElevationData>> levels = AllLevels();
+    QStringList titles;
+    for (const auto& well : levels)
+        titles << QString::number(well->wellId);
+    qmxbench::BareWeededOpenAndZoom(state, PointsOf(levels), titles, XWLCurveFitter(2.0), QSize(1600, 800), kZooms,
+                                    ZoomStart, Draw);
     state.counters["wells"] = kWells;
 }
 
@@ -189,8 +229,11 @@ void BM_SyncWithCollection(benchmark::State& state)
 
 BENCHMARK(BM_LevelViewerOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 BENCHMARK(BM_BareCurvesOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+BENCHMARK(BM_BareWeededCurvesOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 static const bool kOpenPair = qmxbench::ComparePair("BM_LevelViewerOpenAndZoom/" + qmxbench::IterationsName(3),
                                                     "BM_BareCurvesOpenAndZoom/" + qmxbench::IterationsName(3));
+static const bool kWeededPair = qmxbench::ComparePair("BM_LevelViewerOpenAndZoom/" + qmxbench::IterationsName(3),
+                                                      "BM_BareWeededCurvesOpenAndZoom/" + qmxbench::IterationsName(3));
 BENCHMARK(BM_SyncWithCollection)
     ->Arg(qmxbench::Size(500, 50))
     ->Apply(qmxbench::LargerArgs<1000, 2000>)

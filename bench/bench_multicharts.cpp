@@ -9,6 +9,8 @@
 // holds the flow retrievers, and the nitrate results (which the window
 // always asks for again) come from a fresh entry of the local cache, so no
 // service is needed. Against three bare plots of 50 curves each.
+// Goal: at most 1.3 times the bare plots, every chart replotted once per pan,
+// cost growing linearly with the number of charts.
 #include "chartwindowfixture.h"
 #include "charts/xchartlookups.h"
 #include "layers/multicharts/quillmeresurfacewatercharts.h"

@@ -3,6 +3,8 @@
 // a bare VTK pipeline that makes the same coloured quads from ready corners
 // into poly data and a mapper of its own. Prints the corner conversions the
 // rebuilds made (none are expected after the first build).
+// Goal: at most 1.3 times the bare pipeline, with no coordinate conversion on a
+// rebuild.
 #include "qmxbench.h"
 #include "qmxtest.h"
 

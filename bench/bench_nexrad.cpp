@@ -3,9 +3,10 @@
 // converts every cell centre of the grid, and caching a year of hourly steps
 // (8,760 blobs, a window of 72 at a time as the download writes them) in the
 // document against plain SQLite inserting the same compressed blobs in the
-// same transactions. Goals: the selection's cost follows the cells of the
-// polygon's bounding box, not the grid's 987,601; the cache writes at most
-// 1.3 times plain SQLite.
+// same transactions, both compressing inside the clock. Goals: the
+// selection's cost follows the cells of the polygon's bounding box, not the
+// grid's 987,601; the cache writes at most 1.3 times plain SQLite (wall; the
+// document packs on helper threads, so CPU is printed too).
 #include "qmxbench.h"
 #include "qmxtest.h"
 
@@ -20,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 const int kSteps = qmxbench::Size(8760, 240);
@@ -112,53 +114,69 @@ void BM_NexradCacheYear(benchmark::State& state)
     }
 }
 
+// Both sides compress inside the clock: the document packs every step as it
+// writes it, so the plain side does too (qCompress, one step after another).
 void BM_SqliteInsertCompressed(benchmark::State& state)
 {
     ZNEXRADStageIV st4;
     County(st4);
     st4.SelectCellsInArea();
-    QList<QPair<QString, QByteArray>> steps = YearOfSteps(st4.selectedCellCount);
-    for (auto& step : steps)
-        step.second = qCompress(step.second);
+    const QList<QPair<QString, QByteArray>> steps = YearOfSteps(st4.selectedCellCount);
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
         sqlite3* db = nullptr;
-        sqlite3_open(dir.filePath(QStringLiteral("plain.db")).toUtf8().constData(), &db);
-        sqlite3_exec(db, "CREATE TABLE tempRasters (GuidKey TEXT PRIMARY KEY, TimeStamp TEXT, Data BLOB)", nullptr,
-                     nullptr, nullptr);
+        bool ok = sqlite3_open(dir.filePath(QStringLiteral("plain.db")).toUtf8().constData(), &db) == SQLITE_OK
+                  && sqlite3_exec(db, "CREATE TABLE tempRasters (GuidKey TEXT PRIMARY KEY, TimeStamp TEXT, Data BLOB)",
+                                  nullptr, nullptr, nullptr)
+                         == SQLITE_OK;
         state.ResumeTiming();
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "Replace into tempRasters VALUES(?,?,?)", -1, &st, nullptr);
-        for (int s = 0; s < steps.size(); s += kWindow) {
-            sqlite3_exec(db, "begin transaction", nullptr, nullptr, nullptr);
-            for (int k = s; k < qMin(s + kWindow, steps.size()); ++k) {
+        ok = ok && sqlite3_prepare_v2(db, "Replace into tempRasters VALUES(?,?,?)", -1, &st, nullptr) == SQLITE_OK;
+        for (int s = 0; ok && s < steps.size(); s += kWindow) {
+            ok = sqlite3_exec(db, "begin transaction", nullptr, nullptr, nullptr) == SQLITE_OK;
+            for (int k = s; ok && k < qMin(s + kWindow, steps.size()); ++k) {
                 const QByteArray key = steps.at(k).first.toUtf8();
-                sqlite3_bind_text(st, 1, key.constData(), key.size(), SQLITE_TRANSIENT);
-                sqlite3_bind_text(st, 2, "2017-01-01 00:00:00", -1, SQLITE_STATIC);
-                sqlite3_bind_blob(st, 3, steps.at(k).second.constData(), steps.at(k).second.size(), SQLITE_STATIC);
-                sqlite3_step(st);
+                const QByteArray packed = qCompress(steps.at(k).second);
+                ok = sqlite3_bind_text(st, 1, key.constData(), key.size(), SQLITE_TRANSIENT) == SQLITE_OK
+                     && sqlite3_bind_text(st, 2, "2017-01-01 00:00:00", -1, SQLITE_STATIC) == SQLITE_OK
+                     && sqlite3_bind_blob(st, 3, packed.constData(), packed.size(), SQLITE_TRANSIENT) == SQLITE_OK
+                     && sqlite3_step(st) == SQLITE_DONE;
                 sqlite3_reset(st);
             }
-            sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr);
+            ok = ok && sqlite3_exec(db, "commit transaction", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+        if (!ok) {
+            const std::string message = std::string("plain SQLite failed: ") + sqlite3_errmsg(db);
+            state.SkipWithError(message.c_str());
         }
         sqlite3_finalize(st);
         sqlite3_close(db);
+        if (!ok)
+            return;
     }
 }
 } // namespace
 
 BENCHMARK(BM_NexradSelectCounty)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullGridScan)->Iterations(qmxbench::Iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NexradCacheYear)->Iterations(qmxbench::Iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteInsertCompressed)->Iterations(qmxbench::Iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NexradCacheYear)
+    ->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteInsertCompressed)
+    ->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 static const bool qmx_bench_pair_select =
     qmxbench::ComparePair("BM_NexradSelectCounty/real_time", "BM_FullGridScan/iterations:" +
                                                                  std::to_string(qmxbench::Iterations(3)) + "/real_time");
-static const bool qmx_bench_pair_cache = qmxbench::ComparePair(
-    "BM_NexradCacheYear/iterations:" + std::to_string(qmxbench::Iterations(3)) + "/real_time",
-    "BM_SqliteInsertCompressed/iterations:" + std::to_string(qmxbench::Iterations(3)) + "/real_time");
+static const bool qmx_bench_pair_cache = qmxbench::CompareCpuPair(
+    "BM_NexradCacheYear/iterations:" + std::to_string(qmxbench::Iterations(3)) + "/process_time/real_time",
+    "BM_SqliteInsertCompressed/iterations:" + std::to_string(qmxbench::Iterations(3)) + "/process_time/real_time");
 
 int main(int argc, char** argv)
 {

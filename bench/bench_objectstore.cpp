@@ -4,6 +4,11 @@
 // opened per call unless held), so both ways of running it are measured, and
 // a batch of writes and a read scope, each one transaction like the plain side.
 // Compression alone is measured separately, since both sides pay it.
+// Goal: the batch and the read scope at least 0.8 of the plain side's speed
+// (the speed ratios printed at the end); the per-call and held figures show
+// what the store's transaction per write and file opened per call cost.
+// Both sides fail on any error SQLite returns, so a failed BEGIN (one commit
+// and sync per row) cannot pass for a slow store.
 //
 // Arguments: row count / payload bytes. QMX_BENCH_STORE_DIVISOR=n divides the
 // row counts for a quick run.
@@ -19,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "qmxbench.h"
@@ -56,6 +62,35 @@ QString Key(int i)
     return QStringLiteral("{0c7d9a2e-5b1f-4e88-a0c3-%1}").arg(i, 12, 10, QLatin1Char('0'));
 }
 
+// The plain side's calls, each checked: the first error SQLite returns skips
+// the benchmark with SQLite's own message.
+struct PlainSql
+{
+    benchmark::State& state;
+    sqlite3* db = nullptr;
+    bool failed = false;
+
+    bool Check(int rc, int wanted, const char* what)
+    {
+        if (rc == wanted || failed)
+            return !failed;
+        failed = true;
+        const std::string message = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        state.SkipWithError(message.c_str());
+        return false;
+    }
+    bool Exec(const char* sql) { return Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK, sql); }
+    bool Open(const QString& path)
+    {
+        return Check(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK, "open");
+    }
+    bool Prepare(const char* sql, sqlite3_stmt** st)
+    {
+        return Check(sqlite3_prepare_v2(db, sql, -1, st, nullptr), SQLITE_OK, sql);
+    }
+    ~PlainSql() { sqlite3_close(db); }
+};
+
 struct Fixture
 {
     QTemporaryDir dir;
@@ -88,8 +123,10 @@ void StoreWrite(benchmark::State& state, WriteMode mode)
             if (mode == WriteMode::Batch)
                 batch.emplace(store);
             for (int i = 0; i < rows; ++i) {
-                if (!store.WriteBlob(Key(i), payloads[i % payloads.size()], QStringLiteral("Objects")))
+                if (!store.WriteBlob(Key(i), payloads[i % payloads.size()], QStringLiteral("Objects"))) {
                     state.SkipWithError("WriteBlob failed");
+                    break;
+                }
             }
             if (batch && !batch->Commit())
                 state.SkipWithError("Commit failed");
@@ -114,24 +151,25 @@ void BM_PlainWrite(benchmark::State& state)
         state.PauseTiming();
         auto fixture = std::make_unique<Fixture>();
         state.ResumeTiming();
-        sqlite3* db = nullptr;
-        sqlite3_open(fixture->path.toUtf8().constData(), &db);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "replace into Objects values(?,?,?);", -1, &st, nullptr);
-        sqlite3_exec(db, "begin transaction;", nullptr, nullptr, nullptr);
-        for (int i = 0; i < rows; ++i) {
-            const QByteArray key = Key(i).toUtf8();
-            const QByteArray compressed = qCompress(payloads[i % payloads.size()]);
-            sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, "2024-05-01T10:00:00", -1, SQLITE_STATIC);
-            sqlite3_bind_blob(st, 3, compressed.constData(), compressed.size(), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) != SQLITE_DONE)
-                state.SkipWithError("insert failed");
-            sqlite3_reset(st);
+        {
+            PlainSql sql{state};
+            sqlite3_stmt* st = nullptr;
+            if (sql.Open(fixture->path) && sql.Prepare("replace into Objects values(?,?,?);", &st)
+                && sql.Exec("begin transaction;")) {
+                for (int i = 0; i < rows && !sql.failed; ++i) {
+                    const QByteArray key = Key(i).toUtf8();
+                    const QByteArray compressed = qCompress(payloads[i % payloads.size()]);
+                    sql.Check(sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT), SQLITE_OK, "bind");
+                    sql.Check(sqlite3_bind_text(st, 2, "2024-05-01T10:00:00", -1, SQLITE_STATIC), SQLITE_OK, "bind");
+                    sql.Check(sqlite3_bind_blob(st, 3, compressed.constData(), compressed.size(), SQLITE_TRANSIENT),
+                              SQLITE_OK, "bind");
+                    sql.Check(sqlite3_step(st), SQLITE_DONE, "insert");
+                    sqlite3_reset(st);
+                }
+                sql.Exec("commit transaction;");
+            }
+            sqlite3_finalize(st);
         }
-        sqlite3_exec(db, "commit transaction;", nullptr, nullptr, nullptr);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
         state.PauseTiming();
         fixture.reset();
         state.ResumeTiming();
@@ -139,27 +177,30 @@ void BM_PlainWrite(benchmark::State& state)
     SetCounters(state, rows, size);
 }
 
-// A file holding every row, written once per benchmark.
-std::unique_ptr<Fixture> Filled(int rows, int size)
+// A file holding every row, written once per benchmark; null (and the
+// benchmark skipped) when SQLite fails.
+std::unique_ptr<Fixture> Filled(benchmark::State& state, int rows, int size)
 {
     auto fixture = std::make_unique<Fixture>();
     const auto& payloads = Payloads(size);
-    sqlite3* db = nullptr;
-    sqlite3_open(fixture->path.toUtf8().constData(), &db);
+    PlainSql sql{state};
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "replace into Objects values(?,'2024-05-01T10:00:00',?);", -1, &st, nullptr);
-    sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
-    for (int i = 0; i < rows; ++i) {
-        const QByteArray key = Key(i).toUtf8();
-        const QByteArray compressed = qCompress(payloads[i % payloads.size()]);
-        sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_blob(st, 2, compressed.constData(), compressed.size(), SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
+    if (sql.Open(fixture->path) && sql.Prepare("replace into Objects values(?,'2024-05-01T10:00:00',?);", &st)
+        && sql.Exec("begin;")) {
+        for (int i = 0; i < rows && !sql.failed; ++i) {
+            const QByteArray key = Key(i).toUtf8();
+            const QByteArray compressed = qCompress(payloads[i % payloads.size()]);
+            sql.Check(sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT), SQLITE_OK, "bind");
+            sql.Check(sqlite3_bind_blob(st, 2, compressed.constData(), compressed.size(), SQLITE_TRANSIENT),
+                      SQLITE_OK, "bind");
+            sql.Check(sqlite3_step(st), SQLITE_DONE, "insert");
+            sqlite3_reset(st);
+        }
+        sql.Exec("commit;");
     }
-    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
     sqlite3_finalize(st);
-    sqlite3_close(db);
+    if (sql.failed)
+        return nullptr;
     return fixture;
 }
 
@@ -169,7 +210,9 @@ void StoreRead(benchmark::State& state, ReadMode mode)
 {
     const int rows = Rows(state);
     const int size = int(state.range(1));
-    const auto fixture = Filled(rows, size);
+    const auto fixture = Filled(state, rows, size);
+    if (!fixture)
+        return;
     ObjectStore store(fixture->path);
     store.SetCloseAfterEachCall(mode == ReadMode::PerCall);
     QByteArray data;
@@ -179,8 +222,10 @@ void StoreRead(benchmark::State& state, ReadMode mode)
         if (mode == ReadMode::Scoped)
             scope.emplace(store);
         for (int i = 0; i < rows; ++i) {
-            if (!store.ReadBlob(data, Key(i), QStringLiteral("Objects")) || data.size() != size)
+            if (!store.ReadBlob(data, Key(i), QStringLiteral("Objects")) || data.size() != size) {
                 state.SkipWithError("ReadBlob failed");
+                break;
+            }
         }
     }
     SetCounters(state, rows, size);
@@ -194,27 +239,30 @@ void BM_PlainRead(benchmark::State& state)
 {
     const int rows = Rows(state);
     const int size = int(state.range(1));
-    const auto fixture = Filled(rows, size);
+    const auto fixture = Filled(state, rows, size);
+    if (!fixture)
+        return;
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open(fixture->path.toUtf8().constData(), &db);
+        PlainSql sql{state};
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "select Data from Objects where GuidKey = ?;", -1, &st, nullptr);
-        sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
-        for (int i = 0; i < rows; ++i) {
-            const QByteArray key = Key(i).toUtf8();
-            sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) != SQLITE_ROW)
-                state.SkipWithError("select failed");
-            const QByteArray data = qUncompress(static_cast<const uchar*>(sqlite3_column_blob(st, 0)),
-                                                sqlite3_column_bytes(st, 0));
-            if (data.size() != size)
-                state.SkipWithError("uncompress failed");
-            sqlite3_reset(st);
+        if (sql.Open(fixture->path) && sql.Prepare("select Data from Objects where GuidKey = ?;", &st)
+            && sql.Exec("begin;")) {
+            for (int i = 0; i < rows && !sql.failed; ++i) {
+                const QByteArray key = Key(i).toUtf8();
+                sql.Check(sqlite3_bind_text(st, 1, key.constData(), -1, SQLITE_TRANSIENT), SQLITE_OK, "bind");
+                if (!sql.Check(sqlite3_step(st), SQLITE_ROW, "select"))
+                    break;
+                const QByteArray data = qUncompress(static_cast<const uchar*>(sqlite3_column_blob(st, 0)),
+                                                    sqlite3_column_bytes(st, 0));
+                if (data.size() != size) {
+                    state.SkipWithError("uncompress failed");
+                    break;
+                }
+                sqlite3_reset(st);
+            }
+            sql.Exec("commit;");
         }
-        sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
         sqlite3_finalize(st);
-        sqlite3_close(db);
     }
     SetCounters(state, rows, size);
 }

@@ -4,6 +4,7 @@
 // drawing the same ellipses at whole points computed beforehand, with the
 // same pen, brush and transform. The sizes show how the cost grows with the
 // number of samples (50,000 samples are 150,000 symbols).
+// Goal: at most 1.3 times bare QPainter, cost linear in samples.
 #include "layers/piper/piperdiagramspace.h"
 #include "layers/piper/pipersymbols.h"
 #include "layers/piper/pipertimeperiod.h"

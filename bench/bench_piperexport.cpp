@@ -3,6 +3,7 @@
 // an Excel workbook, against the plainest use of libxlsxwriter writing the
 // same cells (values, meq, percentages, texts) with the same formats, in one
 // run. The sizes show how the cost grows with the samples per site.
+// Goal: at least 0.8 of plain libxlsxwriter's speed, cost linear in samples.
 #include "data/book/book.h"
 #include "data/xutility.h"
 #include "layers/piper/pipermajorionworkbook.h"

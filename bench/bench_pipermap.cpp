@@ -7,6 +7,8 @@
 // selection over the layer's sites (every shown site's geographic position
 // and haversine distance), at three layer sizes to show it linear in sites.
 // Runs on a display: under xvfb-run on a machine without one.
+// Goal: at most 1.5 times the bare pipeline for both builds; the radius
+// selection linear in sites.
 #include "layers/piper/vpiper.h"
 #include "layers/piper/xpiperitem.h"
 #include "layers/piper/zpiper.h"

@@ -7,6 +7,7 @@
 // with the samples per well. The Piper map layer's plot (XPiperPlot) is timed
 // the same way over a layer of as many sites, each site's samples kept by
 // the dialog that holds the plot.
+// Goal: at most 1.5 times, cost linear in samples.
 #include "charts/piperoptions.h"
 #include "layers/piper/pipercomposition.h"
 #include "layers/piper/piperdiagramspace.h"

@@ -6,6 +6,8 @@
 // growing number of samples (it should stay linear: the (sample, analyte)
 // index stays in use). The service's own processor time per iteration is
 // its counter service_cpu_ms (the CPU column is this process's alone).
+// Goal: at most 2 times plain SQLite, linear in samples (the bridge's
+// translation keeps the (sample, analyte) index in use).
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"

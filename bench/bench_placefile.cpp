@@ -2,6 +2,8 @@
 // no lookups) against a plain QTextStream loop that splits the same lines
 // and converts the same numbers to the map, and writing and reading a
 // collection's record against plain QDataStream calls for the same fields.
+// Goal: import at most 2 times the plain loop; the record at most 1.2 times
+// plain QDataStream.
 #include "data/xutility.h"
 #include "layers/places/xplacefile.h"
 #include "layers/places/xplacesstate.h"

@@ -6,6 +6,8 @@
 // places' shown flags. Each drawing benchmark draws once before it is timed,
 // so that none of them pays for compiling the renderer's shaders or making
 // the textures. Runs on a display: under xvfb-run on a machine without one.
+// Goal: at most 1.5 times the bare pipeline, and the pick mapping at most 2
+// times the plain count.
 #include "layers/places/vpoi.h"
 #include "layers/places/xplacesstate.h"
 #include "layers/places/zpoi.h"

@@ -2,6 +2,7 @@
 // name through its proxy and written back to the collection, against a
 // QStandardItemModel with a QSortFilterProxyModel over the same rows, sorted
 // and read back into the same list.
+// Goal: at most 1.5 times the standard model.
 #include "layers/places/placesmodel.h"
 #include "layers/places/zpoi.h"
 

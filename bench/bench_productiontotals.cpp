@@ -4,6 +4,9 @@
 // whether the cost follows the records, not records times periods), and the
 // drawing of the stacked bars through XChart against bare QCustomPlot
 // QCPBars fed the same totals, in one run.
+// Goal: totals in one pass over records and periods together (twice the
+// records, twice the time, not periods times records as a scan from the start
+// costs), drawing within 1.3 times the bare bars.
 #include "charts/xchart.h"
 #include "data/xutility.h"
 #include "data/zpoint2d.h"

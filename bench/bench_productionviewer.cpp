@@ -3,6 +3,7 @@
 // both axis scalings and a replot into a 1600 x 800 picture, against bare
 // QwtPlotCurves holding the same stepped points drawn the same way. The
 // cost per period is reported for three period counts (linear in periods).
+// Goal: at most 1.3 times the bare curves, cost linear in periods.
 #include "charts/chartoptions.h"
 #include "layers/groundwater/gwproductionscales.h"
 #include "layers/groundwater/xgwproductionplot.h"

@@ -9,6 +9,8 @@
 // made at every initialisation go ahead of their steps on threads of their
 // own; the warm figures count how many of the last one's replies its steps
 // read so, and how many they sent themselves.
+// Goal: a warm start at least 10 times faster than a cold one, with the fixed
+// pause of the start left out of both figures (printed with and without it).
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"

@@ -12,6 +12,8 @@
 // last updates of up to 500 wells come in one query, and only a changed
 // well is fetched again); the collection's download, the first step of an
 // application, is timed alone too.
+// Goal: at most 1.5 times; service calls counted and growing linearly with
+// wells.
 #include "charts/chartoptions.h"
 #include "charts/xplotcurve.h"
 #include "layers/common/xsitecollectionitem.h"

@@ -2,6 +2,8 @@
 // cold through the local data service (count, 25 chunks, cache written) and
 // warm from the cache (one freshness query, one blob read); and decoding the
 // cache blob into records against a bare QDataStream read of the same bytes.
+// Goal: warm at least 50 times faster than cold; the blob decode at least 0.8
+// of a bare QDataStream read.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"

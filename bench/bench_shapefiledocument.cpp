@@ -4,6 +4,8 @@
 // fields; and the layer's 10^6 points projected from UTM zone 10 north to
 // the map (ZShapeData::ProjectShapes), against one
 // OGRCoordinateTransformation::Transform over the same arrays.
+// Goal: the record at most 1.2 times plain QDataStream, the projection at least
+// 0.8 of the bare transformation's speed.
 #include "data/xmapspatialreference.h"
 #include "layers/shapefiles/zshapedata.h"
 

@@ -4,6 +4,8 @@
 // every point of the geometry, GetFieldAsString of every field). Two files
 // written by OGR in the set-up: polygons of 100 points each and points, both
 // with ten attribute fields.
+// Goal: a speed ratio of at least 1.0 on both files (reading at least as fast
+// as OGR).
 #include "layers/shapefiles/dbfreader.h"
 #include "layers/shapefiles/shpreader.h"
 

@@ -10,6 +10,8 @@
 // one render of the window without the layer (printed too); the builds alone,
 // without drawing, show the visual's own part. Runs on a display:
 // under xvfb-run on a machine without one.
+// Goal: at most 1.5 times the bare pipeline, and a rebuild of the zoomed view
+// in proportion to the features it draws.
 #include "layers/shapefiles/vshapefile.h"
 #include "layers/shapefiles/zshapedata.h"
 #include "map/xcanvas3d.h"

@@ -10,6 +10,8 @@
 // tenth its size ("pick ns" per pick).
 // Runs on a display: under xvfb-run on a machine without one. Rendering is
 // in software on threads of its own, so CPU time counts the whole process.
+// Goal: at most 1.5 times the bare glyphs for build and rebuild, one pass over
+// the sites per refresh, and a pick as fast at 20,000 sites as at 2,000.
 #include "layers/geotracker/vessite.h"
 #include "layers/geotracker/vgtsite.h"
 #include "layers/geotracker/xgeotrackerstate.h"

@@ -1,6 +1,7 @@
 // Writing a report-sized workbook (5,000 rows of a date, two numbers and two
 // texts, header row, formats): our book in both file formats against the
 // plainest use of libxlsxwriter on the same cells.
+// Goal: a speed ratio of at least 0.9 with the values still exact.
 #include "data/book/book.h"
 #include "data/book/font.h"
 #include "data/book/format.h"

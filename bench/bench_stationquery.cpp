@@ -6,6 +6,7 @@
 // with the bridge's SQL functions registered on that connection the same way
 // the bridge registers them, reading every value as text. The table fill
 // alone runs at three sizes, to show it grows linearly with the rows.
+// Goal: at most 1.5 times plain SQLite, the table fill linear in rows.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxserviceuser.h"

@@ -5,6 +5,8 @@
 // patterns against plain GDAL/OGR writing the same polygons and fields.
 // The per-item rates of the two map sizes show the cost following the
 // samples. Runs on a display: under xvfb-run on a machine without one.
+// Goal: at most 1.5 times the bare pipeline and 1.2 times plain OGR, cost
+// linear in samples.
 #include "layers/stiff/vstiff.h"
 #include "layers/stiff/xstiffitem.h"
 #include "layers/stiff/zstiff.h"

@@ -4,6 +4,7 @@
 // use of libxlsxwriter writing the same sheets, cells and formats, in one
 // run. Items are cells, so the time per cell shows whether the cost stays
 // linear as the stations grow.
+// Goal: at least 0.8 of plain libxlsxwriter's speed, cost linear in cells.
 #include "data/book/book.h"
 #include "data/xutility.h"
 #include "layers/surfacewater/xflowreportdialog.h"

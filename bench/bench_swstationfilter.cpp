@@ -3,6 +3,8 @@
 // vertices as area (the box on the server, the outline on the client),
 // against the bare client sending the same page queries and a bare
 // even-odd test over the same points, in one run.
+// Goal: at most 1.3 times, the table sized once and filled with sorting off,
+// cost linear in stations.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"

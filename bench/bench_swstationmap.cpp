@@ -7,6 +7,8 @@
 // with a station picked, where the visual also fans out the crowd around
 // the pick. A pick is answered from the cell table ("pick ns" counter).
 // Runs on a display: under xvfb-run on a machine without one.
+// Goal: at most 1.5 times the bare pipeline for both; a pick answered from the
+// cell table without a walk; the fan-out bounded by the stations near the pick.
 #include "layers/surfacewater/vswstation.h"
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/xwellsstate.h"

@@ -5,6 +5,9 @@
 // document record written and its display records read back, against a
 // bare QDataStream of the same fields; and the class counts of every class,
 // which grow linearly with the stations.
+// Goal: at most 1.3 times the bare client and 1.5 times bare QDataStream; the
+// class counts of every class growing linearly with the stations, as the
+// floor (a bare walk of the same map per class) grows.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"
@@ -18,6 +21,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QMap>
 
 #include <sqlite3.h>
 
@@ -304,6 +308,33 @@ void BM_ClassCounts(benchmark::State& state)
     state.SetComplexityN(n);
 }
 
+// The floor of the class counts: the same stations in a bare map of the
+// same key and record type, walked once per class to count its unselected
+// stations. The walk follows the map's nodes, so once the stations outgrow
+// the processor's caches its time per station grows too.
+void BM_PlainClassWalk(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    QMap<QString, SWStationData> stations;
+    for (int i = 1; i <= n; ++i) {
+        SWStationData s;
+        s.SWStationID = i;
+        s.StationTypeID = 1 + i % kTypes;
+        s.IsShown = true;
+        stations.insert(QString::number(i), s);
+    }
+    for (auto _ : state) {
+        qint64 total = 0;
+        for (int t = 1; t <= kTypes; ++t)
+            for (const SWStationData& s : qAsConst(stations))
+                total += !s.IsSelected && s.StationTypeID == t ? 1 : 0;
+        if (total != n)
+            state.SkipWithError("wrong counts");
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetComplexityN(n);
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadStations)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(5))->UseRealTime();
@@ -311,6 +342,11 @@ BENCHMARK(BM_BareClientStations)->Unit(benchmark::kMillisecond)->Iterations(qmxb
 BENCHMARK(BM_RecordWriteRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareStreamWriteRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassCounts)
+    ->Arg(qmxbench::Size(2500, 100))
+    ->Apply(qmxbench::LargerArgs<5000, 10000, 20000>)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainClassWalk)
     ->Arg(qmxbench::Size(2500, 100))
     ->Apply(qmxbench::LargerArgs<5000, 10000, 20000>)
     ->Complexity(benchmark::oN)

@@ -4,6 +4,8 @@
 // loop over the station map setting the same flags and erasing the same
 // records; and the shapefile of the 20,000 stations against plain GDAL/OGR
 // writing the same features and fields. In one run; the ratios are printed.
+// Goal: at most 2 times the plain loop with cost linear in stations, and at
+// most 1.2 times plain OGR.
 #include "layers/surfacewater/swstationshapefileexport.h"
 #include "layers/surfacewater/xswstationselection.h"
 #include "layers/surfacewater/zswstationdata.h"

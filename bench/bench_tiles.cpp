@@ -4,6 +4,8 @@
 // on the same bytes (zlib compress, one sqlite3 insert, one sqlite3 select,
 // zlib uncompress, QImage::loadFromData), timed stage by stage and summed.
 // Beside them a memory-cache hit against one decode.
+// Goal: at most 1.2 times the floor; a memory-cache hit at least 50 times
+// faster than a decode.
 #include "qmxbench.h"
 
 #include "layers/basemaps/xbasemapsstate.h"

@@ -2,6 +2,7 @@
 // viewers' chart (XTimeSeriesPlot with XPlotCurve, date labels and the scroll
 // zoomer) against a bare QwtPlot with a QwtPlotCurve of the same points, both
 // drawn on an off-screen window.
+// Goal: within 1.2 times the bare curve.
 #include "charts/xplotcurve.h"
 #include "charts/xscaledraw.h"
 #include "charts/xscrollzoomer.h"

@@ -5,6 +5,8 @@
 // keeps their translations by shape; the same work with nothing kept measures
 // statements seen for the first time. Also prints how much of the total the
 // translation takes, repeated and first seen.
+// Goal: translation under 10 % of translate-and-run for the program's repeated
+// statements.
 #include "tsql/tsqlbridge.h"
 #include "tsql/tsqlschema.h"
 

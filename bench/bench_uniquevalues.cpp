@@ -4,7 +4,8 @@
 // plain QSet with std::sort and a plain QTableWidget fill of the same rows
 // (a colour cell and a value cell each), in the same run. The dialog's rows
 // are each sized to their contents, so a third run prints that floor: the
-// plain fill with its rows sized in one pass.
+// plain fill with its rows sized in one pass. Goal: at most 1.5 times that
+// floor.
 #include "layers/shapefiles/shapesymboldialog.h"
 #include "layers/shapefiles/zshapedata.h"
 #include "layers/shapefiles/zsymboldata.h"

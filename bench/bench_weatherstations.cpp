@@ -6,6 +6,7 @@
 // would come from the fetch; an empty collection to read into is made
 // outside the timing. The per-station work grows linearly (the
 // 40,000-station run shows it).
+// Goal: at most 1.2 times plain QDataStream, linear in stations.
 #include "layers/climate/zweatherstation.h"
 
 #include "qmxbench.h"

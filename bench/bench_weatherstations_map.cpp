@@ -6,6 +6,8 @@
 // the same window; and 1,000 picks answered from the cell tables at 2,000
 // and at 20,000 stations, which should cost the same.
 // Runs on a display: under xvfb-run on a machine without one.
+// Goal: at most 1.5 times the bare pipeline for build and rebuild, and a pick
+// as fast at 20,000 stations as at 2,000.
 #include "layers/climate/vweatherstation.h"
 #include "layers/climate/zweatherstation.h"
 #include "map/xcanvas3d.h"

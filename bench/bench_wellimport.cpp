@@ -4,6 +4,8 @@
 // service (the well requests and the lithology query) against decoding the
 // payloads into well records. The plain counterpart sends the same batches
 // with the bare client and reads the payload fields into locals.
+// Goal: none set; it prints wells per second and the share of the time spent
+// waiting on the service.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxtest.h"

@@ -8,6 +8,8 @@
 // takes in the collection and in each visual are counted ("bytes/well").
 // Ratios are printed on wall time and on the process's CPU time.
 // Runs on a display: under xvfb-run on a machine without one.
+// Goal: at most 1.5 times the bare pipeline for both the first build and the
+// rebuild.
 #include "layers/wells/vstation.h"
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"

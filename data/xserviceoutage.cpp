@@ -209,6 +209,13 @@ qint64 XServiceOutage::CallLimitMs(const QByteArray& endpoint)
     return gOutOfReach ? BoundMs() : -1;
 }
 
+qint64 XServiceOutage::ProbeLimitMs(const QByteArray& endpoint)
+{
+    if (tDepth == 0 || tUnheeded > 0 || tAnswered || tUnreachable || gOutOfReach || !AnsweredLately(endpoint))
+        return -1;
+    return qMax<qint64>(1, LeftMs());
+}
+
 bool XServiceOutage::GovernsPauses()
 {
     return tDepth > 0 || gOutOfReach;

@@ -105,6 +105,15 @@ public:
     // ago and is not held out of reach since: a service known to be alive may
     // take its time over a heavy request.
     static qint64 CallLimitMs(const QByteArray& endpoint);
+    // How long a probe may wait before the next call to endpoint, in
+    // milliseconds; -1: no probe. A call of an action that has heard nothing
+    // from the service yet may wait as long as the configured time-outs allow
+    // only because the service answered at endpoint a short while ago; a
+    // service that stopped answering since would then cost the action a
+    // whole receive time-out. A cheap request sent first within the action's
+    // bound tells the two apart: its answer (Answered) lets the call take its
+    // time, its failure (Note) marks the service out of reach.
+    static qint64 ProbeLimitMs(const QByteArray& endpoint);
     // Whether this rule decides the pauses between tries (a scope is open, or
     // the program holds the service out of reach); otherwise a retry rule
     // pauses as it is configured to.

@@ -334,7 +334,8 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
 
     // Work that asked its calls ahead (XServicePrefetch) reads the reply that
     // came for the very same request instead of sending it again.
-    const XServicePrefetch::Part part = XServicePrefetch::ThisThread();
+    const XServicePrefetch::Part part =
+        straightToService ? XServicePrefetch::Part::None : XServicePrefetch::ThisThread();
     std::string key;
     if (part != XServicePrefetch::Part::None) {
         if (RequestKey(action, put, &key))
@@ -388,6 +389,8 @@ int DataService2SoapProxy::Invoke(const char* endpoint, const char* action, cons
         m_recordedKey = &key;
         m_recorded = &recorded;
     }
+    if (beforeSend && !beforeSend())
+        return soap_set_sender_error(ctx, "The service could not be reached", nullptr, SOAP_TCP_ERROR);
 
     // A counting pass first, so the request goes out with a Content-Length.
     if (soap_begin_count(ctx))

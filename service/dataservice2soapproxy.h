@@ -164,6 +164,13 @@ class DataService2SoapProxy : public soap
 public:
     // The endpoint of every call; null stands for the default endpoint.
     const char* soap_endpoint = nullptr;
+    // Calls go to the service itself, never to replies asked ahead
+    // (XServicePrefetch): a probe whether the service is alive.
+    bool straightToService = false;
+    // Runs when a request is about to go out on the connection (never for a
+    // reply asked ahead or a request its owner sent); false sends nothing
+    // and fails the call as out of reach. Not copied with the client.
+    std::function<bool()> beforeSend;
 
     DataService2SoapProxy();
     explicit DataService2SoapProxy(const char* endpoint);

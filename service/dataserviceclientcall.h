@@ -148,6 +148,54 @@ private:
     bool m_bounded;
 };
 
+// Requests that carry the data-service account.
+template <class Request, class = void>
+struct CarriesAccount : std::false_type
+{
+};
+template <class Request>
+struct CarriesAccount<Request, std::void_t<decltype(std::declval<Request&>().UserName),
+                                           decltype(std::declval<Request&>().Password)>> : std::true_type
+{
+};
+
+// Before the first call of an action to a service that answered a while ago
+// (XServiceOutage::ProbeLimitMs), the release query (the cheapest request
+// there is, asked before sign-in too) goes out on a connection of its own
+// within the action's bound; any reply, even a fault, shows the service
+// alive.
+template <class Request>
+void ProbeFirst(DataService2SoapProxy& proxy, const Request& request)
+{
+    if constexpr (CarriesAccount<Request>::value) {
+        const QByteArray endpoint(proxy.soap_endpoint);
+        const qint64 ms = XServiceOutage::ProbeLimitMs(endpoint);
+        if (ms < 0)
+            return;
+        DataService2SoapProxy probe(proxy);
+        // Only the service's own answer tells; a reply asked ahead would not.
+        probe.straightToService = true;
+        probe.connect_timeout = BoundedTimeout(probe.connect_timeout, ms);
+        probe.send_timeout = BoundedTimeout(probe.send_timeout, ms);
+        probe.recv_timeout = BoundedTimeout(probe.recv_timeout, ms);
+        _ns1__GetLastQuillGUIReleaseInfo ask;
+        ask.UserName = request.UserName;
+        ask.Password = request.Password;
+        ask.UserID = request.UserID;
+        ask.databaseName = request.databaseName;
+        _ns1__GetLastQuillGUIReleaseInfoResponse reply;
+        XServiceOutage::CallStarts();
+        // The check is a macro that reads its argument more than once: the
+        // request goes out once, before it.
+        const int code = probe.GetLastQuillGUIReleaseInfo(&ask, reply);
+        if (soap_tcp_error_check(code))
+            XServiceOutage::Note();
+        else
+            XServiceOutage::Answered(endpoint);
+        probe.destroy();
+    }
+}
+
 template <class Request, class Response, class Read>
 Outcome Call(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operation)(Request*, Response&),
              Request& request, Read read)
@@ -160,8 +208,18 @@ Outcome Call(DataService2SoapProxy& proxy, int (DataService2SoapProxy::*operatio
     Outcome outcome;
     {
         const CallBound bound(proxy, XServiceOutage::CallLimitMs(QByteArray(proxy.soap_endpoint)));
+        // The probe goes out only with a request that does: a reply asked
+        // ahead, or a request its owner sent already, needs none.
+        proxy.beforeSend = [&proxy, &request] {
+            ProbeFirst(proxy, request);
+            if (XServiceOutage::Noted())
+                return false;
+            XServiceOutage::CallStarts();
+            return true;
+        };
         Response response;
         const int code = (proxy.*operation)(&request, response);
+        proxy.beforeSend = nullptr;
         if (soap_tcp_error_check(code))
             XServiceOutage::Note();
         else

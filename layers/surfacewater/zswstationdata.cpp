@@ -80,14 +80,21 @@ int ZSWStationData::ClassOf(const SWStationData& station) const
 
 void ZSWStationData::BuildClassIndex() const
 {
-    if (m_classIndexValid && m_indexedMode == symbolMode && m_indexedCount == stations.size())
+    if (m_classIndexValid && m_indexedMode == symbolMode && m_indexedCount == stations.size()
+        && m_indexedListed == stationIDs.size())
         return;
     m_classIndex.clear();
-    if (symbolMode == 0 || symbolMode == 1)
+    m_listedTimes.clear();
+    if (symbolMode == 0 || symbolMode == 1) {
         for (const SWStationData& station : stations)
             m_classIndex[ClassOf(station)].insert(station.SWStationID);
+        m_listedTimes.reserve(stationIDs.size());
+        for (const QString& id : stationIDs)
+            ++m_listedTimes[id];
+    }
     m_indexedMode = symbolMode;
     m_indexedCount = stations.size();
+    m_indexedListed = stationIDs.size();
     m_classIndexValid = true;
 }
 
@@ -116,13 +123,19 @@ QHash<int, int> ZSWStationData::ClassCounts() const
 
 int ZSWStationData::GetUnselectedCountInClass(int classId) const
 {
+    // One walk over the stations in their order, each counted as often as
+    // the id list names it: looking each listed id up in the station map
+    // compares texts all the way down the tree, which made a large
+    // collection's legend (it asks every class) grow faster than the
+    // collection.
+    BuildClassIndex();
+    if (!m_classIndex.contains(classId))
+        return 0;
     int n = 0;
-    for (const QString& id : stationIDs) {
-        if (!StationInClass(id.toInt(), classId))
-            continue;
-        const SWStationData* station = Find(id);
-        if (station && !station->IsSelected)
-            ++n;
+    for (auto it = stations.constBegin(); it != stations.constEnd(); ++it) {
+        const SWStationData& station = it.value();
+        if (!station.IsSelected && ClassOf(station) == classId)
+            n += m_listedTimes.value(it.key());
     }
     return n;
 }

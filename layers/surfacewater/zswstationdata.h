@@ -196,7 +196,10 @@ private:
     bool m_lastLoadFailed = false;
     // Class id -> station ids of the current mode.
     mutable QHash<int, QSet<int>> m_classIndex;
+    // How many entries of stationIDs name each station key.
+    mutable QHash<QString, int> m_listedTimes;
     mutable bool m_classIndexValid = false;
     mutable int m_indexedMode = -1;
     mutable int m_indexedCount = -1;
+    mutable int m_indexedListed = -1;
 };

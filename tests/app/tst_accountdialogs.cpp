@@ -11,17 +11,26 @@
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/xservicecontext.h"
+#include "data/xserviceoutage.h"
+#include "data/xsettings.h"
 
 #include "ui_ProjectMember.h"
 #include "ui_SetPasswordDialog.h"
 #include "ui_SwitchProject.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 
 #include <sqlite3.h>
 
+#include <csignal>
+#include <sys/types.h>
+
+#include <functional>
 #include <memory>
+
+Q_DECLARE_METATYPE(std::function<int()>)
 
 namespace {
 const QMap<QString, QString> kDemoDatabases = {{QStringLiteral("1"), QStringLiteral("Quillmere")},
@@ -55,6 +64,8 @@ private slots:
     void membersInReplyOrder();
     void memberWithoutEmail();
     void refusedMemberListStaysEmpty();
+    void dialogsOfAStalledService_data();
+    void dialogsOfAStalledService();
 
 private:
     // True when the service takes this user name and password.
@@ -320,6 +331,57 @@ void TestAccountDialogs::refusedMemberListStaysEmpty()
     QCOMPARE(dialog.Form()->pTableWidget->columnCount(), 2);
     QCOMPARE(dialog.Form()->labelProjectName->text(), QString());
     QVERIFY(messages.Texts().isEmpty());
+}
+
+void TestAccountDialogs::dialogsOfAStalledService_data()
+{
+    // What each dialog shows of the service's answer: the members listed, or
+    // the projects offered.
+    QTest::addColumn<std::function<int()>>("shown");
+    QTest::addColumn<int>("answered");
+    QTest::newRow("project members") << std::function<int()>([] {
+        ProjectMember dialog;
+        return dialog.Form()->pTableWidget->rowCount();
+    }) << 3;
+    QTest::newRow("switch project") << std::function<int()>([] {
+        SwitchProject dialog;
+        dialog.setData(kDemoDatabases, 1, 2, true, QStringLiteral("demo"), QStringLiteral("quillmere-demo"));
+        return dialog.Form()->cbProject->count();
+    }) << 2;
+}
+
+// The service stops answering (it still takes connections) just after it
+// answered: the dialog opens after one short wait and says once that the
+// service does not answer; once it answers again the dialog shows its data.
+void TestAccountDialogs::dialogsOfAStalledService()
+{
+    QFETCH(std::function<int()>, shown);
+    QFETCH(int, answered);
+    const QString key = QStringLiteral("Service/OutageWait");
+    const QVariant previous = XSettings::Value(key);
+    const qint64 bound = 1500;
+    XSettings::SetValue(key, bound);
+    QVERIFY(Accepted(QStringLiteral("demo"), QStringLiteral("quillmere-demo")));
+    const qint64 pid = m_service.Process().processId();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    qmxtest::MessageCapture messages;
+    QElapsedTimer timer;
+    timer.start();
+    const int stalled = shown();
+    const qint64 ms = timer.elapsed();
+    ::kill(pid_t(pid), SIGCONT);
+    XSettings::SetValue(key, previous);
+    QCOMPARE(stalled, 0);
+    // One short wait, not a receive time-out.
+    QVERIFY2(ms < bound + 3000, qPrintable(QString::number(ms)));
+    QCOMPARE(messages.Texts().size(), 1);
+    QVERIFY2(messages.Texts().first().startsWith(XServiceOutage::Message()), qPrintable(messages.Texts().first()));
+
+    messages.Clear();
+    QCOMPARE(shown(), answered);
+    QVERIFY(messages.Texts().isEmpty());
+    QVERIFY(!XServiceOutage::OutOfReach());
 }
 
 QMX_TEST_MAIN(TestAccountDialogs)

@@ -161,6 +161,14 @@ public:
         return Finish(act);
     }
 
+    // The release query, which the program also sends to learn whether a
+    // service it has not heard from in an action is still alive.
+    int GetLastQuillGUIReleaseInfo(_ns1__GetLastQuillGUIReleaseInfo* r,
+                                   _ns1__GetLastQuillGUIReleaseInfoResponse&) override
+    {
+        return Finish(Take(Account("GetLastQuillGUIReleaseInfo", r)));
+    }
+
     int GetGeocodingAccountData(_ns1__GetGeocodingAccountData* r,
                                 _ns1__GetGeocodingAccountDataResponse& response) override
     {

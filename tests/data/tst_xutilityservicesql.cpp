@@ -86,6 +86,7 @@ private slots:
     void actionRetriesPauseOnlyWithStop();
     void actionWaitsOnceOnASilentService();
     void actionLetsAServiceKnownAliveTakeItsTime();
+    void actionProbesAServiceThatFellSilent();
     void getIntValue_data();
     void getIntValue();
     void updateRecord_data();
@@ -466,9 +467,10 @@ void TestXUtilityServiceSql::actionLetsAServiceKnownAliveTakeItsTime()
     m_service->SetRows({QStringLiteral("5")});
     // It answered a moment ago ...
     QCOMPARE(XUtility::GetContent(QStringLiteral("select 5"), 1, true), QStringList{"5"});
-    // ... so a heavy request that takes longer than the bound is waited for.
+    // ... so once the probe is answered, a heavy request that takes longer
+    // than the bound is waited for.
     m_service->SetSlowMs(1500);
-    m_service->Script({Act::Slow});
+    m_service->Script({Act::Answer, Act::Slow});
     QElapsedTimer timer;
     timer.start();
     {
@@ -478,7 +480,45 @@ void TestXUtilityServiceSql::actionLetsAServiceKnownAliveTakeItsTime()
     }
     XSettings::SetValue(key, previous);
     QVERIFY(timer.elapsed() >= 1000);
-    QCOMPARE(m_service->Requests().size(), 2);
+    const QList<FakeDataService::Request> requests = m_service->Requests();
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(requests.at(1).operation, QStringLiteral("GetLastQuillGUIReleaseInfo"));
+    QCOMPARE(requests.at(1).userName, QByteArray("svcaccount"));
+}
+
+void TestXUtilityServiceSql::actionProbesAServiceThatFellSilent()
+{
+    const QString key = QStringLiteral("Service/OutageWait");
+    const QVariant previous = XSettings::Value(key);
+    XSettings::SetValue(key, 400);
+    m_service->SetRows({QStringLiteral("5")});
+    // It answered a moment ago, then stopped answering without closing.
+    QCOMPARE(XUtility::GetContent(QStringLiteral("select 5"), 1, true), QStringList{"5"});
+    m_service->SetSlowMs(60000);
+    m_service->Script({}, Act::Slow);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        const XServiceOutage::Scope action;
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(XUtility::GetContent(QStringLiteral("select 5"), 1, true).isEmpty());
+        QVERIFY(action.Unreachable());
+    }
+    const qint64 ms = timer.elapsed();
+    // One bounded probe, not a receive time-out, and the query never sent.
+    QVERIFY2(ms < 400 + 3000, qPrintable(QString::number(ms)));
+    QTRY_COMPARE(m_service->Requests().size(), 2);
+    QCOMPARE(m_service->Requests().at(1).operation, QStringLiteral("GetLastQuillGUIReleaseInfo"));
+    QVERIFY(XServiceOutage::OutOfReach());
+    // Once it answers again, the next action fetches.
+    m_service->Release();
+    m_service->Script({}, Act::Answer);
+    {
+        const XServiceOutage::Scope action;
+        QCOMPARE(XUtility::GetContent(QStringLiteral("select 5"), 1, true), QStringList{"5"});
+    }
+    XSettings::SetValue(key, previous);
+    QVERIFY(!XServiceOutage::OutOfReach());
 }
 
 void TestXUtilityServiceSql::getIntValue_data()

@@ -47,7 +47,8 @@ private slots:
 
 private:
     // Requests the service has answered so far, by the operation log.
-    int Served() const;
+    // Requests the service served, or only those of the operation.
+    int Served(const QByteArray& operation = QByteArray()) const;
 
     QTemporaryDir m_logDir;
     QString m_log;
@@ -81,13 +82,24 @@ void TestXServicePrefetch::init()
     QVERIFY(XServicePrefetch::ThisThread() == XServicePrefetch::Part::None);
 }
 
-int TestXServicePrefetch::Served() const
+int TestXServicePrefetch::Served(const QByteArray& operation) const
 {
     QFile log(m_log);
     if (!log.open(QIODevice::ReadOnly))
         return 0;
-    return log.readAll().count('\n');
+    const QByteArray lines = log.readAll();
+    if (operation.isEmpty())
+        return lines.count('\n');
+    int n = 0;
+    for (const QByteArray& line : lines.split('\n'))
+        n += line.trimmed() == operation ? 1 : 0;
+    return n;
 }
+
+namespace {
+// What an action sends first to a service it last heard from a while ago.
+const QByteArray kProbe("GetLastQuillGUIReleaseInfo");
+} // namespace
 
 void TestXServicePrefetch::ownerReadsTheReplyAskedAhead_data()
 {
@@ -106,6 +118,7 @@ void TestXServicePrefetch::ownerReadsTheReplyAskedAhead()
     const QStringList fresh = Ask(sql, &answered);
     QVERIFY(answered);
     const int before = Served();
+    const int probes = Served(kProbe);
     {
         XServicePrefetch ahead;
         QVERIFY(ahead.Active());
@@ -131,8 +144,10 @@ void TestXServicePrefetch::ownerReadsTheReplyAskedAhead()
         QCOMPARE(counts.read, 1);
         QCOMPARE(counts.sentByOwner, 2);
     }
-    // Three requests of the owner's, one of them sent ahead.
-    QTRY_COMPARE(Served() - before, 3);
+    // Three requests of the owner's, one of them sent ahead, and the probe
+    // the fetchers' action sends first: the service answered a moment ago.
+    QTRY_COMPARE(Served() - before, 4);
+    QCOMPARE(Served(kProbe) - probes, 1);
     QCOMPARE(XServicePrefetch::ThisThread(), XServicePrefetch::Part::None);
 }
 
@@ -166,6 +181,7 @@ void TestXServicePrefetch::faultAskedAheadIsTheOwnersToFind()
     QVERIFY(!answered);
     QTRY_VERIFY(Served() > before);
     const int plain = Served() - before;
+    const int probes = Served(kProbe);
     {
         XServicePrefetch ahead;
         ahead.Add([sql] {
@@ -179,8 +195,9 @@ void TestXServicePrefetch::faultAskedAheadIsTheOwnersToFind()
         QVERIFY(rows.isEmpty());
     }
     // As many requests as without the prefetch: the fault asked ahead stood
-    // for the owner's first try.
-    QTRY_COMPARE(Served() - before - plain, plain);
+    // for the owner's first try; the fetchers' action probed first.
+    QTRY_COMPARE(Served() - before - plain, plain + 1);
+    QCOMPARE(Served(kProbe) - probes, 1);
     QCOMPARE(XServicePrefetch::LastTally().read, 1);
 }
 
