@@ -2,7 +2,9 @@
 // 100,000-row text field of 10,000 distinct values collected, sorted,
 // coloured and put into the unique table (the dialog's own step), against a
 // plain QSet with std::sort and a plain QTableWidget fill of the same rows
-// (a colour cell and a value cell each), in the same run.
+// (a colour cell and a value cell each), in the same run. The dialog's rows
+// are each sized to their contents, so a third run prints that floor: the
+// plain fill with its rows sized in one pass.
 #include "layers/shapefiles/shapesymboldialog.h"
 #include "layers/shapefiles/zshapedata.h"
 #include "layers/shapefiles/zsymboldata.h"
@@ -62,7 +64,11 @@ void BM_OursUniqueTable(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_PlainSetSortTable(benchmark::State& state)
+// The plain steps: distinct values through a QSet, std::sort, a colour cell
+// and a value cell a row, the table sorted by value. With sizedRows, every
+// row is also sized to its contents in one pass, as the dialog's table must
+// be: that measuring of each row's text is the floor the table's form sets.
+void PlainSetSortTable(benchmark::State& state, bool sizedRows)
 {
     ZShapeData& layer = Layer();
     const ZSymbolData scheme;
@@ -86,6 +92,8 @@ void BM_PlainSetSortTable(benchmark::State& state)
             table.setItem(i, 0, colour);
             table.setItem(i, 1, new QTableWidgetItem(values.at(i)));
         }
+        if (sizedRows)
+            table.resizeRowsToContents();
         table.sortItems(1);
         if (table.rowCount() != kDistinct) {
             state.SkipWithError("the plain table does not hold every value");
@@ -95,11 +103,23 @@ void BM_PlainSetSortTable(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+void BM_PlainSetSortTable(benchmark::State& state)
+{
+    PlainSetSortTable(state, false);
+}
+
+void BM_PlainSizedRowsFloor(benchmark::State& state)
+{
+    PlainSetSortTable(state, true);
+}
 } // namespace
 
 BENCHMARK(BM_OursUniqueTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSetSortTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSizedRowsFloor)->Unit(benchmark::kMillisecond);
 QMX_BENCH_COMPARE(BM_OursUniqueTable, BM_PlainSetSortTable);
+static const bool floorPair = qmxbench::ComparePair("BM_OursUniqueTable", "BM_PlainSizedRowsFloor");
 
 int main(int argc, char** argv)
 {

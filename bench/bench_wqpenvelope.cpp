@@ -120,7 +120,7 @@ void BM_PlainQuaZipSplit(benchmark::State& state)
         state.SkipWithError("the plain read gave no rows");
 }
 BENCHMARK(BM_PlainQuaZipSplit)->Unit(benchmark::kMillisecond)->UseRealTime();
-QMX_BENCH_COMPARE(BM_OursStationReply, BM_PlainQuaZipSplit);
+const bool kPlainPair = qmxbench::ComparePair("BM_OursStationReply/real_time", "BM_PlainQuaZipSplit/real_time");
 
 void BM_FloorZlibInflate(benchmark::State& state)
 {
@@ -136,7 +136,7 @@ void BM_FloorZlibInflate(benchmark::State& state)
 }
 BENCHMARK(BM_FloorZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The floor, as a second pair of the same reply.
-const bool kFloorPair = qmxbench::ComparePair("BM_OursStationReply", "BM_FloorZlibInflate");
+const bool kFloorPair = qmxbench::ComparePair("BM_OursStationReply/real_time", "BM_FloorZlibInflate/real_time");
 
 void BM_OursMergeStrips(benchmark::State& state)
 {
@@ -180,7 +180,7 @@ void BM_PlainMergeStrips(benchmark::State& state)
         state.SkipWithError("the plain merge listed nothing");
 }
 BENCHMARK(BM_PlainMergeStrips)->Unit(benchmark::kMillisecond)->UseRealTime();
-QMX_BENCH_COMPARE(BM_OursMergeStrips, BM_PlainMergeStrips);
+const bool kMergePair = qmxbench::ComparePair("BM_OursMergeStrips/real_time", "BM_PlainMergeStrips/real_time");
 
 } // namespace
 

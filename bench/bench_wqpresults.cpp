@@ -129,7 +129,7 @@ void BM_PlainQuaZipSplit(benchmark::State& state)
         state.SkipWithError("the plain read gave no rows");
 }
 BENCHMARK(BM_PlainQuaZipSplit)->Unit(benchmark::kMillisecond)->UseRealTime();
-QMX_BENCH_COMPARE(BM_OursResultsIntoModel, BM_PlainQuaZipSplit);
+const bool kPlainPair = qmxbench::ComparePair("BM_OursResultsIntoModel/real_time", "BM_PlainQuaZipSplit/real_time");
 
 void BM_FloorZlibInflate(benchmark::State& state)
 {
@@ -144,7 +144,7 @@ void BM_FloorZlibInflate(benchmark::State& state)
         state.SkipWithError("zlib inflated nothing");
 }
 BENCHMARK(BM_FloorZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime();
-const bool kFloorPair = qmxbench::ComparePair("BM_OursResultsIntoModel", "BM_FloorZlibInflate");
+const bool kFloorPair = qmxbench::ComparePair("BM_OursResultsIntoModel/real_time", "BM_FloorZlibInflate/real_time");
 
 } // namespace
 

@@ -108,11 +108,25 @@ public:
             }
         }
     }
-    void PrintRatios() const
+    // A pair side that names no run while a run of that name with a suffix
+    // (such as "/real_time") exists is misnamed: an error, so its ratio
+    // cannot go missing unseen. Sizes a smoke run leaves out name no run at
+    // all and are passed over.
+    void PrintRatios()
     {
         for (const auto& [ours, plain] : Pairs()) {
             const auto a = m_times.find(ours);
             const auto b = m_times.find(plain);
+            for (const std::string& name : {ours, plain}) {
+                if (m_times.count(name))
+                    continue;
+                const auto next = m_times.lower_bound(name + "/");
+                if (next != m_times.end() && next->first.compare(0, name.size() + 1, name + "/") == 0) {
+                    ++m_errors;
+                    std::fprintf(stderr, "the pair %s vs %s is misnamed: its run is %s\n", ours.c_str(),
+                                 plain.c_str(), next->first.c_str());
+                }
+            }
             if (a == m_times.end() || b == m_times.end() || a->second <= 0)
                 continue;
             std::printf("speed ratio %s vs %s: %.3f\n", ours.c_str(), plain.c_str(), b->second / a->second);

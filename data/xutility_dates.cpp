@@ -59,7 +59,10 @@ double XUtility::DateTimeToSeconds(const QDateTime& dateTime)
 
 double XUtility::DateAndTimeToSeconds(const QDate& date, const QTime& time)
 {
-    const qint64 days = ReferenceDateTime().date().daysTo(date);
+    // The reference's date alone: making the local date-time asks the time
+    // zone, which costs more than the rest for every value of a series.
+    static const QDate reference(1900, 1, 1);
+    const qint64 days = reference.daysTo(date);
     return double(days * kSecondsPerDay + QTime(0, 0).secsTo(time));
 }
 

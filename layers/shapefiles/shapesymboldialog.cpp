@@ -259,12 +259,17 @@ void ShapeSymbolDialog::ColourCell(QTableWidget* table, int row, const QColor& c
     table->setItem(row, 0, cell);
 }
 
-void ShapeSymbolDialog::SetReadOnlyCell(int row, int column, const QString& text)
+QTableWidgetItem* ShapeSymbolDialog::ReadOnlyItem(const QString& text)
 {
     auto* cell = new QTableWidgetItem(text);
     cell->setFlags(Qt::ItemIsEnabled);
     cell->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pTableWidget1->setItem(row, column, cell);
+    return cell;
+}
+
+void ShapeSymbolDialog::SetReadOnlyCell(int row, int column, const QString& text)
+{
+    pTableWidget1->setItem(row, column, ReadOnlyItem(text));
     pTableWidget1->resizeRowToContents(row);
     pTableWidget1->showRow(row);
 }
@@ -419,9 +424,14 @@ void ShapeSymbolDialog::PopulateUniqueTable()
             cell->setFlags(Qt::ItemIsEnabled);
             pTableWidget1->setItem(i, 1, cell);
         } else {
-            SetReadOnlyCell(i, 1, value);
+            pTableWidget1->setItem(i, 1, ReadOnlyItem(value));
         }
     }
+    // The rows are new, so each is shown; one pass over the vertical header
+    // sizes every row to its contents (row by row, each resize walks the
+    // header's sections again).
+    if (!numeric)
+        pTableWidget1->resizeRowsToContents();
     pTableWidget1->sortItems(1, m_descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 

@@ -109,6 +109,7 @@ private:
     void SetUpTable(QTableWidget* table, bool editableValues);
     void ColourCell(QTableWidget* table, int row, const QColor& color);
     void SetReadOnlyCell(int row, int column, const QString& text);
+    static QTableWidgetItem* ReadOnlyItem(const QString& text);
     void PopulateUniqueTable();
     void PopulateGraduatedTable();
     void ComputeValueRange();

@@ -1,5 +1,6 @@
 #include "layers/wqp/nwqmclookup.h"
 
+#include "data/xstreamlists.h"
 #include "layers/wqp/wqpservice.h"
 #include "store/objectstore.h"
 
@@ -124,7 +125,10 @@ void NWQMCLookup::ReadCache()
         QString format;
         QDateTime written;
         QStringList codes;
-        in >> format >> written >> codes;
+        in >> format >> written;
+        // The count is checked against the bytes left: a damaged row asks
+        // for no more than it holds.
+        XStreamLists::ReadStrings(in, codes);
         if (in.status() != QDataStream::Ok)
             continue;
         Codes(List(list)) = codes;

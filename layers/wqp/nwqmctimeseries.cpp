@@ -3,6 +3,8 @@
 #include "data/xutility.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,76 @@ QString Field(const WQPEnvelope::Row& row, int column)
     QString text = row.Text(column);
     text.remove(QLatin1Char('"'));
     return text.trimmed();
+}
+
+// The number written by the `count` digits at `from`, or -1 when any is not a
+// digit or, with more than one, the first is a 0 (a form the parser below
+// leaves to Qt's own).
+int Number(const QString& text, int from, int count, bool leadingZero)
+{
+    if (from + count > text.size() || (!leadingZero && count > 1 && text.at(from) == QLatin1Char('0')))
+        return -1;
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + int(c - '0');
+    }
+    return value;
+}
+
+// Where `separator` is in text from `from` on, 1 or 2 characters along, or -1.
+int FieldEnd(const QString& text, int from, QChar separator)
+{
+    for (int i = from + 1; i <= from + 2 && i < text.size(); ++i)
+        if (text.at(i) == separator)
+            return i;
+    return -1;
+}
+
+// The Portal's two date forms, "M/d/yyyy" and "yyyy-MM-dd". Their plain
+// shapes are read here: Qt's format parser sets up the local time zone for
+// every call, which cost more than the rest of a result row. Anything else
+// goes to that parser, so what it accepts and refuses stays the same.
+QDate SampleDate(const QString& text)
+{
+    static const QString withSlashes = QStringLiteral("M/d/yyyy");
+    static const QString iso = QStringLiteral("yyyy-MM-dd");
+    const bool slashes = text.contains(QLatin1Char('/'));
+    if (slashes) {
+        const int monthEnd = FieldEnd(text, 0, QLatin1Char('/'));
+        const int dayEnd = monthEnd < 0 ? -1 : FieldEnd(text, monthEnd + 1, QLatin1Char('/'));
+        if (dayEnd > 0 && text.size() == dayEnd + 5) {
+            const int month = Number(text, 0, monthEnd, false);
+            const int day = Number(text, monthEnd + 1, dayEnd - monthEnd - 1, false);
+            const int year = Number(text, dayEnd + 1, 4, true);
+            if (month > 0 && day > 0 && year >= 0)
+                return QDate(year, month, day);
+        }
+    } else if (text.size() == 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
+        const int year = Number(text, 0, 4, true);
+        const int month = Number(text, 5, 2, true);
+        const int day = Number(text, 8, 2, true);
+        if (year >= 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    return QDate::fromString(text, slashes ? withSlashes : iso);
+}
+
+// "h:mm:ss", read as SampleDate reads its dates.
+QTime SampleTime(const QString& text)
+{
+    const int hourEnd = FieldEnd(text, 0, QLatin1Char(':'));
+    if (hourEnd > 0 && text.size() == hourEnd + 6 && text.at(hourEnd + 3) == QLatin1Char(':')) {
+        const int hour = Number(text, 0, hourEnd, false);
+        const int minute = Number(text, hourEnd + 1, 2, true);
+        const int second = Number(text, hourEnd + 4, 2, true);
+        if (hour >= 0 && minute >= 0 && second >= 0)
+            return QTime(hour, minute, second);
+    }
+    static const QString form = QStringLiteral("h:mm:ss");
+    return QTime::fromString(text, form);
 }
 
 bool Present(const WQPEnvelope::Row& row, int column)
@@ -86,9 +158,6 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
                 missing = wanted.at(c);
         }
     };
-    const QString dateWithSlashes = QStringLiteral("M/d/yyyy");
-    const QString isoDate = QStringLiteral("yyyy-MM-dd");
-    const QString timeForm = QStringLiteral("h:mm:ss");
     const QTime noon(12, 0, 0);
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!missing.isEmpty())
@@ -96,11 +165,11 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
         NWQMCTimeSeriesRecord r;
         const QString date = Field(fields, columns[ActivityStartDate]);
         if (Present(fields, columns[ActivityStartDate]))
-            r.sampleDate = QDate::fromString(date, date.contains(QLatin1Char('/')) ? dateWithSlashes : isoDate);
+            r.sampleDate = SampleDate(date);
         if (!r.sampleDate.isValid())
             return;
         const QString time = Field(fields, columns[ActivityStartTime]);
-        r.sampleTime = time.isEmpty() ? noon : QTime::fromString(time, timeForm);
+        r.sampleTime = time.isEmpty() ? noon : SampleTime(time);
         if (!r.sampleTime.isValid())
             return;
         if (!Present(fields, columns[ResultMeasureValue]))
@@ -137,8 +206,23 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
                               : QStringLiteral("The reply holds no header.");
         return false;
     }
-    std::stable_sort(records.begin(), records.end(),
-                     [](const NWQMCTimeSeriesRecord& a, const NWQMCTimeSeriesRecord& b) { return a.seconds < b.seconds; });
-    series->records = std::move(records);
+    // Sorted by time through their indices: a reply mostly comes in time
+    // order already, and moving whole records about costs more than the read.
+    std::vector<int> order(size_t(records.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&records](int a, int b) { return records.at(a).seconds < records.at(b).seconds; });
+    bool inOrder = true;
+    for (size_t i = 0; i < order.size() && inOrder; ++i)
+        inOrder = order[i] == int(i);
+    if (inOrder) {
+        series->records = std::move(records);
+    } else {
+        QList<NWQMCTimeSeriesRecord> sorted;
+        sorted.reserve(records.size());
+        for (int i : order)
+            sorted.append(std::move(records[i]));
+        series->records = std::move(sorted);
+    }
     return true;
 }

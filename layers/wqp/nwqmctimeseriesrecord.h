@@ -17,6 +17,9 @@ public:
     NWQMCTimeSeriesRecord();
     NWQMCTimeSeriesRecord(const NWQMCTimeSeriesRecord&) = default;
     NWQMCTimeSeriesRecord& operator=(const NWQMCTimeSeriesRecord&) = default;
+    // Moved, not copied, while a series is read and sorted.
+    NWQMCTimeSeriesRecord(NWQMCTimeSeriesRecord&&) noexcept = default;
+    NWQMCTimeSeriesRecord& operator=(NWQMCTimeSeriesRecord&&) noexcept = default;
     ~NWQMCTimeSeriesRecord() override;
 
     QDate sampleDate;

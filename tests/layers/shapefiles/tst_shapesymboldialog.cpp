@@ -2,7 +2,7 @@
 // logarithmic, one and no class), ramp colours by segments, distinct values
 // up to the limit, value ranges with a normalization divisor of 0, unique
 // values of a numeric field coloured in text order and listed in numeric
-// order, OK refused with an empty table, OK keeping the logarithmic choice
+// order, the value rows sized to their contents, OK refused with an empty table, OK keeping the logarithmic choice
 // and the range for the next opening, and Cancel changing nothing.
 #include "qmxtest.h"
 
@@ -13,6 +13,7 @@
 #include "layers/shapefiles/zsymboldata.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +63,7 @@ private slots:
     void distinctValuesUpToTheLimit();
     void valueRangeWithNormalization();
     void numericUniqueValues();
+    void textUniqueRowsFitTheirContents();
     void okRefusesAnEmptyTable_data();
     void okRefusesAnEmptyTable();
     void okKeepsTheLogarithmicChoice();
@@ -168,6 +170,29 @@ void TestShapeSymbolDialog::numericUniqueValues()
     // The header flips the order.
     dialog.Table1HeaderClicked(1);
     QCOMPARE(Column(dialog.pTableWidget1, 1), (QStringList{"100", "10", "9"}));
+}
+
+void TestShapeSymbolDialog::textUniqueRowsFitTheirContents()
+{
+    ZShapeData layer;
+    Fill(layer, {{"tall", "1", "1"}, {"a", "2", "1"}, {"tall", "3", "1"}, {"b", "4", "1"}});
+    ShapeSymbolDialog dialog(&layer);
+    // A font far larger than the one the rows' default height was made for.
+    QFont font = dialog.pTableWidget1->font();
+    font.setPointSize(40);
+    dialog.pTableWidget1->setFont(font);
+    dialog.SetReady(true);
+    dialog.valueFieldComboBox->setCurrentIndex(1);
+    dialog.valueFieldChanged(1);
+    QTableWidget* table = dialog.pTableWidget1;
+    QCOMPARE(Column(table, 1), (QStringList{"a", "b", "tall"}));
+    const QAbstractItemView* view = table;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QVERIFY(!table->isRowHidden(r));
+        const int contents = qMax(view->sizeHintForRow(r), table->verticalHeader()->sectionSizeHint(r));
+        QVERIFY2(contents > table->verticalHeader()->defaultSectionSize(), "the font does not outgrow the rows");
+        QCOMPARE(table->rowHeight(r), contents);
+    }
 }
 
 void TestShapeSymbolDialog::okRefusesAnEmptyTable_data()

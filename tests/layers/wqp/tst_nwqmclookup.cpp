@@ -196,6 +196,31 @@ private slots:
         QCOMPARE(again.providers, PortalStandIn::Providers());
     }
 
+    // A cached list whose count asks for far more strings than its row
+    // holds is passed over; the good lists beside it are still read.
+    void damagedCacheRowIsPassedOver()
+    {
+        auto cache = NewCache("damaged.db");
+        QByteArray damaged;
+        {
+            QDataStream out(&damaged, QIODevice::WriteOnly);
+            out.setVersion(12);
+            out << QStringLiteral("1.0") << QDateTime::currentDateTime() << quint32(0x7ffffff0)
+                << QStringLiteral("Well");
+        }
+        QByteArray good;
+        {
+            QDataStream out(&good, QIODevice::WriteOnly);
+            out.setVersion(12);
+            out << QStringLiteral("1.0") << QDateTime::currentDateTime() << QStringList{"USGS", "STORET"};
+        }
+        QVERIFY(cache->WriteBlob(QStringLiteral("MWQMC_siteType"), damaged, QStringLiteral("Objects")));
+        QVERIFY(cache->WriteBlob(QStringLiteral("MWQMC_provider"), good, QStringLiteral("Objects")));
+        NWQMCLookup lookup(cache.get(), false);
+        QVERIFY(lookup.siteTypeCodes.isEmpty());
+        QCOMPARE(lookup.providers, (QStringList{"USGS", "STORET"}));
+    }
+
     void emptyCacheOfflineIsNotReady()
     {
         auto cache = NewCache("offline.db");

@@ -123,6 +123,27 @@ private slots:
         QTest::newRow("M/d/yyyy") << "3/7/2012" << "9:05:00" << "1.5" << "mg/l" << true << morning << 1.5 << "mg/l";
         QTest::newRow("yyyy-MM-dd") << "2012-03-07" << "09:05:00" << "1.5" << "mg/l" << true << morning << 1.5
                                     << "mg/l";
+        QTest::newRow("12/31/1999 23:59:59")
+            << "12/31/1999" << "23:59:59" << "1" << "mg/l" << true << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))
+            << 1.0 << "mg/l";
+        QTest::newRow("10/1/2012 10:00:00") << "10/1/2012" << "10:00:00" << "1" << "mg/l" << true
+                                           << QDateTime(QDate(2012, 10, 1), QTime(10, 0)) << 1.0 << "mg/l";
+        QTest::newRow("2/29/2001 dropped") << "2/29/2001" << "9:05:00" << "1" << "mg/l" << false << QDateTime()
+                                           << 0.0 << "";
+        QTest::newRow("13/1/2012 dropped") << "13/1/2012" << "9:05:00" << "1" << "mg/l" << false << QDateTime()
+                                           << 0.0 << "";
+        QTest::newRow("3/7/12 dropped") << "3/7/12" << "9:05:00" << "1" << "mg/l" << false << QDateTime() << 0.0
+                                        << "";
+        QTest::newRow("2012-02-30 dropped") << "2012-02-30" << "9:05:00" << "1" << "mg/l" << false << QDateTime()
+                                            << 0.0 << "";
+        QTest::newRow("2012-0a-07 dropped") << "2012-0a-07" << "9:05:00" << "1" << "mg/l" << false << QDateTime()
+                                            << 0.0 << "";
+        QTest::newRow("24:00:00 dropped") << "2012-03-07" << "24:00:00" << "1" << "mg/l" << false << QDateTime()
+                                          << 0.0 << "";
+        QTest::newRow("9:60:00 dropped") << "2012-03-07" << "9:60:00" << "1" << "mg/l" << false << QDateTime()
+                                         << 0.0 << "";
+        QTest::newRow("9:05:00x dropped") << "2012-03-07" << "9:05:00x" << "1" << "mg/l" << false << QDateTime()
+                                          << 0.0 << "";
         QTest::newRow("2012/03/07 dropped") << "2012/03/07" << "9:05:00" << "1" << "mg/l" << false << QDateTime()
                                             << 0.0 << "";
         QTest::newRow("09:05 dropped") << "2012-03-07" << "09:05" << "1" << "mg/l" << false << QDateTime() << 0.0
