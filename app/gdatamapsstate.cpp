@@ -1,6 +1,8 @@
 #include "app/gdatamapsstate.h"
 
 #include "app/gappdata.h"
+#include "app/mainform.h"
+#include "app/viewmenu.h"
 #include "app/preferencesdata.h"
 
 GDataMapsState::GDataMapsState(GAppData& app) : GSiteCollectionState(app) {}
@@ -54,4 +56,23 @@ bool GDataMapsState::DisplayedPeriod(QDate* from, QDate* to) const
     *from = m_app.periodStart;
     *to = m_app.periodEnd;
     return true;
+}
+
+bool& GDataMapsState::FolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::DMFolder];
+}
+
+bool& GDataMapsState::FolderChecked()
+{
+    return m_app.folderChecked[GAppData::DMFolder];
+}
+
+QMetaObject::Connection GDataMapsState::ConnectDateChanged(QObject* receiver,
+                                                           const std::function<void(QDate, QDate)>& slot)
+{
+    ViewMenu* menu = m_app.mainWindow ? m_app.mainWindow->ViewMenuObject() : nullptr;
+    if (!menu || !receiver)
+        return {};
+    return QObject::connect(menu, &ViewMenu::DateChanged, receiver, slot);
 }

@@ -23,4 +23,8 @@ public:
     int WQStandardID() const override;
     int SoilStandardID() const override;
     bool DisplayedPeriod(QDate* from, QDate* to) const override;
+    QMetaObject::Connection ConnectDateChanged(QObject* receiver,
+                                              const std::function<void(QDate, QDate)>& slot) override;
+    bool& FolderExpanded() override;
+    bool& FolderChecked() override;
 };

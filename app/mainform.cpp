@@ -12,6 +12,8 @@
 #include "layers/basemaps/xosmfolder.h"
 #include "layers/shapefiles/xshapefolder.h"
 #include "map/ensurewidgetonscreen.h"
+#include "layers/grids/xrmfolder.h"
+#include "layers/shapefiles/xdmfolder.h"
 #include "map/vlogo.h"
 #include "map/vpolyline.h"
 #include "map/xcanvas3d.h"
@@ -380,6 +382,17 @@ void Mainform::loadDefaultConfiguration()
         gAppData->dateCaptionSize = 20;
         ShowDocumentPeriod();
     }
+    // The project's view: what is shown, then the project's extent in one
+    // step, so that a new session never starts at longitude/latitude 0/0.
+    // It comes before the layers: a one-step zoom sets the camera without
+    // building the layers again, and each layer draws what its view held
+    // when it was built.
+    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
+        canvas->ZoomToVisibleProps();
+        double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
+        if (XMapState::Get()->CurrentProjectExtent(xmin, ymin, xmax, ymax))
+            canvas->ZoomToExtent(xmin, ymin, xmax, ymax, 1);
+    }
     // The project's default base maps, then its default shapefiles, then
     // the other tile layers' folders.
     if (XObjectList* tree = XTreeState::Current().tree) {
@@ -387,14 +400,6 @@ void Mainform::loadDefaultConfiguration()
             baseMaps->UpdateBaseMapItems();
         if (auto* shapefiles = qobject_cast<XShapeFolder*>(tree->Folder(XObjectList::ShapeFolderRow)))
             shapefiles->UpdateShapefileItems();
-    }
-    // The project's view: what is shown, then the project's extent in one
-    // step, so that a new session never starts at longitude/latitude 0/0.
-    if (auto* canvas = qobject_cast<XCanvas3D*>(m_canvas)) {
-        canvas->ZoomToVisibleProps();
-        double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
-        if (XMapState::Get()->CurrentProjectExtent(xmin, ymin, xmax, ymax))
-            canvas->ZoomToExtent(xmin, ymin, xmax, ymax, 1);
     }
     gAppData->folderExpanded[GAppData::QMFolder] = true;
     gAppData->folderChecked[GAppData::QMFolder] = true;
@@ -481,10 +486,20 @@ void Mainform::ShowDocumentPeriod()
 
 void Mainform::ViewMenuDateChangedSlot(QDate start, QDate end)
 {
-    // The dates themselves are read from the View menu; the date caption is
-    // the canvas's, which rebuilds it when it is there.
+    // The dates themselves are read from the View menu. A gridded or data
+    // map that follows the step rebuilds the date caption with its own
+    // drawing; without one the caption follows here.
     Q_UNUSED(start);
     Q_UNUSED(end);
+    if (!mainWindowReady)
+        return;
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* grids = tree ? qobject_cast<XRMFolder*>(tree->Folder(XObjectList::RMFolderRow)) : nullptr;
+    auto* dataMaps = tree ? qobject_cast<XDMFolder*>(tree->Folder(XObjectList::DMFolderRow)) : nullptr;
+    const int following = (grids ? grids->CountTimeStepItems() : 0) + (dataMaps ? dataMaps->CountTimeStepItems() : 0);
+    auto* canvas = qobject_cast<XCanvas3D*>(m_canvas);
+    if (following == 0 && canvas && canvas->GetLogo())
+        canvas->GetLogo()->UpdateDateCaption(true);
 }
 
 void Mainform::PreferencesChangedSlot(bool unitsOrStandardChanged, bool labelSizeChanged)

@@ -33,6 +33,7 @@
 #include "layers/places/placesdialog.h"
 #include "layers/places/xpoifolder.h"
 #include "layers/stiff/xstifffolder.h"
+#include "layers/shapefiles/xdmfolder.h"
 #include "layers/wells/xstationfolder.h"
 #include "layers/wells/xstationwindows.h"
 #include "layers/library/xfileviewerdialog.h"
@@ -361,6 +362,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XShapeFolder::Register();
     XPiperFolder::Register();
     XStiffFolder::Register();
+    XDMFolder::Register();
     XSWStationFolder::Register();
     XWeatherStationFolder::Register();
     XGTSiteFolder::Register();

@@ -78,6 +78,8 @@ if [ "$fresh" = 1 ]; then
 fi
 
 status=0
+# The program asks the service this run started, wherever it listens.
+QMX_SETTING_Service_Endpoint=${QMX_SETTING_Service_Endpoint:-http://$LISTEN/quillservices/dataservice2.asmx} \
 QMX_SETTING_NWIS_WaterServicesAddress=${QMX_SETTING_NWIS_WaterServicesAddress:-http://$WEB_LISTEN} \
 QMX_SETTING_WQP_Address=${QMX_SETTING_WQP_Address:-http://$WEB_LISTEN} \
   "$BUILD_DIR/bin/quillmere-explorer" "$@" || status=$?

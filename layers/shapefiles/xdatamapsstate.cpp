@@ -50,6 +50,11 @@ bool XDataMapsState::DisplayedPeriod(QDate* from, QDate* to) const
     return true;
 }
 
+QMetaObject::Connection XDataMapsState::ConnectDateChanged(QObject*, const std::function<void(QDate, QDate)>&)
+{
+    return {};
+}
+
 XDataMapsState& XDataMapsState::Current()
 {
     return g_installed.Current();

@@ -17,8 +17,11 @@
 
 #include <QDate>
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class ObjectStore;
 
@@ -65,7 +68,21 @@ public:
     QDate displayedFrom;
     QDate displayedTo;
 
+    // Calls slot with every period the View menu chooses, for as long as
+    // receiver lives; a state without a View menu never calls it.
+    virtual QMetaObject::Connection ConnectDateChanged(QObject* receiver,
+                                                      const std::function<void(QDate, QDate)>& slot);
+
+    // The "Scatter Maps" folder's expanded and checked states, which the
+    // document's global data keeps.
+    virtual bool& FolderExpanded() { return m_folderExpanded; }
+    virtual bool& FolderChecked() { return m_folderChecked; }
+
     static XDataMapsState& Current();
     // Installs a state (null: the default again) and returns the previous one.
     static XDataMapsState* Install(XDataMapsState* state);
+
+private:
+    bool m_folderExpanded = false;
+    bool m_folderChecked = true;
 };

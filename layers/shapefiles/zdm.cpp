@@ -55,6 +55,8 @@ ZDM::ZDM()
     classTag = QString();
     version = QStringLiteral("1.00");
     opacity = 95.0;
+    // Its sites are picked on the map (the property pane, the highlight).
+    pickable = true;
     const XDataMapsState& state = XDataMapsState::Current();
     unitSystem = state.UnitSystem();
     QDateTime start, end;
@@ -111,12 +113,18 @@ bool ZDM::LoadData()
     timeStepClasses.Threshold = threshold;
     unconvertedSites.clear();
     const bool result = LoadByDataType(dataType);
-    if (!outage.TellUser(state.appTitle) && !unconvertedSites.isEmpty()) {
+    QStringList untold;
+    for (const QString& site : qAsConst(unconvertedSites))
+        if (!toldUnconvertedSites.contains(site))
+            untold << site;
+    if (!outage.TellUser(state.appTitle) && !untold.isEmpty()) {
         XMessageSink::Show(XMessageSink::Warning,
                            QStringLiteral("The unit-conversion table has no factor for the units of these sites; "
                                           "their values are shown as the service keeps them:\n")
-                               + unconvertedSites.join(QLatin1Char('\n')),
+                               + untold.join(QLatin1Char('\n')),
                            state.appTitle);
+        for (const QString& site : qAsConst(untold))
+            toldUnconvertedSites.insert(site);
     }
     return result;
 }
@@ -613,6 +621,8 @@ void ZDM::Read(QDataStream& in)
         return;
     }
     ZObjectData::Read(in);
+    // Whatever an older document stored, the sites stay pickable.
+    pickable = true;
     in >> dataType >> valueOption >> analyteID;
     if (AtLeast(v, 1.05))
         in >> measurementMethod;

@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -123,6 +124,9 @@ public:
     // Sites whose values the unit table could not convert in the last
     // LoadData, as "id name".
     QStringList unconvertedSites;
+    // Those the user was told of already: a map stepped through time or
+    // downloaded again names a site once.
+    QSet<QString> toldUnconvertedSites;
 
 private:
     // The bounds and switches ClassIndexOf last looked at, kept while the

@@ -18,6 +18,16 @@
 #include "layers/places/xpoipropertytable.h"
 #include "layers/places/zpoi.h"
 #include "layers/reports/gwreportdialog.h"
+#include "charts/datamappingclassesdialog.h"
+#include "charts/xcolorpushbutton.h"
+#include "layers/shapefiles/datamappingdialog.h"
+#include "layers/shapefiles/vdm.h"
+#include "layers/shapefiles/xdatamapsstate.h"
+#include "layers/shapefiles/xdmfolder.h"
+#include "layers/shapefiles/xdmitem.h"
+#include "layers/shapefiles/xdmpropertytable.h"
+#include "layers/shapefiles/xdmsettingtable.h"
+#include "layers/shapefiles/zdm.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/views/xviewitem.h"
 #include "map/zviewdata.h"
@@ -99,6 +109,7 @@
 #include <QProcess>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -210,6 +221,8 @@ private slots:
     void captionAndViewFromTheirFolders();
     void placeIsAddedOnTheMapAndPicked();
     void placesDialogEditsACollectionAndCancelRestoresIt();
+    void dataMapAddedSteppedAndExported();
+    void dataMapClassesRecolouredAndDatesChanged();
     void saveAndQuit();
     void reopenShowsTheSameWells();
     void switchProjectListsItsPeriods();
@@ -230,6 +243,11 @@ private:
     // The caption's and the view's record before the save.
     QString CaptionsAndViews() const;
     QString m_captionsAndViews;
+    // The data map's name and site count before the save.
+    QString m_dataMap;
+    int m_dataMapSites = 0;
+    QList<double> m_viewBefore;
+    XDMItem* DataMap() const;
     // The county wells the viewer may not see.
     QStringList RestrictedWells() const;
     void StartProgram(const QString& user, const QString& password, const QString& documentPath);
@@ -721,6 +739,164 @@ void TestJourney::placesDialogEditsACollectionAndCancelRestoresIt()
     QCOMPARE(collection->Places()->places.first().name, QStringLiteral("My Place"));
 }
 
+XDMItem* TestJourney::DataMap() const
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = tree ? qobject_cast<XDMFolder*>(tree->Folder(XObjectList::DMFolderRow)) : nullptr;
+    const QList<XDMItem*> maps = folder ? folder->ChildrenOf<XDMItem>() : QList<XDMItem*>();
+    return maps.isEmpty() ? nullptr : maps.first();
+}
+
+// A data map of the wells' level elevations in the current view, from the
+// Scatter Maps folder's "Add..." and the set-up dialog: its classed sites on
+// the map, shown per time step through the Settings pane and stepped with
+// the View menu's step button, exported to a shapefile from its menu.
+void TestJourney::dataMapAddedSteppedAndExported()
+{
+    QVERIFY(p.program);
+    XObjectList* tree = XTreeState::Current().tree;
+    auto* folder = qobject_cast<XDMFolder*>(tree->Folder(XObjectList::DMFolderRow));
+    QVERIFY(folder);
+    QCOMPARE(folder->text(0), QStringLiteral("Scatter Maps"));
+    QDate offered;
+    qmxtest::WhenShown<DataMappingDialog>([&offered](DataMappingDialog* dialog) {
+        offered = dialog->deStartDate->date();
+        dialog->cbDataType->setCurrentIndex(dialog->cbDataType->findText(QStringLiteral("Groundwater Level Elevation")));
+        dialog->cbArea->setCurrentIndex(dialog->cbArea->findText(QStringLiteral("Current View")));
+        dialog->pbOK->click();
+        if (dialog->isVisible())
+            dialog->pbCancel->click();
+    });
+    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    XDMItem* item = DataMap();
+    QVERIFY2(item, qPrintable(p.messages->Texts().join(QLatin1Char('\n'))));
+    QCOMPARE(offered, QDate(2022, 9, 1));
+    QCOMPARE(item->text(0), QStringLiteral("Groundwater Level Elevation #1"));
+    ZDM* map = item->MapData();
+    QVERIFY(map->records.size() > 5);
+    QCOMPARE(item->childCount(), map->entireSpanClasses.Classes.size() - 1);
+    // Symbols show once a pixel covers less than 150 m; the view is put
+    // back after the next step, so the document keeps the one the later
+    // steps expect.
+    vtkCamera* camera = p.Canvas()->GetCamera();
+    m_viewBefore = {camera->GetFocalPoint()[0], camera->GetFocalPoint()[1], camera->GetParallelScale()};
+    const double depth = item->MapVisual()->Depth();
+    // Its setting pane is in the dock once it is added.
+    QVERIFY(qobject_cast<XDMSettingTable*>(XTreeState::Current().settingDock->widget()));
+    QVERIFY(p.ZoomInUntil([&] { return p.Canvas()->WorldUnitsPerPixel(depth) < 150; }, 20));
+    // The map redraws its layers a moment after the last wheel step.
+    QTRY_VERIFY(!item->MapVisual()->DrawnRecords().isEmpty());
+    QVERIFY(p.DrawnShare(item) > 0);
+    // A site whose own symbol a click on its place finds, picked with the
+    // wells (drawn over their levels) switched off in the tree: the
+    // Properties dock shows its values.
+    XStationItem* wells = p.Collection();
+    QVERIFY(wells);
+    wells->setCheckState(0, Qt::Unchecked);
+    QTRY_VERIFY(!wells->IsChecked());
+    QPoint pixel;
+    int picked = -1;
+    for (int i : item->MapVisual()->DrawnRecords()) {
+        const DataMappingRecord& r = map->records.at(i);
+        if (p.SiteAt(r.mapX, r.mapY, QString::number(i), &pixel)) {
+            picked = i;
+            break;
+        }
+    }
+    QVERIFY2(picked >= 0, "a data-map site standing alone on the map");
+    QVERIFY2(p.PickSiteAt(QString::number(picked), pixel), qPrintable(p.why));
+    auto* properties = qobject_cast<XDMPropertyTable*>(XTreeState::Current().propertyDock->widget());
+    QVERIFY(properties);
+    const auto shows = [properties](const QString& text) {
+        for (int r = 0; r < properties->rowCount(); ++r)
+            if (properties->item(r, 1) && properties->item(r, 1)->text() == text)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(shows(map->records.at(picked).siteName));
+    QVERIFY(shows(map->records.at(picked).siteIDText));
+    QCOMPARE(item->LastPicked(), QString::number(picked));
+    wells->setCheckState(0, Qt::Checked);
+    QTRY_VERIFY(wells->IsChecked());
+    QVERIFY(qobject_cast<XDMSettingTable*>(XTreeState::Current().settingDock->widget()));
+    p.Shot(QStringLiteral("data-map-added"));
+
+    // Shown per month: the pane's display type, then the View menu's steps.
+    auto* pane = qobject_cast<XDMSettingTable*>(item->SettingPane());
+    auto* types = qobject_cast<QComboBox*>(pane->cellWidget(XDMSettingTable::DisplayTypeRow, 1));
+    QVERIFY(types);
+    types->setCurrentIndex(types->findText(QStringLiteral("Average (current time step)")));
+    QCOMPARE(map->valueOption, 3);
+    ViewMenu* menu = p.program->Window()->ViewMenuObject();
+    menu->timeStepList->setCurrentIndex(menu->timeStepList->findText(QStringLiteral("Month")));
+    const int reloads = item->Reloads();
+    menu->stepForwardAction->trigger();
+    QTRY_VERIFY(item->Reloads() > reloads);
+    QDate from, to;
+    QVERIFY(XDataMapsState::Current().DisplayedPeriod(&from, &to));
+    QCOMPARE(map->EffectiveStartDate(), from);
+    QCOMPARE(map->EffectiveEndDate(), to);
+    QVERIFY(from.month() == to.month() && from >= QDate(2022, 9, 1) && to <= QDate(2022, 11, 30));
+    p.Shot(QStringLiteral("data-map-stepped"));
+
+    // Exported from its menu: the step's dates in every record.
+    const QString stem = QDir::homePath() + QStringLiteral("/journey/levels.step");
+    qmxtest::AnswerFileDialog(stem + QStringLiteral(".shp"));
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Export to Shapefile")}), qPrintable(p.why));
+    QVERIFY(QFileInfo::exists(stem + QStringLiteral(".shp")));
+    QVERIFY(QFileInfo::exists(stem + QStringLiteral(".dbf")));
+    QFile dbf(stem + QStringLiteral(".dbf"));
+    QVERIFY(dbf.open(QIODevice::ReadOnly));
+    QVERIFY(dbf.readAll().contains(from.toString(QStringLiteral("MM/dd/yyyy")).toLatin1()));
+    // Back to the whole span for the document.
+    types->setCurrentIndex(types->findText(QStringLiteral("Average (entire time span)")));
+    QCOMPARE(map->valueOption, 0);
+    m_dataMap = item->text(0);
+    m_dataMapSites = map->records.size();
+}
+
+// The data map's class colours from the Settings pane's "Colors" button and
+// the classes dialog, and its span narrowed in the pane's start date.
+void TestJourney::dataMapClassesRecolouredAndDatesChanged()
+{
+    QVERIFY(p.program);
+    XDMItem* item = DataMap();
+    QVERIFY(item);
+    auto* pane = qobject_cast<XDMSettingTable*>(item->SettingPane());
+    QVERIFY(pane);
+    ZDM* map = item->MapData();
+    const QImage before = p.Canvas()->GrabImage();
+    qmxtest::WhenShown<DataMappingClassesDialog>([](DataMappingClassesDialog* dialog) {
+        // Another colour ramp, then OK.
+        dialog->ColorRampComboBox->setCurrentIndex((dialog->ColorRampComboBox->currentIndex() + 7)
+                                                   % dialog->ColorRampComboBox->count());
+        dialog->pbOK->click();
+    });
+    const QList<QColor> colours = map->entireSpanClasses.Classes.values();
+    QPushButton* dots = pane->ColorScale()->findChild<QPushButton*>();
+    QVERIFY(dots);
+    QTest::mouseClick(dots, Qt::LeftButton);
+    QVERIFY(map->entireSpanClasses.Classes.values() != colours);
+    QCOMPARE(item->child(0)->data(0, Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(7, 7),
+             map->entireSpanClasses.Classes.cbegin().value());
+    QVERIFY(Program::ChangedShare(before, p.Canvas()->GrabImage()) > 0);
+    p.Shot(QStringLiteral("data-map-recoloured"));
+
+    // The span from October on, typed into the start date and Enter.
+    const int reloads = item->Reloads();
+    pane->StartEditor()->setFocus();
+    pane->StartEditor()->setDate(QDate(2022, 10, 1));
+    QTest::keyClick(pane->StartEditor(), Qt::Key_Return);
+    QTRY_VERIFY(item->Reloads() > reloads);
+    QCOMPARE(map->periodStart, QDateTime(QDate(2022, 10, 1), QTime(0, 0)));
+    QCOMPARE(pane->EndEditor()->minimumDate(), QDate(2022, 10, 1));
+    QVERIFY(!map->records.isEmpty());
+    m_dataMapSites = map->records.size();
+    p.Shot(QStringLiteral("data-map-dates"));
+    p.Canvas()->SetView(m_viewBefore.value(0), m_viewBefore.value(1), m_viewBefore.value(2));
+    p.Canvas()->RefreshAllLayers();
+}
+
 void TestJourney::saveAndQuit()
 {
     QVERIFY(p.program);
@@ -748,7 +924,11 @@ void TestJourney::reopenShowsTheSameWells()
     // The document chose the project.
     QVERIFY(!p.projectDialogShown);
     QCOMPARE(p.state->documentPath, m_document);
-    QVERIFY2(p.messages->Texts().isEmpty(), qPrintable(p.messages->Texts().join(QLatin1Char('\n'))));
+    // The data map tells once of the demo's site whose units the table
+    // cannot convert; nothing else is said.
+    const QStringList said = p.messages->Texts().filter(
+        QRegularExpression(QStringLiteral("^(?!The unit-conversion table has no factor)")));
+    QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
     XStationItem* item = p.Collection();
     QVERIFY(item);
     QCOMPARE(item->StationData()->wellDataMap.size(), m_demoWells);
@@ -763,6 +943,13 @@ void TestJourney::reopenShowsTheSameWells()
     QCOMPARE(places->Collections().first()->text(0), QStringLiteral("Place Collection #1"));
     QCOMPARE(places->Collections().first()->Places()->places.size(), 1);
     QCOMPARE(places->Collections().first()->Places()->places.first().name, QStringLiteral("My Place"));
+    // The data map, downloaded again for its saved span and classes.
+    XDMItem* dataMap = DataMap();
+    QVERIFY(dataMap);
+    QCOMPARE(dataMap->text(0), m_dataMap);
+    QCOMPARE(dataMap->MapData()->records.size(), m_dataMapSites);
+    QCOMPARE(dataMap->checkState(0), Qt::Checked);
+    QCOMPARE(dataMap->MapData()->periodStart.date(), QDate(2022, 10, 1));
     QCOMPARE(p.program->Window()->timePeriodCombo->count(), 128);
     QCOMPARE(p.program->Window()->timePeriodCombo->currentData().toInt(), p.state->currentTimePeriodID);
     QCOMPARE(p.state->m_DBGWLByTimePeriodData.timePeriodId, p.state->currentTimePeriodID);

@@ -180,6 +180,17 @@ void TestJourney::defaultShapefilesAreDrawn()
     QVERIFY(Folder()->IsChecked());
     QVERIFY(Folder()->isExpanded());
     QVERIFY2(m_program->messages->Texts().isEmpty(), qPrintable(m_program->messages->Texts().join('\n')));
+    // As the user first sees the map, before anything is switched: the
+    // boundary's red outline halfway up its left side.
+    XShapeItem* boundary = Layer(kBoundary);
+    const ShpPolyLine* ring = boundary->Shapes()->shapes.front().PolyLine();
+    QVERIFY(ring && ring->points.size() > 2);
+    const double midX = (ring->points[0].x + ring->points[1].x) / 2, midY = (ring->points[0].y + ring->points[1].y) / 2;
+    const auto red = [](const QColor& c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
+    QPoint pixel;
+    QVERIFY(LayerPixel(boundary, midX, midY, &pixel));
+    QTRY_VERIFY2_WITH_TIMEOUT(NearPixel(m_program->Canvas()->GrabImage(), pixel, red),
+                              qPrintable(At(m_program->Canvas()->GrabImage(), pixel).name()), 10000);
     for (const QString& name : qAsConst(m_defaults)) {
         XShapeItem* layer = Layer(name);
         QVERIFY(layer->IsChecked());
@@ -187,17 +198,10 @@ void TestJourney::defaultShapefilesAreDrawn()
         QTRY_VERIFY2_WITH_TIMEOUT(DrawnPixels(layer) > 20, qPrintable(name + QStringLiteral(" draws nothing")),
                                   10000);
     }
-    // The boundary's red outline halfway up its left side.
-    XShapeItem* boundary = Layer(kBoundary);
-    const ShpPolyLine* ring = boundary->Shapes()->shapes.front().PolyLine();
-    QVERIFY(ring && ring->points.size() > 2);
-    QPoint pixel;
-    QVERIFY(LayerPixel(boundary, (ring->points[0].x + ring->points[1].x) / 2, (ring->points[0].y + ring->points[1].y) / 2,
-                       &pixel));
+    // And still after each was switched off and on again.
+    QVERIFY(LayerPixel(boundary, midX, midY, &pixel));
     const QImage image = m_program->Canvas()->GrabImage();
-    QVERIFY2(NearPixel(image, pixel,
-                       [](const QColor& c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; }),
-             qPrintable(At(image, pixel).name()));
+    QVERIFY2(NearPixel(image, pixel, red), qPrintable(At(image, pixel).name()));
     m_program->Shot(QStringLiteral("default_shapefiles"));
 }
 

@@ -382,7 +382,14 @@ QString DemoTemplateFolder()
 {
     return QDir::cleanPath(BinaryDir() + QStringLiteral("/../demo-template"));
 }
-const char* const DemoMark = "/demo.complete"; // written last, holding the zone
+const char* const DemoMark = "/demo.complete"; // written last, holding the zone and the day
+
+// The demo dates some rows by the day it was written (in local time), so a
+// template of another day or time zone is written again.
+QByteArray DemoStamp()
+{
+    return QTimeZone::systemTimeZoneId() + '\n' + QDate::currentDate().toString(Qt::ISODate).toLatin1();
+}
 } // namespace
 
 QString DemoTemplate()
@@ -392,7 +399,7 @@ QString DemoTemplate()
     const QFileInfo program(DataService::Program());
     if (!program.exists() || !mark.open(QIODevice::ReadOnly)
         || QFileInfo(mark).lastModified() < program.lastModified()
-        || mark.readAll() != QTimeZone::systemTimeZoneId())
+        || mark.readAll() != DemoStamp())
         return QString();
     return dir;
 }
@@ -426,7 +433,7 @@ bool WriteDemoTemplate(QString* why)
         return false;
     }
     QFile mark(dir + QLatin1String(DemoMark));
-    if (!mark.open(QIODevice::WriteOnly) || mark.write(QTimeZone::systemTimeZoneId()) < 0 || !mark.flush()) {
+    if (!mark.open(QIODevice::WriteOnly) || mark.write(DemoStamp()) < 0 || !mark.flush()) {
         *why = QStringLiteral("cannot mark the demo in ") + dir;
         return false;
     }

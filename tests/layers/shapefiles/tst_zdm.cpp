@@ -493,6 +493,11 @@ void TestZDM::units()
     QCOMPARE(texts.size(), told ? 1 : 0);
     if (told)
         QVERIFY2(texts.first().contains(QStringLiteral("3 Site 3")), qPrintable(texts.first()));
+    // Downloaded again (the next time step, a new span): the site is still
+    // left as it is, and the user is not told a second time.
+    QVERIFY(map->LoadData());
+    QCOMPARE(map->unconvertedSites.isEmpty(), !told);
+    QCOMPARE(m_messages->Texts().size(), told ? 1 : 0);
 }
 
 void TestZDM::failedDownloads_data()
