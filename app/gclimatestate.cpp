@@ -3,7 +3,6 @@
 #include "app/gappdata.h"
 #include "app/mainform.h"
 #include "app/preferencesdata.h"
-#include "app/radiusdialog.h"
 #include "app/userdata.h"
 
 GClimateState::GClimateState(GAppData& app) : GSiteCollectionState(app) {}
@@ -28,11 +27,6 @@ bool& GClimateState::WeatherFolderChecked()
 int GClimateState::SelectionCap() const
 {
     return m_app.maxSelected;
-}
-
-bool GClimateState::AskRadiusInMetres(double* metres) const
-{
-    return RadiusDialog::AskRadiusInMetres(m_app.mainWindow, metres);
 }
 
 namespace {

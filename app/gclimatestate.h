@@ -21,7 +21,6 @@ public:
     bool& WeatherFolderExpanded() override;
     bool& WeatherFolderChecked() override;
     int SelectionCap() const override;
-    bool AskRadiusInMetres(double* metres) const override;
     QSet<int> LengthUnits() const override;
     QSet<int> SpeedUnits() const override;
 };

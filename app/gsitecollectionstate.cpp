@@ -3,6 +3,7 @@
 #include "app/gappdata.h"
 #include "app/gmapareas.h"
 #include "app/mainform.h"
+#include "app/radiusdialog.h"
 #include "app/userdata.h"
 #include "layers/climate/xclimatestate.h"
 #include "layers/geotracker/xgeotrackerstate.h"
@@ -82,6 +83,12 @@ template <class KindState>
 QWidget* GSiteCollectionState<KindState>::MainWindow() const
 {
     return m_app.mainWindow;
+}
+
+template <class KindState>
+bool GSiteCollectionState<KindState>::AskRadiusInMetres(double* metres) const
+{
+    return RadiusDialog::AskRadiusInMetres(m_app.mainWindow, metres);
 }
 
 template <class KindState>

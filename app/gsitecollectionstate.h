@@ -33,6 +33,7 @@ public:
     QList<XSiteSavedView> SavedViews() const override;
     bool ProjectExtent(double* x0, double* y0, double* x1, double* y1) const override;
     QWidget* MainWindow() const override;
+    bool AskRadiusInMetres(double* metres) const override;
     RetrieverProgress* Progress() const override;
     const XBitmapFont* LabelFont() const override;
     QImage LabelFontImage() const override;

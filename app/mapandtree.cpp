@@ -15,6 +15,8 @@
 #include "layers/grids/xlsfolder.h"
 #include "layers/grids/xrmfolder.h"
 #include "layers/multicharts/quillmeregroundwatercharts.h"
+#include "layers/nwis/xnwisstationfolder.h"
+#include "layers/nwis/xnwiswellfolder.h"
 #include "layers/piper/xindividualsitepiperdiagramdialog.h"
 #include "layers/piper/xmspiperdiagramdialog.h"
 #include "layers/piper/xpiperdiagramdialog.h"
@@ -367,6 +369,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XWeatherStationFolder::Register();
     XGTSiteFolder::Register();
     XESSiteFolder::Register();
+    XNWISWellFolder::Register();
+    XNWISStationFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();

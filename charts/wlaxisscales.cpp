@@ -123,7 +123,7 @@ bool DefinedValueAxis(chartOptions& o, Axes* a)
     return true;
 }
 
-Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData)
+Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData, bool downward)
 {
     Axes a = TimeAxis(o, s, e, periodData, allData, [](const QRectF& data, double* minimum, double* maximum) {
         EvenRange(data, minimum, maximum);
@@ -141,8 +141,8 @@ Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, co
     const double p = std::pow(10.0, std::trunc(std::log10(step)));
     step = std::ceil(step / p) * p;
     lo = std::floor(lo / p) * p;
-    a.yMin = o.y0 = lo;
-    a.yMax = o.y1 = hi;
+    a.yMin = o.y0 = downward ? hi : lo;
+    a.yMax = o.y1 = downward ? lo : hi;
     a.yStep = o.yStep = step;
     return a;
 }

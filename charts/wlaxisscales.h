@@ -51,9 +51,11 @@ bool DefinedValueAxis(chartOptions& options, Axes* axes);
 // the period and over all samples (left/right the times, top the largest and
 // bottom the smallest level, all 0 without data). Writes the period and
 // all-data ranges, the time axis and the level axis into the options and
-// returns the axes to set. The right axis follows the left one.
+// returns the axes to set. The right axis follows the left one. With
+// downward (depths below the land surface) the automatic level axis is
+// stored and returned from its high to its low end, so depth grows down.
 Axes LevelAxes(chartOptions& options, double periodStart, double periodEnd, const QRectF& periodData,
-               const QRectF& allData);
+               const QRectF& allData, bool downward = false);
 
 // The water-quality chart's bottom and left axes: the time axis as above;
 // a user range (y mode set, not 0 to 0, step not -1) widened outwards to

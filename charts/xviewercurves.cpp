@@ -62,7 +62,7 @@ XViewerCurves::XViewerCurves() = default;
 
 XViewerCurves::~XViewerCurves() = default;
 
-QRectF XViewerCurves::DataRect(int mode, bool countSecondary) const
+QRectF XViewerCurves::DataRect(int mode, bool countSecondary, bool countSecondaryFocus) const
 {
     if (mode != CurrentPeriod && mode != AllData && mode != CurrentPeriodToo)
         return QRectF(QPointF(0, 0), QPointF(0, 0));
@@ -79,6 +79,8 @@ QRectF XViewerCurves::DataRect(int mode, bool countSecondary) const
     }
     if (focusCurve)
         b.Widen(focusCurve, window, start, end);
+    if (countSecondaryFocus && secondaryFocusCurve)
+        b.Widen(secondaryFocusCurve, window, start, end);
     double left = 0, right = 0;
     if (window) {
         left = start;

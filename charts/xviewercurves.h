@@ -45,8 +45,11 @@ public:
     XPlotCurve* FindListedCurve(const QString& title, CurveAxis axis = AnyAxis) const;
 
 protected:
-    // Left/right are x bounds, top the largest and bottom the smallest y.
-    QRectF DataRect(int mode, bool countSecondary) const;
+    // Left/right are x bounds, top the largest and bottom the smallest y;
+    // over the listed curves (those of the secondary axis with
+    // countSecondary), the focus curve and, with countSecondaryFocus, the
+    // secondary focus curve.
+    QRectF DataRect(int mode, bool countSecondary, bool countSecondaryFocus = false) const;
     void DeleteFocusCurves();
     void DeleteAllCurves(bool forgetFocusCurves);
     // The base's replot and new zoom base.

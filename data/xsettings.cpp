@@ -81,6 +81,8 @@ const QHash<QString, QVariant>& Defaults()
         {QStringLiteral("NWIS/RequestTimeout"), 60000},
         {QStringLiteral("NWIS/ReplySizeLimit"), 256 * 1024 * 1024},
         {QStringLiteral("NWIS/RequestsInFlight"), 4},
+        // The sites' inventory pages (the shapefile export's links).
+        {QStringLiteral("NWIS/InventoryAddress"), QStringLiteral("https://waterdata.usgs.gov")},
         // The public cleanup-site registers' profile pages: scheme and host.
         {QStringLiteral("EnviroStor/ReportAddress"), QStringLiteral("https://www.envirostor.dtsc.ca.gov")},
         {QStringLiteral("GeoTracker/ReportAddress"), QStringLiteral("https://geotracker.waterboards.ca.gov")},

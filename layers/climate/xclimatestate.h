@@ -53,9 +53,6 @@ public:
     virtual bool& WeatherFolderChecked() { return m_folderChecked; }
     // Most stations of one collection that may be selected at once.
     virtual int SelectionCap() const { return 500; }
-    // Asks the user for a search radius in metres; false when cancelled (the
-    // default: no dialog to ask with).
-    virtual bool AskRadiusInMetres(double* /*metres*/) const { return false; }
 
     // The installed state, or the default one; never null.
     static XClimateState& Current();

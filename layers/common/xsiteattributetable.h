@@ -30,6 +30,22 @@ inline void SetColumns(AttributeTableModel* model, const QStringList& titles, bo
     }
 }
 
+// The columns of a list of sites with coordinates: the titles (without
+// sorting tooltips) at their widths, the site's id in column 0, both
+// coordinate columns numeric and none hidden; the rows still to come.
+inline void SetSiteColumns(AttributeTableModel* model, const QStringList& titles, const QList<int>& widths,
+                           int longitudeColumn, int latitudeColumn)
+{
+    SetColumns(model, titles, false);
+    model->columnWidths = widths;
+    model->latitudeColumn = latitudeColumn;
+    model->longitudeColumn = longitudeColumn;
+    model->idColumn = 0;
+    model->hiddenColumns.clear();
+    model->numericColumns = {latitudeColumn, longitudeColumn};
+    model->cells.clear();
+}
+
 // The value rounded half up to decimals and written with exactly that many.
 inline QString Fixed(double value, int decimals)
 {

@@ -107,6 +107,10 @@ public:
     // The current time period; false when it resolves to none.
     virtual bool CurrentTimePeriod(QDateTime* start, QDateTime* end) const;
 
+    // Asks the user for a search radius in metres (the radius dialog); false
+    // when cancelled (the default: no dialog to ask with).
+    virtual bool AskRadiusInMetres(double* /*metres*/) const { return false; }
+
     // --- Windows and files ----------------------------------------------------
     // The window that file dialogs and messages belong to.
     virtual QWidget* MainWindow() const;

@@ -33,6 +33,34 @@ int ShownCount(const Map& sites)
     return n;
 }
 
+// The sites that pass.
+template <typename Map, typename Pass>
+int CountWhere(const Map& sites, const Pass& pass)
+{
+    int n = 0;
+    for (const auto& site : sites)
+        n += pass(site) ? 1 : 0;
+    return n;
+}
+
+// A flag of a site's record (its selection) set; an id the map lacks
+// changes nothing.
+template <typename Map, typename Site>
+void SetFlag(Map& sites, const QString& id, bool Site::*flag, bool on)
+{
+    const auto it = sites.find(id);
+    if (it != sites.end())
+        (*it).*flag = on;
+}
+
+// The flag of a site's record; false for an id the map lacks.
+template <typename Map, typename Site>
+bool FlagOf(const Map& sites, const QString& id, bool Site::*flag)
+{
+    const auto it = sites.constFind(id);
+    return it != sites.constEnd() && (*it).*flag;
+}
+
 // The keys of the sites that pass, in map order.
 template <typename Map, typename Pass>
 QStringList KeysWhere(const Map& sites, const Pass& pass)

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QProgressDialog>
+#include <QTableWidget>
+#include <QTableWidgetItem>
 
 #include <cmath>
 
@@ -25,6 +27,7 @@ bool XSiteStripSearch::Start(const XSiteCollectionState& state, int areaIndex, c
     // Whatever came before is outdated: aborted, and a reply of it that is
     // already on its way is dropped.
     m_client.AbortAll();
+    FinishRows();
     ++m_search;
     m_running = false;
     m_stopRequested = false;
@@ -103,6 +106,8 @@ void XSiteStripSearch::Reply(int search, const XWebClient::Result& result)
         return;
     ++m_answered;
     const bool read = result.ok && TakeReply(result.body);
+    if (!result.ok && !result.timedOut && !result.tooLarge && result.httpStatus < 400 && !result.body.isEmpty())
+        TakeBrokenReply(result.body);
     if (!read)
         ++m_failed;
     if (m_progress)
@@ -129,6 +134,7 @@ void XSiteStripSearch::End()
     m_stopRequested = true;
     m_running = false;
     m_client.AbortAll();
+    FinishRows();
     if (m_progress) {
         m_progress->reset();
         m_progress->hide();
@@ -148,4 +154,30 @@ QString XSiteStripSearch::FailureText() const
 bool XSiteStripSearch::InArea(double longitude, double latitude) const
 {
     return !m_hasOutline || m_view.Contains(longitude, latitude);
+}
+
+void XSiteStripSearch::AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows)
+{
+    if (!table || rows.isEmpty())
+        return;
+    if (m_rowsTable != table) {
+        FinishRows();
+        m_rowsTable = table;
+        m_rowsSorting = table->isSortingEnabled();
+        table->setSortingEnabled(false);
+    }
+    int row = table->rowCount();
+    table->setRowCount(row + rows.size());
+    for (const auto& r : rows) {
+        table->setItem(row, 0, new QTableWidgetItem(r.first));
+        table->setItem(row, 1, new QTableWidgetItem(r.second));
+        ++row;
+    }
+}
+
+void XSiteStripSearch::FinishRows()
+{
+    if (m_rowsTable)
+        m_rowsTable->setSortingEnabled(m_rowsSorting);
+    m_rowsTable = nullptr;
 }

@@ -20,13 +20,16 @@
 #include "service/xwebclient.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 class QProgressDialog;
+class QTableWidget;
 class QWidget;
 class XSiteCollectionState;
 
@@ -50,6 +53,14 @@ public:
     // Stop: no further request; requests out are aborted and their replies
     // dropped; the sites received stay.
     void Stop();
+
+    // Rows (id, name) added to the end of the found-sites table. Its sorting
+    // is suspended until the search ends (or FinishRows), when the rows are
+    // sorted once: the cost follows the sites, not replies x sites.
+    void AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows);
+    // The found-sites table's sorting back on as it was (sorting it once);
+    // the search's start and end run it.
+    void FinishRows();
 
     bool Running() const { return m_running; }
     bool stopRequested() const { return m_stopRequested; }
@@ -75,6 +86,9 @@ protected:
     virtual QUrl StripUrl(int strip, double south, double west, double east, double north) const = 0;
     // A reply of the running search; false when it could not be read.
     virtual bool TakeReply(const QByteArray& body) = 0;
+    // A reply that broke off: what came before the break (the strip counts
+    // as failed whatever this keeps). Nothing here.
+    virtual void TakeBrokenReply(const QByteArray& body) { Q_UNUSED(body); }
     // Whether the list is full; no further request is sent then and the
     // search ends.
     virtual bool CapReached() const = 0;
@@ -90,6 +104,8 @@ private:
     void End();
 
     XWebClient m_client;
+    QPointer<QTableWidget> m_rowsTable; // its sorting suspended while rows come
+    bool m_rowsSorting = false;
     int m_search = 0; // the running search's number; older replies are dropped
     QPointer<QProgressDialog> m_progress;
     XSiteAreaDialog::Box m_box;

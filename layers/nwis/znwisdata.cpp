@@ -2,6 +2,8 @@
 
 #include "data/xstreamlists.h"
 #include "layers/common/xsiteattributetable.h"
+#include "layers/common/xsiterecordhead.h"
+#include "layers/common/xsiteset.h"
 #include "layers/common/xsitetsvexport.h"
 #include "layers/nwis/nwistimeseriesretriever.h"
 #include "layers/nwis/xnwisstate.h"
@@ -47,14 +49,10 @@ void ZNWISData::Write(QDataStream& out)
 
 void ZNWISData::Read(QDataStream& in)
 {
-    QString readName, readTypeName, readClassTag, readVersion;
-    in >> readName >> readTypeName >> readClassTag >> readVersion;
-    if (in.status() != QDataStream::Ok)
+    XSiteRecordHead head;
+    if (!head.Read(in, *this))
         return;
-    ZObjectData::Read(in);
-    if (in.status() != QDataStream::Ok)
-        return;
-    const double v = VersionNumber(readVersion);
+    const double v = VersionNumber(head.version);
 
     // The collection's own fields are read aside and taken only whole.
     NWISFiltrationOptions filter;
@@ -83,10 +81,7 @@ void ZNWISData::Read(QDataStream& in)
     if (in.status() != QDataStream::Ok || !NWISSiteList::Read(in, &sites))
         return;
 
-    name = readName;
-    typeName = readTypeName;
-    classTag = readClassTag;
-    version = readVersion;
+    head.ApplyTo(*this);
     FiltrationOptions = filter;
     ChartOptions = chart;
     ReservedInt = reserved;
@@ -104,47 +99,32 @@ void ZNWISData::Read(QDataStream& in)
 
 void ZNWISData::SetFeatureSelected(const QString& siteId, bool selected)
 {
-    const auto it = Sites.find(siteId);
-    if (it != Sites.end())
-        it->Selected = selected;
+    XSiteIdSet::SetFlag(Sites, siteId, &NWISSite::Selected, selected);
 }
 
 bool ZNWISData::IsFeatureSelected(const QString& siteId)
 {
-    const auto it = Sites.constFind(siteId);
-    return it != Sites.constEnd() && it->Selected;
+    return XSiteIdSet::FlagOf(Sites, siteId, &NWISSite::Selected);
 }
 
 int ZNWISData::SelectedCount() const
 {
-    int n = 0;
-    for (const NWISSite& site : Sites)
-        n += site.Selected && site.Visible ? 1 : 0;
-    return n;
+    return XSiteIdSet::CountWhere(Sites, [](const NWISSite& site) { return site.Selected && site.Visible; });
 }
 
 int ZNWISData::ShownCount() const
 {
-    int n = 0;
-    for (const NWISSite& site : Sites)
-        n += site.Visible ? 1 : 0;
-    return n;
+    return XSiteIdSet::CountWhere(Sites, [](const NWISSite& site) { return site.Visible; });
 }
 
 void ZNWISData::FillAttributeTable(AttributeTableModel* model)
 {
     if (!model)
         return;
-    const QStringList titles = {QStringLiteral("Site ID"), QStringLiteral("Site Name"), QStringLiteral("Longitude"),
-                                QStringLiteral("Latitude")};
-    XSiteAttributeTable::SetColumns(model, titles, false);
-    model->columnWidths = {75, 140, 75, 75};
-    model->latitudeColumn = 3;
-    model->longitudeColumn = 2;
-    model->idColumn = 0;
-    model->hiddenColumns.clear();
-    model->numericColumns = {3, 2};
-    model->cells.clear();
+    XSiteAttributeTable::SetSiteColumns(model,
+                                        {QStringLiteral("Site ID"), QStringLiteral("Site Name"),
+                                         QStringLiteral("Longitude"), QStringLiteral("Latitude")},
+                                        {75, 140, 75, 75}, 2, 3);
     for (const NWISSite& site : qAsConst(Sites))
         model->cells << 0 << site.SiteID << site.SiteName << XSiteAttributeTable::Fixed(site.Longitude, 6)
                      << XSiteAttributeTable::Fixed(site.Latitude, 6);

@@ -178,19 +178,11 @@ bool NWQMCSiteSearch::requestFinished(const QByteArray& body)
     }
     if (added.isEmpty())
         return true;
-    if (table) {
-        const bool sorting = table->isSortingEnabled();
-        table->setSortingEnabled(false);
-        int row = table->rowCount();
-        table->setRowCount(row + added.size());
-        for (const NWQMCSite* site : qAsConst(added)) {
-            table->setItem(row, 0, new QTableWidgetItem(site->siteId));
-            table->setItem(row, 1, new QTableWidgetItem(site->siteName));
-            ++row;
-        }
-        table->setRowCount(row);
-        table->setSortingEnabled(sorting);
-    }
+    QList<QPair<QString, QString>> rows;
+    for (const NWQMCSite* site : qAsConst(added))
+        rows.append({site->siteId, site->siteName});
+    // Rows added unsorted, then sorted once: the cost follows the sites.
+    AppendRows(table, rows);
     for (const NWQMCSite* site : qAsConst(added))
         listedIds.append(site->siteId);
     emit listChanged();

@@ -2,6 +2,8 @@
 
 #include "data/xstreamlists.h"
 #include "layers/common/xsiteattributetable.h"
+#include "layers/common/xsiterecordhead.h"
+#include "layers/common/xsiteset.h"
 #include "layers/common/xsitetsvexport.h"
 #include "layers/wqp/nwqmc_timeseriesretriever.h"
 #include "layers/wqp/nwqmclookup.h"
@@ -96,13 +98,10 @@ void ZNWQMCData::Write(QDataStream& out)
 
 void ZNWQMCData::Read(QDataStream& in)
 {
-    QString readName, readTypeName, readClassTag, readVersion;
-    in >> readName >> readTypeName >> readClassTag >> readVersion;
-    if (in.status() != QDataStream::Ok)
+    XSiteRecordHead head;
+    if (!head.Read(in, *this))
         return;
-    ZObjectData::Read(in);
-    if (in.status() != QDataStream::Ok)
-        return;
+    const double v = VersionNumber(head.version);
 
     // The collection's own fields are read aside and taken only whole.
     NWQMCFiltrationOptions filter = filtrationOptions;
@@ -124,7 +123,7 @@ void ZNWQMCData::Read(QDataStream& in)
         return;
     const QStringList codes = CurrentSiteTypes();
     QStringList names;
-    if (XStreamLists::AtLeast(VersionNumber(readVersion), 1.01)) {
+    if (XStreamLists::AtLeast(v, 1.01)) {
         XStreamLists::ReadStrings(in, names);
         if (in.status() != QDataStream::Ok)
             return;
@@ -133,10 +132,7 @@ void ZNWQMCData::Read(QDataStream& in)
         names = codes.mid(0, shown.size());
     }
 
-    name = readName;
-    typeName = readTypeName;
-    classTag = readClassTag;
-    version = readVersion;
+    head.ApplyTo(*this);
     filtrationOptions = filter;
     viewerChartOptions = chart;
     symbolSize = size;
@@ -149,7 +145,7 @@ void ZNWQMCData::Read(QDataStream& in)
     propertiesSiteDataOpen = siteData;
     labelField = field;
     labelDisplay = display;
-    if (XStreamLists::AtLeast(VersionNumber(readVersion), 1.01))
+    if (XStreamLists::AtLeast(v, 1.01))
         AlignSiteTypes(codes);
     sites.clear();
     presentSiteTypes.clear();
@@ -163,49 +159,34 @@ void ZNWQMCData::Read(QDataStream& in)
 
 void ZNWQMCData::SetFeatureSelected(const QString& siteId, bool selected)
 {
-    const auto it = sites.find(siteId);
-    if (it != sites.end())
-        it->selected = selected;
+    XSiteIdSet::SetFlag(sites, siteId, &NWQMCSite::selected, selected);
 }
 
 bool ZNWQMCData::IsFeatureSelected(const QString& siteId)
 {
-    const auto it = sites.constFind(siteId);
-    return it != sites.constEnd() && it->selected;
+    return XSiteIdSet::FlagOf(sites, siteId, &NWQMCSite::selected);
 }
 
 int ZNWQMCData::SelectedFeatureCount()
 {
-    int n = 0;
-    for (const NWQMCSite& site : qAsConst(sites))
-        n += site.selected && IsSiteTypeShown(site) ? 1 : 0;
-    return n;
+    return XSiteIdSet::CountWhere(sites, [this](const NWQMCSite& site) { return site.selected && IsSiteTypeShown(site); });
 }
 
 int ZNWQMCData::FeatureCount()
 {
-    int n = 0;
-    for (const NWQMCSite& site : qAsConst(sites))
-        n += IsSiteTypeShown(site) ? 1 : 0;
-    return n;
+    return XSiteIdSet::CountWhere(sites, [this](const NWQMCSite& site) { return IsSiteTypeShown(site); });
 }
 
 void ZNWQMCData::FillAttributeTable(AttributeTableModel* model)
 {
     if (!model)
         return;
-    const QStringList titles = {QStringLiteral("Site ID"),         QStringLiteral("Site Name"),
-                                QStringLiteral("Site Type"),       QStringLiteral("Organization"),
-                                QStringLiteral("Organization ID"), QStringLiteral("8-Digit HUC"),
-                                QStringLiteral("Longitude"),       QStringLiteral("Latitude")};
-    XSiteAttributeTable::SetColumns(model, titles, false);
-    model->columnWidths = {75, 140, 75, 75, 75, 75, 75, 75};
-    model->latitudeColumn = 7;
-    model->longitudeColumn = 6;
-    model->idColumn = 0;
-    model->hiddenColumns.clear();
-    model->numericColumns = {7, 6};
-    model->cells.clear();
+    XSiteAttributeTable::SetSiteColumns(
+        model,
+        {QStringLiteral("Site ID"), QStringLiteral("Site Name"), QStringLiteral("Site Type"),
+         QStringLiteral("Organization"), QStringLiteral("Organization ID"), QStringLiteral("8-Digit HUC"),
+         QStringLiteral("Longitude"), QStringLiteral("Latitude")},
+        {75, 140, 75, 75, 75, 75, 75, 75}, 6, 7);
     for (const NWQMCSite& site : qAsConst(sites))
         model->cells << 0 << site.siteId << site.siteName << site.siteType << site.organizationName
                      << site.organizationId << site.hucCode << XSiteAttributeTable::Fixed(site.longitude, 6)

@@ -27,6 +27,7 @@ private slots:
     void symbolSizes();
     void levelAxes_data();
     void levelAxes();
+    void downwardLevelAxis();
     void definedLevelRangeIsKept();
     void qualityAxes_data();
     void qualityAxes();
@@ -148,6 +149,29 @@ void TestWLAxisScales::levelAxes()
     QCOMPARE(o.yStep, yStep);
     QCOMPARE(o.periodStart, kStart);
     QCOMPARE(o.periodEnd, end);
+}
+
+void TestWLAxisScales::downwardLevelAxis()
+{
+    // Depths below the land surface: the period-mode axis of the example
+    // above, stored and returned from its high end to its low end.
+    chartOptions o;
+    o.xRangeMode = 0;
+    o.yRangeMode = 0;
+    o.x0 = 0;
+    o.x1 = 0;
+    o.xStep = -1;
+    const double end = kStart + 180 * kDay;
+    const WLAxisScales::Axes a = WLAxisScales::LevelAxes(o, kStart, end, Bounds(kStart, end, 103.2, 147.9),
+                                                         Bounds(kStart - 4000 * kDay, end, 80, 160), true);
+    QCOMPARE(a.yMin, 151.0);
+    QCOMPARE(a.yMax, 101.0);
+    QCOMPARE(a.yStep, 3.0);
+    QCOMPARE(o.y0, 151.0);
+    QCOMPARE(o.y1, 101.0);
+    // The time axis is the same either way.
+    QCOMPARE(a.xMin, kStart);
+    QCOMPARE(a.xMax, end);
 }
 
 void TestWLAxisScales::definedLevelRangeIsKept()

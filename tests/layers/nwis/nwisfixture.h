@@ -1,7 +1,9 @@
 #pragma once
 // What the NWIS tests share: a state of the collections' own (today, the
-// unit system, the file the save dialog answers), installed while it lives.
+// unit system, the file the save dialog answers, the current view's
+// longitude and latitude box and the saved views), installed while it lives.
 
+#include "data/xutility.h"
 #include "layers/nwis/nwissite.h"
 #include "layers/nwis/xnwisstate.h"
 
@@ -22,8 +24,34 @@ public:
         return fileToSave;
     }
 
+    bool GetViewBounds(double* x0, double* y0, double* x1, double* y1, bool) const override
+    {
+        ToMap(west, south, x0, y0);
+        ToMap(east, north, x1, y1);
+        return true;
+    }
+    QList<SavedView> SavedViews() const override { return views; }
+    // The radius dialog answered with radius metres, or cancelled (< 0).
+    bool AskRadiusInMetres(double* metres) const override
+    {
+        if (radius < 0)
+            return false;
+        *metres = radius;
+        return true;
+    }
+    bool ProjectExtent(double*, double*, double*, double*) const override { return false; }
+
+    static void ToMap(double longitude, double latitude, double* x, double* y)
+    {
+        XUtility::GeodeticToMap(latitude, longitude, QStringLiteral("WGE"), *x, *y, QStringLiteral("WGE"));
+    }
+
     QDate today = QDate(2026, 12, 7);
     QString fileToSave;
+    // The current view (degrees) and the saved views.
+    double west = -122.25, south = 38.45, east = -121.55, north = 39.55;
+    QList<SavedView> views;
+    double radius = -1;
 
 private:
     XNWISState* m_previous = nullptr;

@@ -429,7 +429,6 @@ void TestNWISRetriever::collectionDeletedWithRepliesInFlight()
 void TestNWISRetriever::demoSitesOfTheStandIn()
 {
     NWISStandIn standIn(m_web->Server());
-    XSettings::SetValue(QStringLiteral("NWIS/RequestTimeout"), 3000);
     qmxtest::MessageCapture messages;
     const QList<NWISStandIn::Site>& sites = NWISStandIn::DemoSites();
     m_wells = std::make_unique<ZNWISWellData>();
@@ -451,10 +450,27 @@ void TestNWISRetriever::demoSitesOfTheStandIn()
     for (const NWISStandIn::Site& s : sites)
         QVERIFY((s.latitude > 38.4 && s.latitude < 39.6 && s.longitude > -122.3 && s.longitude < -121.5)
                 || (s.latitude > 36.3 && s.latitude < 36.8 && s.longitude > -121.8 && s.longitude < -121.2));
+    // The hanging well is asked for in a batch of its own, under a short
+    // time-out: the stand-in builds every other reply on this test's thread,
+    // so on a loaded machine a time-out short enough to end the hang soon
+    // would also end healthy replies still being built.
+    QStringList asked, hanging;
+    for (const QString& number : wellNumbers.mid(8, 8))
+        (behaviour.value(number) == NWISStandIn::Hangs ? hanging : asked) << number;
+    QCOMPARE(hanging.size(), 1);
     Caller caller;
     caller.manual = true;
-    m_wells->Retriever->Retrieve(&caller, wellNumbers.mid(8, 8));
+    m_wells->Retriever->Retrieve(&caller, asked);
     QVERIFY(WaitForBatch(m_wells->Retriever.get()));
+    QStringList failed = m_wells->Retriever->FailedSites();
+    QCOMPARE(messages.Texts().size(), 1);
+    QVERIFY(messages.Texts().first().startsWith(QLatin1String("No data could be read from NWIS")));
+    messages.Clear();
+    XSettings::SetValue(QStringLiteral("NWIS/RequestTimeout"), 3000);
+    m_wells->Retriever->Retrieve(&caller, hanging);
+    QVERIFY(WaitForBatch(m_wells->Retriever.get()));
+    XSettings::SetValue(QStringLiteral("NWIS/RequestTimeout"), 20000);
+    failed << m_wells->Retriever->FailedSites();
     for (const QString& number : wellNumbers.mid(8, 8)) {
         const auto series = m_wells->Series.values(number);
         switch (behaviour.value(number)) {
@@ -489,7 +505,7 @@ void TestNWISRetriever::demoSitesOfTheStandIn()
             break;
         default:
             QVERIFY2(series.isEmpty(), qPrintable(number));
-            QVERIFY(m_wells->Retriever->FailedSites().contains(number));
+            QVERIFY(failed.contains(number));
         }
     }
     QCOMPARE(messages.Texts().size(), 1);

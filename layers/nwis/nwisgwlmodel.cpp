@@ -1,0 +1,5 @@
+#include "layers/nwis/nwisgwlmodel.h"
+
+NWISGWLModel::NWISGWLModel(QObject* parent) : NWISSeriesModel(parent, NWISDisplayUnits::Level) {}
+
+NWISGWLModel::~NWISGWLModel() = default;

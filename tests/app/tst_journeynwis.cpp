@@ -1,0 +1,255 @@
+// The NWIS user's journey: a well and a station collection added through the
+// "USGS - NWIS" folders' "Add..." and the site search for the map's view,
+// answered by the NWIS stand-in this test serves; each is zoomed to through
+// its menu and found drawn at its sites' pixels. Saved and reopened, both
+// come back with the same names, sites, styles and legend flags, drawn
+// again, without a request to NWIS.
+#include "journey.h"
+
+#include "layers/nwis/nwisdialog.h"
+#include "layers/nwis/nwissitesearch.h"
+#include "layers/nwis/vnwis.h"
+#include "layers/nwis/xnwisitem.h"
+#include "layers/nwis/xnwisstationfolder.h"
+#include "layers/nwis/xnwiswellfolder.h"
+#include "layers/nwis/znwisdata.h"
+#include "map/xcanvas3d.h"
+#include "nwisstandin.h"
+#include "qmxtest.h"
+#include "qmxwebfixture.h"
+#include "tree/xobjectlist.h"
+#include "tree/xtreestate.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace journey;
+
+class TestJourney : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void collectionsOnTheMap_data();
+    void collectionsOnTheMap();
+    void collectionsReopen();
+
+private:
+    XNWISCollectionFolder* Folder(bool wells) const;
+    XNWISItem* Collection(bool wells) const;
+    // The collection's shown sites in view whose pixel the collection
+    // changes (it is switched off and on in the tree), and how many are in
+    // view.
+    int SitesDrawn(XNWISItem* item, int* inView);
+    void CheckDrawn(bool wells, const QString& shot);
+
+    std::unique_ptr<qmxtest::WebFixture> m_web;
+    std::unique_ptr<NWISStandIn> m_nwis;
+    std::unique_ptr<Program> m_program;
+    QString m_document;
+    QStringList m_sites[2];
+};
+
+void TestJourney::initTestCase()
+{
+    m_web = std::make_unique<qmxtest::WebFixture>();
+    QVERIFY(m_web->Listening());
+    m_nwis = std::make_unique<NWISStandIn>(m_web->Server());
+    // The program's NWIS address points at this test's stand-in.
+    qputenv("QMX_SETTING_NWIS_WaterServicesAddress", m_web->Address().toLatin1());
+    m_program = std::make_unique<Program>(QStringLiteral("journeynwis"));
+    QString failure;
+    QVERIFY2(m_program->StartService(&failure), qPrintable(failure));
+    QVERIFY2(m_program->Start(kDemoUser, kDemoPassword, QString(), &failure), qPrintable(failure));
+    m_document = m_program->HomeFile(QStringLiteral("journeynwis.quill"));
+}
+
+void TestJourney::cleanupTestCase()
+{
+    m_program.reset();
+    m_nwis.reset();
+    m_web.reset();
+}
+
+void TestJourney::cleanup()
+{
+    qmxtest::DisarmWhenShown();
+}
+
+XNWISCollectionFolder* TestJourney::Folder(bool wells) const
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    if (!tree)
+        return nullptr;
+    XFolder* folder = tree->Folder(wells ? XObjectList::NWISWellFolderRow : XObjectList::NWISStationFolderRow);
+    return wells ? static_cast<XNWISCollectionFolder*>(qobject_cast<XNWISWellFolder*>(folder))
+                 : qobject_cast<XNWISStationFolder*>(folder);
+}
+
+XNWISItem* TestJourney::Collection(bool wells) const
+{
+    XNWISCollectionFolder* folder = Folder(wells);
+    const QList<XNWISItem*> items = folder ? folder->Collections() : QList<XNWISItem*>();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+int TestJourney::SitesDrawn(XNWISItem* item, int* inView)
+{
+    Program& p = *m_program;
+    QList<QPointF> shown;
+    for (const NWISSite& site : qAsConst(item->Collection()->Sites))
+        if (site.Visible)
+            shown << QPointF(site.X, site.Y);
+    const QImage on = p.Canvas()->GrabImage();
+    item->SetChecked(false, true);
+    const QImage off = p.Canvas()->GrabImage();
+    item->SetChecked(true, true);
+    const double depth = item->SiteVisual()->Depth();
+    int drawn = 0;
+    *inView = 0;
+    for (const QPointF& site : shown) {
+        QPoint pixel;
+        if (!p.MapPixel(site.x(), site.y(), depth, &pixel, 4))
+            continue;
+        ++*inView;
+        // Interactor pixels count from the bottom.
+        const QPoint at(pixel.x(), on.height() - 1 - pixel.y());
+        if (on.pixel(at) != off.pixel(at))
+            ++drawn;
+    }
+    return drawn;
+}
+
+void TestJourney::CheckDrawn(bool wells, const QString& shot)
+{
+    XNWISItem* item = Collection(wells);
+    QVERIFY(item);
+    QVERIFY(item->SiteVisual());
+    int inView = 0, drawn = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((drawn = SitesDrawn(item, &inView)) > 0, 60000);
+    // Icons overlap where sites crowd; most of them still change their
+    // site's pixel.
+    QVERIFY2(inView > 0 && drawn * 2 >= inView, qPrintable(QStringLiteral("%1 of %2").arg(drawn).arg(inView)));
+    m_program->Shot(shot);
+}
+
+void TestJourney::collectionsOnTheMap_data()
+{
+    QTest::addColumn<bool>("wells");
+    QTest::addColumn<QString>("folderText");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("legend");
+    QTest::newRow("wells") << true << "Wells" << "NWIS - Wells" << "Collection #1" << "Wells";
+    // The station collections' base name ends in a blank.
+    QTest::newRow("stations") << false << "Stations" << "NWIS - Stations" << "Collection  #1" << "Stations";
+}
+
+// A collection for the map's view through the folder's "Add..." and the
+// site search, zoomed to through its menu and drawn.
+void TestJourney::collectionsOnTheMap()
+{
+    QFETCH(bool, wells);
+    QFETCH(QString, folderText);
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    QFETCH(QString, legend);
+    Program& p = *m_program;
+    QVERIFY(p.program);
+    XNWISCollectionFolder* folder = Folder(wells);
+    QVERIFY(folder);
+    QCOMPARE(folder->text(0), folderText);
+    QTreeWidgetItem* group = static_cast<QTreeWidgetItem*>(folder)->parent();
+    QCOMPARE(group ? group->text(0) : QString(), QStringLiteral("USGS - NWIS"));
+    const int requestsBefore = m_web->Requests().size();
+    QString shownTitle;
+    int found = -1, listed = -1;
+    qmxtest::WhenShown<NWISDialog>([&](NWISDialog* dialog) {
+        shownTitle = dialog->windowTitle();
+        dialog->cbAutoApplyFilters->setChecked(false);
+        dialog->cbArea->setChecked(true);
+        dialog->comboArea->setCurrentIndex(dialog->comboArea->findText(QStringLiteral("Current View")));
+        dialog->pbApplyFilters->click();
+        if (QTest::qWaitFor([dialog] { return !dialog->search->Running(); }, 60000))
+            found = dialog->table_filteredWells->rowCount();
+        dialog->pbAddAll->click();
+        listed = dialog->table_displayedWells->rowCount();
+        dialog->grab().save(p.OutputFolder()
+                            + (wells ? QStringLiteral("/nwis-wells-dialog.png") : QStringLiteral("/nwis-stations-dialog.png")));
+        dialog->pbOK->click();
+    });
+    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    QCOMPARE(shownTitle, title);
+    QVERIFY2(found > 0, "the search found no site in the view");
+    QCOMPARE(listed, found);
+    // One request per strip, to the site service of the stand-in.
+    QVERIFY(m_web->Requests().size() > requestsBefore);
+    QVERIFY(m_web->Requests().last().startsWith(QLatin1String("/nwis/site/")));
+    XNWISItem* item = Collection(wells);
+    QVERIFY2(item, "no collection was added");
+    QCOMPARE(item->text(0), name);
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    QCOMPARE(folder->checkState(0), Qt::Checked);
+    QVERIFY(folder->isExpanded());
+    QCOMPARE(XTreeState::Current().tree->currentItem(), static_cast<QTreeWidgetItem*>(item));
+    QCOMPARE(item->Collection()->Sites.size(), listed);
+    QCOMPARE(item->childCount(), 1);
+    QCOMPARE(item->child(0)->text(0), legend);
+    QCOMPARE(item->child(0)->checkState(0), Qt::Checked);
+    QVERIFY2(p.TreeMenu(item, {wells ? QStringLiteral("Zoom to All Wells") : QStringLiteral("Zoom to All Stations")}),
+             qPrintable(p.why));
+    VNWIS* visual = item->SiteVisual();
+    QVERIFY(visual);
+    QVERIFY2(p.ZoomInUntil([visual] { return visual->UnitsPerPixel() < VNWIS::kDrawingLimit * 0.8; }),
+             qPrintable(p.why));
+    m_sites[wells] = item->Collection()->Sites.keys();
+    CheckDrawn(wells, wells ? QStringLiteral("nwis-wells") : QStringLiteral("nwis-stations"));
+    // The legend entry switched off hides the sites: nothing is shown.
+    item->child(0)->setCheckState(0, Qt::Unchecked);
+    QCOMPARE(item->Collection()->ShownCount(), 0);
+    QCOMPARE(item->Collection()->LegendVisibility.value(0), false);
+    item->child(0)->setCheckState(0, Qt::Checked);
+    QCOMPARE(item->Collection()->ShownCount(), listed);
+}
+
+// Both collections saved and reopened: the stored names, sites and settings,
+// nothing asked of NWIS, drawn again.
+void TestJourney::collectionsReopen()
+{
+    Program& p = *m_program;
+    QVERIFY(p.program);
+    XNWISItem* well = Collection(true);
+    QVERIFY(well);
+    // A label setting and a legend flag that differ from a new collection's.
+    well->Collection()->LabelField = 2;
+    well->Collection()->LabelMode = 2;
+    const QColor colour = well->Collection()->Sites.first().GWLLineColor;
+    const int requestsBefore = m_web->Requests().size();
+    QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
+    for (bool wells : {true, false}) {
+        XNWISItem* item = Collection(wells);
+        QVERIFY(item);
+        QCOMPARE(item->text(0), wells ? QStringLiteral("Collection #1") : QStringLiteral("Collection  #1"));
+        QCOMPARE(item->Collection()->Sites.keys(), m_sites[wells]);
+        QCOMPARE(item->Collection()->SiteKind, wells ? qint32(ZNWISData::Wells) : qint32(ZNWISData::Stations));
+        QCOMPARE(item->childCount(), 1);
+        QCOMPARE(item->child(0)->checkState(0), Qt::Checked);
+    }
+    QCOMPARE(Collection(true)->Collection()->LabelField, qint32(2));
+    QCOMPARE(Collection(true)->Collection()->LabelMode, qint32(2));
+    QCOMPARE(Collection(true)->Collection()->Sites.first().GWLLineColor, colour);
+    CheckDrawn(true, QStringLiteral("nwis-wells-reopened"));
+    CheckDrawn(false, QStringLiteral("nwis-stations-reopened"));
+    // Restoring and drawing sent nothing to NWIS.
+    QCOMPARE(m_web->Requests().size(), requestsBefore);
+}
+
+QMX_TEST_MAIN(TestJourney)
+#include "tst_journeynwis.moc"
