@@ -224,6 +224,7 @@ private slots:
     void aerialPhotosChosenInTheDialog();
     void importWellsThroughTheDialog();
     void mapShowsTheWells();
+    void zoomsShowTheWellsAtOnce();
     void clickedWellFillsProperties();
     void keysWithAltOrCtrlLeaveThePickedWell();
     void bandSelectsWells();
@@ -544,6 +545,30 @@ void TestJourney::mapShowsTheWells()
     QVERIFY2(inView > m_demoWells / 2, qPrintable(QStringLiteral("%1 wells in view").arg(inView)));
     QVERIFY2(drawn >= inView * 9 / 10, qPrintable(QStringLiteral("%1 of %2 wells drawn").arg(drawn).arg(inView)));
     p.Shot(QStringLiteral("wells-on-the-map"));
+}
+
+// View -> "Zoom to Project" and the collection's "Zoom to All Wells": the
+// map shows the wells as soon as the command is done, without a wheel step.
+void TestJourney::zoomsShowTheWellsAtOnce()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    const auto check = [this](const QString& step) {
+        int inView = 0;
+        const int drawn = p.WellsDrawn(p.Canvas()->GrabImage(), &inView);
+        p.Shot(step);
+        if (inView == 0)
+            return QStringLiteral("%1: no well in view").arg(step);
+        if (drawn < inView * 9 / 10)
+            return QStringLiteral("%1: %2 of %3 wells drawn").arg(step).arg(drawn).arg(inView);
+        return QString();
+    };
+    QVERIFY(p.MainMenu({QStringLiteral("View"), QStringLiteral("Zoom to Project")}));
+    QString failed = check(QStringLiteral("zoomed-to-project"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Wells")}), qPrintable(p.why));
+    failed = check(QStringLiteral("zoomed-to-all-wells"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void TestJourney::clickedWellFillsProperties()

@@ -650,6 +650,27 @@ void TestJourney::surfaceWaterReportsOfTheStations()
     QVERIFY2(StationMenu(item, m_station, {QStringLiteral("Deselect"), QStringLiteral("Deselect Station")}),
              qPrintable(p.why));
     QVERIFY(!data->IsFeatureSelected(m_station));
+
+    // With none selected, the station picked on the map is the one reported.
+    QPoint pixel;
+    QVERIFY(StationPixel(item, m_station, &pixel));
+    QVERIFY2(p.PickSiteAt(m_station, pixel), qPrintable(p.why));
+    QCOMPARE(data->GetSelectedCount(), 0);
+    const QString pickedFile = p.HomeFile(QStringLiteral("journey-flows-picked.xlsx"));
+    qmxtest::WhenShown<XFlowReportDialog>([&](XFlowReportDialog* dialog) {
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit1"))->setDate(QDate(1900, 1, 1));
+        dialog->findChild<QDateEdit*>(QStringLiteral("dateEdit2"))->setDate(QDate(2030, 12, 31));
+        dialog->findChild<QCheckBox*>(QStringLiteral("cbDisplayResult"))->setChecked(false);
+        qmxtest::AnswerFileDialog(pickedFile);
+        dialog->findChild<QPushButton*>(QStringLiteral("buttonSaveReport"))->click();
+    });
+    QVERIFY2(StationMenu(item, m_station, {QStringLiteral("Export"), QStringLiteral("Stream Flow")}),
+             qPrintable(p.why));
+    qmxtest::DisarmWhenShown();
+    const QJsonObject pickedSheet =
+        SheetHolding(qmxbook::ReadBook(pickedFile), QStringLiteral("Station ID:"), m_station);
+    QVERIFY2(!pickedSheet.isEmpty(), "the picked station has no sheet");
+    QVERIFY(!NumbersBelow(pickedSheet, QStringLiteral("Date/Time"), 1).isEmpty());
 }
 
 // Piper diagrams: "Piper Diagram" -> "Multiple Selected Stations" and
