@@ -1176,12 +1176,24 @@ void TestJourney::reopenDrawsTheChosenAerialPhoto()
     QCOMPARE(AerialNames(), m_aerials);
     XTiledMapItem* item = AerialFolder()->Photos().first();
     QCOMPARE(item->checkState(0), Qt::Checked);
+    // The wells and the data maps lie over the photograph: switched off in
+    // the tree while its tiles are compared, then on again.
+    QList<QTreeWidgetItem*> over;
+    if (XStationItem* wells = p.Collection())
+        over << wells;
+    if (XObjectList* tree = XTreeState::Current().tree)
+        if (XFolder* maps = tree->Folder(XObjectList::DMFolderRow))
+            over << maps;
+    for (QTreeWidgetItem* layer : qAsConst(over))
+        layer->setCheckState(0, Qt::Unchecked);
     // The view was saved elsewhere: back to the photograph.
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to Aerial Photo ")}), qPrintable(p.why));
     QTRY_VERIFY_WITH_TIMEOUT(item->Tiles()->TileVisualCount() > 0 && item->TiledMap()->Pending() == 0, 60000);
     QString why;
     QVERIFY2(AerialTilesShown(item, &why), qPrintable(why));
     p.Shot(QStringLiteral("aerial-photo-reopened"));
+    for (QTreeWidgetItem* layer : qAsConst(over))
+        layer->setCheckState(0, Qt::Checked);
     // The zoom changed the document: saved, it asks nothing when the
     // project changes.
     QVERIFY2(p.MainMenu({QStringLiteral("File"), QStringLiteral("Save")}), qPrintable(p.why));
