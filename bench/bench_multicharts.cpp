@@ -329,6 +329,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qmxtest::PrepareEnvironment(true);
+    // The charts read their stations' results from the local cache: the data
+    // service they would ask otherwise is a closed port of this run's own,
+    // never a service that happens to listen at the default address.
+    if (qEnvironmentVariableIsEmpty("QMX_SETTING_Service_Endpoint"))
+        qputenv("QMX_SETTING_Service_Endpoint",
+                QByteArrayLiteral("http://127.0.0.1:") + QByteArray::number(qmxtest::FreePort())
+                    + QByteArrayLiteral("/quillservices/dataservice2.asmx"));
     QApplication app(argc, argv);
     return qmxbench::Main(argc, argv);
 }
