@@ -23,7 +23,6 @@
 #include <QDataStream>
 #include <QHash>
 
-#include <zlib.h>
 
 #include <memory>
 
@@ -118,27 +117,6 @@ void BM_GTWellsLoad(benchmark::State& state)
     state.counters["wells/s"] = benchmark::Counter(double(wells), benchmark::Counter::kIsRate);
 }
 
-bool Gunzip(const QByteArray& in, QByteArray* out)
-{
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return false;
-    out->resize(qMax(4096, in.size() * 4));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    z.avail_in = uInt(in.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        if (z.total_out == uLong(out->size()))
-            out->resize(out->size() * 2);
-        z.next_out = reinterpret_cast<Bytef*>(out->data() + z.total_out);
-        z.avail_out = uInt(out->size() - int(z.total_out));
-        rc = inflate(&z, Z_NO_FLUSH);
-    }
-    out->resize(int(z.total_out));
-    inflateEnd(&z);
-    return rc == Z_STREAM_END;
-}
-
 void BM_BareClient(benchmark::State& state)
 {
     if (!g_service || !g_service->ok) {
@@ -160,7 +138,7 @@ void BM_BareClient(benchmark::State& state)
             if (DataServiceGTWells::GetGeoTrackerWells5GZip(client, account, box, 0, 0, read, qMin(chunk, count - read),
                                                         &payload)
                     != DataServiceClient::Outcome::Ok
-                || !Gunzip(payload, &raw)) {
+                || !qmxbench::Gunzip(payload, &raw)) {
                 state.SkipWithError("a chunk failed");
                 return;
             }

@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "qmxbench.h"
+#include "qmxbenchmap.h"
 
-#include <QTest>
 
 #include <cstdio>
 
@@ -93,8 +93,7 @@ ZNWISWellData& Collection(int sites)
 
 void ShowView(double scale)
 {
-    g_canvas->SetView(kCentreX, kCentreY, scale);
-    XMapState::Get()->UpdateViewScale();
+    qmxbench::ShowView(g_canvas, kCentreX, kCentreY, scale);
 }
 
 // Whether anything shows over the map's background.
@@ -326,16 +325,9 @@ int main(int argc, char** argv)
 {
     XCanvas3D::PrepareSurfaceFormat();
     QApplication app(argc, argv);
-    auto canvas = std::make_unique<XCanvas3D>();
-    canvas->resize(1024, 768);
-    canvas->show();
-    // Rendering starts once the window is on the screen.
-    if (!QTest::qWaitForWindowExposed(canvas.get(), 60000)) {
-        std::fprintf(stderr, "the canvas window was not shown\n");
+    std::unique_ptr<XCanvas3D> canvas = qmxbench::ShownCanvas();
+    if (!canvas)
         return 1;
-    }
-    QApplication::processEvents();
-    canvas->GetRenderWindow()->Render();
     g_canvas = canvas.get();
     // One untimed round of each first, so that neither pays for compiling
     // the window's shaders.

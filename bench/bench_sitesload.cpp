@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QDataStream>
 
-#include <zlib.h>
 
 #include <memory>
 
@@ -101,28 +100,6 @@ void BM_GTSiteLoad(benchmark::State& state)
     state.counters["sites/s"] = benchmark::Counter(double(sites), benchmark::Counter::kIsRate);
 }
 
-// gunzip with zlib; false when the payload is broken.
-bool Gunzip(const QByteArray& in, QByteArray* out)
-{
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        return false;
-    out->resize(qMax(4096, in.size() * 4));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-    z.avail_in = uInt(in.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        if (z.total_out == uLong(out->size()))
-            out->resize(out->size() * 2);
-        z.next_out = reinterpret_cast<Bytef*>(out->data() + z.total_out);
-        z.avail_out = uInt(out->size() - int(z.total_out));
-        rc = inflate(&z, Z_NO_FLUSH);
-    }
-    out->resize(int(z.total_out));
-    inflateEnd(&z);
-    return rc == Z_STREAM_END;
-}
-
 void BM_BareClient(benchmark::State& state)
 {
     if (!g_service || !g_service->ok) {
@@ -142,7 +119,7 @@ void BM_BareClient(benchmark::State& state)
             QByteArray payload, raw;
             if (client.GetGeoTrackerSites4GZip(account, box, read, qMin(1000, count - read), &payload)
                     != DataServiceClient::Outcome::Ok
-                || !Gunzip(payload, &raw)) {
+                || !qmxbench::Gunzip(payload, &raw)) {
                 state.SkipWithError("a page failed");
                 return;
             }

@@ -4,12 +4,38 @@
 
 #include "qmxtest.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 
 #include <cstdio>
 
+#include <zlib.h>
+
 namespace qmxbench {
+
+// A gzip payload as the service sends it unpacked with plain zlib (the
+// plain side of the service benchmarks); false when the payload is broken.
+inline bool Gunzip(const QByteArray& in, QByteArray* out)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return false;
+    out->resize(qMax(4096, in.size() * 4));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    z.avail_in = uInt(in.size());
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (z.total_out == uLong(out->size()))
+            out->resize(out->size() * 2);
+        z.next_out = reinterpret_cast<Bytef*>(out->data() + z.total_out);
+        z.avail_out = uInt(out->size() - int(z.total_out));
+        rc = inflate(&z, Z_NO_FLUSH);
+    }
+    out->resize(int(z.total_out));
+    inflateEnd(&z);
+    return rc == Z_STREAM_END;
+}
 
 // Starts the service; false, with what the service printed on stderr, when it
 // is not built or does not start (the benchmark then reports an error).
