@@ -5,7 +5,7 @@
 // the type flags show), picks that name the site's index in the whole list
 // (closed-only, a type switched off, after a pan without a rebuild), each
 // label drawn once, and the symbol's size and depth.
-#include "cleanupsitefixture.h"
+#include "scaledvisual.h"
 #include "layers/geotracker/vessite.h"
 #include "layers/geotracker/vgtsite.h"
 #include "layers/geotracker/zessite.h"
@@ -26,36 +26,8 @@ using namespace cleanupsites;
 
 namespace {
 
-template <typename Visual, typename Data>
-class Scaled : public Visual
-{
-public:
-    explicit Scaled(Data* data) : Visual(nullptr, data) {}
-    double WorldUnitsPerPixel(double) override { return units; }
-    void GetViewExtent(double& xmin, double& xmax, double& ymin, double& ymax) override
-    {
-        xmin = view[0];
-        xmax = view[1];
-        ymin = view[2];
-        ymax = view[3];
-    }
-    double units = 1.0;
-    double view[4] = {-1000, 1000, -1000, 1000};
-};
 using ScaledGT = Scaled<VGTSite, ZGTSite>;
 using ScaledES = Scaled<VESSite, ZESSite>;
-
-class FontState : public TestState
-{
-public:
-    FontState() : font(QStringLiteral("calibri"), 20) {}
-    const XBitmapFont* LabelFont() const override { return &font; }
-    QImage LabelFontImage() const override { return m_image; }
-    XBitmapFont font;
-
-private:
-    QImage m_image{QStringLiteral(":/fonts/calibri20_0.png")};
-};
 
 GTSiteRecord GT(double x, double y, int type, bool closed, const QString& name = QStringLiteral("Site"))
 {

@@ -6,7 +6,7 @@
 // build after a pan, the legend entry off leaving no symbol, no selection
 // square and no well shown, the selection squares' size, and the tanks'
 // symbols and labels.
-#include "cleanupsitefixture.h"
+#include "scaledvisual.h"
 #include "layers/geotracker/vgtust.h"
 #include "layers/geotracker/vgtwells.h"
 #include "layers/geotracker/zgtust.h"
@@ -29,36 +29,8 @@ using namespace cleanupsites;
 
 namespace {
 
-template <typename Visual, typename Data>
-class Scaled : public Visual
-{
-public:
-    explicit Scaled(Data* data) : Visual(nullptr, data) {}
-    double WorldUnitsPerPixel(double) override { return units; }
-    void GetViewExtent(double& xmin, double& xmax, double& ymin, double& ymax) override
-    {
-        xmin = view[0];
-        xmax = view[1];
-        ymin = view[2];
-        ymax = view[3];
-    }
-    double units = 1.0;
-    double view[4] = {-1000, 1000, -1000, 1000};
-};
 using ScaledWells = Scaled<VGTWells, ZGTWells>;
 using ScaledTanks = Scaled<VGTUST, ZGTUST>;
-
-class FontState : public TestState
-{
-public:
-    FontState() : font(QStringLiteral("calibri"), 20) {}
-    const XBitmapFont* LabelFont() const override { return &font; }
-    QImage LabelFontImage() const override { return m_image; }
-    XBitmapFont font;
-
-private:
-    QImage m_image{QStringLiteral(":/fonts/calibri20_0.png")};
-};
 
 void AddWell(ZGTWells& data, int id, double x, double y, const QString& name = QStringLiteral("Well"))
 {
