@@ -788,6 +788,27 @@ double Program::DrawnShare(XItem* layer)
     return ChangedShare(on, off);
 }
 
+int Program::SitesDrawn(XItem* layer, const QList<QPointF>& sites, double depth, int* inView)
+{
+    const QImage on = Canvas()->GrabImage();
+    layer->SetChecked(false, true);
+    const QImage off = Canvas()->GrabImage();
+    layer->SetChecked(true, true);
+    int drawn = 0;
+    *inView = 0;
+    for (const QPointF& site : sites) {
+        QPoint pixel;
+        if (!MapPixel(site.x(), site.y(), depth, &pixel, 4))
+            continue;
+        ++*inView;
+        // Interactor pixels count from the bottom.
+        const QPoint at(pixel.x(), on.height() - 1 - pixel.y());
+        if (on.pixel(at) != off.pixel(at))
+            ++drawn;
+    }
+    return drawn;
+}
+
 XCanvas3D* Program::Canvas() const
 {
     return program->MapTree()->Canvas();

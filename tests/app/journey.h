@@ -178,6 +178,10 @@ public:
     // The share of the canvas that changes when the layer is switched off in
     // the tree (and it is switched on again): what the layer draws.
     double DrawnShare(XItem* layer);
+    // How many of the sites (map coordinates at depth) change their pixel
+    // when the layer is switched off and on again; inView counts those
+    // within the view.
+    int SitesDrawn(XItem* layer, const QList<QPointF>& sites, double depth, int* inView);
 
     XCanvas3D* Canvas() const;
     XStationFolder* WellsFolder() const;

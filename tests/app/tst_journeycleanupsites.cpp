@@ -105,24 +105,7 @@ int TestJourney::SitesDrawn(XCleanupSiteItem* layer, int* inView)
             if (gt->Sites()->Shows(s) && gt->Sites()->parameters.IsVisible(s.typeIndex))
                 shown << QPointF(s.mapX, s.mapY);
     }
-    const QImage on = p.Canvas()->GrabImage();
-    layer->SetChecked(false, true);
-    const QImage off = p.Canvas()->GrabImage();
-    layer->SetChecked(true, true);
-    const double depth = layer->SiteVisual()->Depth();
-    int drawn = 0;
-    *inView = 0;
-    for (const QPointF& site : shown) {
-        QPoint pixel;
-        if (!p.MapPixel(site.x(), site.y(), depth, &pixel, 4))
-            continue;
-        ++*inView;
-        // Interactor pixels count from the bottom.
-        const QPoint at(pixel.x(), on.height() - 1 - pixel.y());
-        if (on.pixel(at) != off.pixel(at))
-            ++drawn;
-    }
-    return drawn;
+    return p.SitesDrawn(layer, shown, layer->SiteVisual()->Depth(), inView);
 }
 
 void TestJourney::CheckDrawn(bool enviroStor, const QString& shot)

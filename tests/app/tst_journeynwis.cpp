@@ -107,24 +107,7 @@ int TestJourney::SitesDrawn(XNWISItem* item, int* inView)
     for (const NWISSite& site : qAsConst(item->Collection()->Sites))
         if (site.Visible)
             shown << QPointF(site.X, site.Y);
-    const QImage on = p.Canvas()->GrabImage();
-    item->SetChecked(false, true);
-    const QImage off = p.Canvas()->GrabImage();
-    item->SetChecked(true, true);
-    const double depth = item->SiteVisual()->Depth();
-    int drawn = 0;
-    *inView = 0;
-    for (const QPointF& site : shown) {
-        QPoint pixel;
-        if (!p.MapPixel(site.x(), site.y(), depth, &pixel, 4))
-            continue;
-        ++*inView;
-        // Interactor pixels count from the bottom.
-        const QPoint at(pixel.x(), on.height() - 1 - pixel.y());
-        if (on.pixel(at) != off.pixel(at))
-            ++drawn;
-    }
-    return drawn;
+    return p.SitesDrawn(item, shown, item->SiteVisual()->Depth(), inView);
 }
 
 void TestJourney::CheckDrawn(bool wells, const QString& shot)
