@@ -543,7 +543,7 @@ std::function<void()> Program::RightClickOnMap(const QPoint& pixel) const
     QWidget* widget = Canvas()->GetVtkWidget();
     const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
     return [widget, at] {
-        QTest::mouseMove(widget, at);
+        qmxtest::MovePointer(widget, at);
         QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
     };
 }
@@ -584,7 +584,7 @@ QString Program::PickOnMap(const QPoint& pixel)
     QWidget* widget = Canvas()->GetVtkWidget();
     const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
     XMapState* map = XMapState::Get();
-    QTest::mouseMove(widget, at);
+    qmxtest::MovePointer(widget, at);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
     // The click's probe picks the site under the pointer; the pointer
     // resting there keeps it found.
@@ -715,7 +715,7 @@ bool Program::WidgetMenu(QWidget* widget, const QPoint& at, const QStringList& p
     }
     return RunMenu(
         [widget, at] {
-            QTest::mouseMove(widget, at);
+            qmxtest::MovePointer(widget, at);
             QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
             QApplication::sendEvent(widget, &event);
         },

@@ -595,7 +595,7 @@ void TestJourney::clickedWellFillsProperties()
     QVERIFY(labels->LngLatLabel()->text().isEmpty());
     QVERIFY(labels->UTMLabel()->text().isEmpty());
     QVERIFY(labels->ElevationLabel()->text().isEmpty());
-    QTest::mouseMove(widget, at);
+    qmxtest::MovePointer(widget, at);
     p.Shot(QStringLiteral("well-aimed-at"));
     QVERIFY2(p.PickSiteAt(chosenId, pixel), qPrintable(p.why));
     auto* pane = qobject_cast<QTableWidget*>(XTreeState::Current().propertyDock->widget());

@@ -291,7 +291,7 @@ bool TestJourney::PickStation(XWeatherStationItem* item, const QString& id)
         return false;
     QWidget* widget = p.Canvas()->GetVtkWidget();
     const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
-    QTest::mouseMove(widget, at);
+    qmxtest::MovePointer(widget, at);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
     return QTest::qWaitFor([&] { return XMapState::Get()->pickedFeatureID == id; }, 60000);
 }

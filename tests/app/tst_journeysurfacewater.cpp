@@ -382,7 +382,7 @@ bool TestJourney::PickStation(XSWStationItem* item, const QString& id)
         return false;
     QWidget* widget = p.Canvas()->GetVtkWidget();
     const QPoint at(pixel.x(), widget->height() - 1 - pixel.y());
-    QTest::mouseMove(widget, at);
+    qmxtest::MovePointer(widget, at);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
     return QTest::qWaitFor(
         [&] {

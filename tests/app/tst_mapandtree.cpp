@@ -353,22 +353,10 @@ void TestMapAndTree::clickPicksAndHoverLabelsTheWell()
     const QPoint pixel = program.Pixel(well.MapX, well.MapY);
     QVTKOpenGLNativeWidget* widget = program.Canvas()->GetVtkWidget();
 
-    // Hovering shows the well's label as the collection's "Display Label" says.
-    QTest::mouseMove(widget, pixel);
-    if (hoverLabel) {
-        // On a loaded machine the first move can reach the map before its
-        // styles settle after the zoom: the pointer keeps moving a pixel to
-        // and fro over the symbol, as a hand does, until the label shows.
-        int moves = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (QTest::mouseMove(widget, pixel + QPoint(++moves % 2, 0)),
-             program.Canvas()->GetLabelProps()->GetNumberOfItems() > 0),
-            30000);
-    } else {
-        // The probe runs with the move itself.
-        QCoreApplication::processEvents();
-        QCOMPARE(program.Canvas()->GetLabelProps()->GetNumberOfItems(), 0);
-    }
+    // Hovering shows the well's label as the collection's "Display Label"
+    // says; the probe runs with the move itself.
+    qmxtest::MovePointer(widget, pixel);
+    QCOMPARE(program.Canvas()->GetLabelProps()->GetNumberOfItems(), hoverLabel ? 1 : 0);
 
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pixel);
     QTRY_COMPARE(XMapState::Get()->pickedFeatureID, id);

@@ -674,4 +674,15 @@ void AnswerFileDialog(const QString& path, const QString& nameFilter, std::funct
     });
 }
 
+void MovePointer(QWidget* widget, const QPoint& pos)
+{
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    if (!window) {
+        QTest::mouseMove(widget, pos);
+        return;
+    }
+    QTest::mouseMove(window, widget->mapTo(top, pos));
+}
+
 } // namespace qmxtest

@@ -47,6 +47,13 @@ QString TestOutputDir();
 double ShareDifferingFromControl(const QImage& image, const QString& controlName, const QString& differenceName,
                                  double keepAbove);
 
+// Moves the pointer over widget to pos (widget coordinates) as the window
+// system reports it to this program alone. QTest's widget form warps the X
+// server's one pointer instead: with tests running side by side on one
+// display, the warp can land on another program's window, which then takes
+// the motion, and this widget never sees it.
+void MovePointer(QWidget* widget, const QPoint& pos);
+
 // A TCP port on 127.0.0.1 that was free a moment ago. Another program may
 // take it before it is used: servers of our own bind port 0 and ask the
 // socket (SocketPort), and ServerProcess tries another port when it is taken.

@@ -209,7 +209,7 @@ void TestXMwPiperDiagramDialog::oneFetchPerWellNoneWhilePainting()
     QSignalSpy picks(dialog.get(), &XPiperViewerDialog::FeaturePickedSignal);
     const QPoint centre(plot->width() / 2, plot->height() / 2);
     QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, centre);
-    QTest::mouseMove(plot, centre + QPoint(5, 5));
+    qmxtest::MovePointer(plot, centre + QPoint(5, 5));
     QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, centre + QPoint(5, 5));
     QCOMPARE(picks.count(), 1);
     QCOMPARE(picks.at(0).at(1).toInt(), -1);
