@@ -5,7 +5,8 @@
 // textured squares (one poly data of quads with texture coordinates, a
 // mapper and an actor with the well icon) in the same window; and 1,000
 // picks answered from the cell table at 5,000 and at 50,000 sites, which
-// should cost the same.
+// should cost the same. Each timed round ends with its frame on the screen,
+// and the CPU time counts the rasteriser's threads too.
 // Runs on a display: under xvfb-run on a machine without one.
 #include "layers/nwis/vnwis.h"
 #include "layers/nwis/znwiswelldata.h"
@@ -117,6 +118,7 @@ void BM_OursSitesFirstBuild(benchmark::State& state)
         auto visual = std::make_unique<VNWIS>(nullptr, &data);
         visual->Build();
         visual->AddToRenderer(renderer, true); // the one render
+        qmxbench::PresentFrame();
         state.PauseTiming();
         const bool drawn = ShowsSymbols();
         visual->RemoveFromRenderer(renderer, false);
@@ -149,6 +151,7 @@ void BM_OursSitesRebuild(benchmark::State& state)
         visual.RemoveFromRenderer(renderer, false);
         visual.Refresh(false);
         visual.AddToRenderer(renderer, true);
+        qmxbench::PresentFrame();
     }
     int spread = 0;
     for (const NWISSite& s : qAsConst(data.Sites))
@@ -238,6 +241,7 @@ void BM_PlainSitesFirstBuild(benchmark::State& state)
     for (auto _ : state) {
         PlainSites plain(data);
         plain.Build(renderer);
+        qmxbench::PresentFrame();
         state.PauseTiming();
         const bool drawn = ShowsSymbols();
         plain.Clear(renderer);
@@ -259,8 +263,10 @@ void BM_PlainSitesRebuild(benchmark::State& state)
     vtkRenderer* renderer = g_canvas->GetRenderer();
     PlainSites plain(data);
     plain.Build(renderer);
-    for (auto _ : state)
+    for (auto _ : state) {
         plain.Build(renderer);
+        qmxbench::PresentFrame();
+    }
     if (!ShowsSymbols())
         state.SkipWithError("nothing was drawn");
     plain.Clear(renderer);
@@ -299,9 +305,10 @@ void BM_OursSitePicks(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPicks);
 }
 
+// The rasteriser runs on threads of its own: CPU time counts them all.
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(kSites)->Unit(benchmark::kMillisecond);
+    b->Arg(kSites)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_OursSitesFirstBuild)->Apply(Sizes);
 BENCHMARK(BM_PlainSitesFirstBuild)->Apply(Sizes);
@@ -310,9 +317,9 @@ BENCHMARK(BM_PlainSitesRebuild)->Apply(Sizes);
 BENCHMARK(BM_OursSitePicks)->Arg(kFewSites)->Apply(qmxbench::LargerArgs<50000>)->Unit(benchmark::kMicrosecond);
 bool ComparePairs()
 {
-    const std::string size = "/" + std::to_string(kSites);
-    qmxbench::ComparePair("BM_OursSitesFirstBuild" + size, "BM_PlainSitesFirstBuild" + size);
-    qmxbench::ComparePair("BM_OursSitesRebuild" + size, "BM_PlainSitesRebuild" + size);
+    const std::string size = "/" + std::to_string(kSites) + "/process_time/real_time";
+    qmxbench::CompareCpuPair("BM_OursSitesFirstBuild" + size, "BM_PlainSitesFirstBuild" + size);
+    qmxbench::CompareCpuPair("BM_OursSitesRebuild" + size, "BM_PlainSitesRebuild" + size);
     // Picks in the large collection against picks in the small one.
     if (!qmxbench::Smoke())
         qmxbench::ComparePair("BM_OursSitePicks/50000", "BM_OursSitePicks/5000");

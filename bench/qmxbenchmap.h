@@ -36,6 +36,15 @@ inline std::unique_ptr<XCanvas3D> ShownCanvas()
     return canvas;
 }
 
+// The frame just rendered reaches the screen: the paint the program's event
+// loop makes after every render. Each side of a pair ends its iterations
+// here, so neither skips the part of showing the frame that the other pays
+// for (a wait cursor's event round, say, paints the window on one side only).
+inline void PresentFrame()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 inline void ShowView(XCanvas3D* canvas, double x, double y, double scale)
 {
     canvas->SetView(x, y, scale);

@@ -68,6 +68,7 @@ bool VNWIS::BuildLabels(int labelField, int labelMode, double m)
 bool VNWIS::Refresh(bool render)
 {
     ClearSymbols();
+    m_shownIds.clear();
     if (!m_data)
         return true;
     XUtility::DrawOrClearPick(this, render, UnitsPerPixel() < kDrawingLimit, [this] {
@@ -121,19 +122,26 @@ void VNWIS::BuildSymbols()
     const double z = Depth();
     const double u = UnitsPerPixel();
     const double m = std::max(0.1, u);
+    m_shownIds.clear();
     if (u >= kDrawingLimit || m_data->LegendVisibility.value(0, true) == false)
         return;
     TakeViewExtent();
     // One pass over the collection; the rest works on the sites in view.
+    // A field is written only where it changes: most sites stay as the last
+    // build left them, and their memory is then only read.
     QVector<NWISSite*> shown;
     QVector<const QString*> keys;
     for (auto it = m_data->Sites.begin(); it != m_data->Sites.end(); ++it) {
         NWISSite& site = it.value();
-        site.X = site.HomeX;
-        site.Y = site.HomeY;
-        site.Spread = 0;
-        site.InView = InView(site.X, site.Y);
-        if (site.InView) {
+        if (site.X != site.HomeX || site.Y != site.HomeY || site.Spread != 0) {
+            site.X = site.HomeX;
+            site.Y = site.HomeY;
+            site.Spread = 0;
+        }
+        const bool inView = InView(site.X, site.Y);
+        if (site.InView != inView)
+            site.InView = inView;
+        if (inView) {
             shown.append(&site);
             keys.append(&it.key());
         }
@@ -163,6 +171,7 @@ void VNWIS::BuildSymbols()
         AddTextLabels(m_collections[3], texts, places, m, *state.LabelFont(), FontTexture(state.LabelFontImage()),
                       kWhite, m_data->opacity / 100.0);
     AddClassSquares(0, ids, centres, z, kIconHalf * m, Icon(m_data->SiteKind), kWhite, m_data->opacity, false);
+    m_shownIds = ids;
 }
 
 QString VNWIS::GetFeatureID(vtkProp* prop, int cellId)
@@ -176,10 +185,20 @@ void VNWIS::HighlightSelection()
         return;
     const double z = -20.0 * m_data->Layer;
     const double h = kMarkerHalf * Scale();
+    // Only a site the last build drew can carry a square, and the picked one,
+    // which the fan-out may have moved into view: the sites of a hidden class
+    // carry none, and the rest of the collection is not walked again.
     QList<ZPoint3D> centres;
-    for (const NWISSite& site : qAsConst(m_data->Sites))
-        if (site.Selected && site.Visible && InView(site.X, site.Y))
-            centres << ZPoint3D(site.X, site.Y, z);
+    const auto mark = [&](const QString& id) {
+        const auto it = m_data->Sites.constFind(id);
+        if (it != m_data->Sites.cend() && it->Selected && it->Visible && InView(it->X, it->Y))
+            centres << ZPoint3D(it->X, it->Y, z);
+    };
+    for (const QString& id : qAsConst(m_shownIds))
+        mark(id);
+    const XMapState* map = XMapState::Get();
+    if (!m_shownIds.isEmpty() && map && map->pickedOwner == this && !m_shownIds.contains(map->pickedFeatureID))
+        mark(map->pickedFeatureID);
     AddMarkSquares(centres, h, Texture(XNWISState::Current().SelectionMarkerImage()), kWhite,
                    m_data->opacity / 100.0);
 }

@@ -14,6 +14,7 @@
 #include "map/vsitevisual.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class XMapItem;
@@ -58,4 +59,6 @@ private:
     void FanOut(double m, const QVector<NWISSite*>& shown, const QVector<const QString*>& keys);
 
     ZNWISData* m_data;
+    // The ids of the sites the last build drew.
+    QStringList m_shownIds;
 };

@@ -211,6 +211,16 @@ private slots:
         data.Sites[QStringLiteral("1")].Selected = false;
         QVERIFY(visual.Refresh(false));
         QCOMPARE(Count(visual.GetCollection(2)), 0);
+        // Selected again without a rebuild: the square comes back.
+        data.Sites[QStringLiteral("1")].Selected = true;
+        visual.UpdateSelection(false);
+        QCOMPARE(Count(visual.GetCollection(2)), 1);
+        // The class switched off takes its sites' squares with it.
+        data.LegendVisibility[0] = false;
+        QVERIFY(visual.Refresh(false));
+        QCOMPARE(Count(visual.GetCollection(2)), 0);
+        visual.UpdateSelection(false);
+        QCOMPARE(Count(visual.GetCollection(2)), 0);
     }
 
     void pickNamesTheSiteOfTheBuild()
