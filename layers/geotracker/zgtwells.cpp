@@ -96,13 +96,15 @@ bool ZGTWells::LoadData()
 
 void ZGTWells::ApplyStyles(const StoredWells& stored)
 {
-    QHash<QString, QString> byName;
-    for (auto it = Wells.constBegin(); it != Wells.constEnd(); ++it)
-        byName.insert(it->GlobalID + QLatin1Char(':') + it->WellName, it.key());
+    // Each well found once by its global id and name; the map is not
+    // changed below, so its entries stay where the table points.
+    QHash<QString, GTWellRecord*> byName;
+    byName.reserve(Wells.size());
+    for (auto it = Wells.begin(); it != Wells.end(); ++it)
+        byName.insert(it->GlobalID + QLatin1Char(':') + it->WellName, &it.value());
     for (int i = 0; i < stored.styles.size(); ++i) {
-        const QString key = byName.value(stored.globalIDs.value(i) + QLatin1Char(':') + stored.wellNames.value(i));
-        const auto it = Wells.find(key);
-        if (key.isEmpty() || it == Wells.end())
+        GTWellRecord* const it = byName.value(stored.globalIDs.value(i) + QLatin1Char(':') + stored.wellNames.value(i));
+        if (!it)
             continue; // a well the service no longer lists
         const GTWellRecord& s = stored.styles[i];
         it->Selected = s.Selected;
@@ -357,11 +359,10 @@ bool ZGTWells::ReadStored(QDataStream& in)
         if (device && !device->isSequential() && device->bytesAvailable() < qint64(styles) * kStyleBytes)
             in.setStatus(QDataStream::ReadCorruptData);
     }
-    for (quint32 i = 0; i < styles && in.status() == QDataStream::Ok; ++i) {
-        GTWellRecord style;
-        style.ReadStyle(in);
-        wells.styles << style;
-    }
+    // Read in place: a record is large, and a copy per well doubled the read.
+    wells.styles.resize(int(styles));
+    for (quint32 i = 0; i < styles && in.status() == QDataStream::Ok; ++i)
+        wells.styles[int(i)].ReadStyle(in);
     if (in.status() != QDataStream::Ok)
         return false;
 

@@ -116,7 +116,7 @@ private:
         bool keep = false;
         QStringList globalIDs;
         QStringList wellNames;
-        QList<GTWellRecord> styles;
+        QVector<GTWellRecord> styles;
     };
     void ApplyStyles(const StoredWells& stored);
 
