@@ -6,7 +6,11 @@
 // against the bare squares of that view; and 1,000 picks named from the
 // layer's cell table at 5,000 and at 50,000 sites. Each drawing benchmark
 // draws once before it is timed, so that none pays for the shaders or the
-// texture. Runs on a display: under xvfb-run on a machine without one.
+// texture, and ends each round with its frame on the screen. The layer's
+// actors are Phong-shaded and lit, as every map actor is; the bare squares
+// are unlit, so the same squares with that shading are timed as the floor.
+// Goal: at most 1.5 times the bare squares; picks as fast at 50,000 sites as
+// at 5,000. Runs on a display: under xvfb-run on a machine without one.
 #include "layers/wqp/nwqmclookup.h"
 #include "layers/wqp/vnwqmc.h"
 #include "layers/wqp/xwqpstate.h"
@@ -131,7 +135,7 @@ bool ShowsTypes()
 }
 
 // Times draw (builds the props and renders them, true when it built them)
-// and checks what it showed; clear takes the props out again, untimed.
+// with its frame reaching the screen, and checks what it showed; clear takes the props out again, untimed.
 template <typename Draw, typename Clear>
 void TimeDrawing(benchmark::State& state, int n, Draw draw, Clear clear)
 {
@@ -143,6 +147,7 @@ void TimeDrawing(benchmark::State& state, int n, Draw draw, Clear clear)
     }
     for (auto _ : state) {
         const bool built = draw();
+        qmxbench::PresentFrame();
         state.PauseTiming();
         const bool drawn = built && ShowsTypes();
         clear();
@@ -196,8 +201,8 @@ void BM_OursRebuildWithPick(benchmark::State& state)
 
 // The bare pipeline: the squares in view as one actor, the texture of the
 // same symbol, a float scalar per corner for the type, coloured through a
-// vtkLookupTable of the same colours.
-void PlainSites(benchmark::State& state, bool close)
+// vtkLookupTable of the same colours, at the layer's opacity.
+void PlainSites(benchmark::State& state, bool close, bool phong = false)
 {
     ZNWQMCData& data = Sites(kSites);
     ShowView(kSites, close);
@@ -259,7 +264,12 @@ void PlainSites(benchmark::State& state, bool close)
         actor = vtkSmartPointer<vtkActor>::New();
         actor->SetMapper(mapper);
         actor->SetTexture(texture);
-        actor->GetProperty()->LightingOff();
+        // The layer's opacity: the same blended image.
+        actor->GetProperty()->SetOpacity(data.opacity / 100.0);
+        if (phong)
+            actor->GetProperty()->SetInterpolationToPhong();
+        else
+            actor->GetProperty()->LightingOff();
         renderer->AddViewProp(actor);
         renderer->ResetCameraClippingRange();
         g_canvas->GetRenderWindow()->Render();
@@ -279,6 +289,14 @@ void BM_PlainGlyphs(benchmark::State& state)
 void BM_PlainGlyphsClose(benchmark::State& state)
 {
     PlainSites(state, true);
+}
+
+// The floor the map's actors set: the layer's symbols are Phong-shaded, lit
+// quads, and the software rasteriser pays for the lighting in every
+// fragment. The same bare pipeline with that shading.
+void BM_PlainGlyphsPhong(benchmark::State& state)
+{
+    PlainSites(state, false, true);
 }
 
 // 1,000 picks named from the layer's cell table, the cells spread over the
@@ -325,12 +343,14 @@ BENCHMARK(BM_PlainGlyphsClose)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(qmxbench::Iterations(3))
     ->MeasureProcessCPUTime();
+BENCHMARK(BM_PlainGlyphsPhong)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3))->MeasureProcessCPUTime();
 BENCHMARK(BM_OursPicks)->Arg(qmxbench::Size(5000, 500))->Arg(kSites)->Unit(benchmark::kMicrosecond);
 std::string Frames(const char* name)
 {
     return std::string(name) + "/" + qmxbench::IterationsName(3) + "/process_time";
 }
 static const bool kSitesPair = qmxbench::CompareCpuPair(Frames("BM_OursSites"), Frames("BM_PlainGlyphs"));
+static const bool kShadedPair = qmxbench::CompareCpuPair(Frames("BM_OursSites"), Frames("BM_PlainGlyphsPhong"));
 static const bool kPickPair =
     qmxbench::CompareCpuPair(Frames("BM_OursRebuildWithPick"), Frames("BM_PlainGlyphsClose"));
 // A pick at the full size against one at the tenth.

@@ -115,27 +115,43 @@ void VNWQMC::BuildSymbols()
     const double h = m_data->symbolSize * u;
     TakeViewExtent();
 
-    QVector<SitePlace> places;
-    places.reserve(m_data->sites.size());
-    QVector<int> types;
-    types.reserve(m_data->sites.size());
-    QVector<NWQMCSite*> sites;
-    sites.reserve(m_data->sites.size());
+    // One pass over the collection: a site's type is looked up only when it
+    // lies in view, its fields are written only where they change, and the
+    // rest works on the sites drawn (and the picked one, which a spread
+    // centres on wherever it is).
     const XMapState* map = XMapState::Get();
     const bool spread = map && map->pickedOwner == this && m_data->symbolSize > u;
+    const auto pick = spread ? m_data->sites.find(map->pickedFeatureID) : m_data->sites.end();
+    const NWQMCSite* pickedSite = pick != m_data->sites.end() ? &pick.value() : nullptr;
+    QVector<SitePlace> places;
+    QVector<int> types;
+    QVector<NWQMCSite*> sites;
+    QVector<const QString*> keys;
     int picked = -1;
     for (auto it = m_data->sites.begin(); it != m_data->sites.end(); ++it) {
         NWQMCSite& site = it.value();
-        site.mapX = site.homeX;
-        site.mapY = site.homeY;
-        site.clusterMark = 0;
-        const int type = ZNWQMCData::SiteTypeIndex(site.siteType);
-        site.visible = m_data->IsTypeShown(type) && InView(site.mapX, site.mapY);
-        if (spread && picked < 0 && it.key() == map->pickedFeatureID)
+        if (site.mapX != site.homeX || site.mapY != site.homeY || site.clusterMark != 0) {
+            site.mapX = site.homeX;
+            site.mapY = site.homeY;
+            site.clusterMark = 0;
+        }
+        int type = -1;
+        bool visible = false;
+        if (InView(site.homeX, site.homeY)) {
+            type = ZNWQMCData::SiteTypeIndex(site.siteType);
+            visible = m_data->IsTypeShown(type);
+        }
+        if (site.visible != visible)
+            site.visible = visible;
+        const bool isPicked = &site == pickedSite;
+        if (!visible && !isPicked)
+            continue;
+        if (isPicked)
             picked = places.size();
-        places.append({site.homeX, site.homeY, &site.mapX, &site.mapY, site.visible});
+        places.append({site.homeX, site.homeY, &site.mapX, &site.mapY, visible});
         types.append(type);
         sites.append(&site);
+        keys.append(&it.key());
     }
     if (picked >= 0) {
         SpreadRule rule;
@@ -152,16 +168,18 @@ void VNWQMC::BuildSymbols()
     const bool labels = m_data->labelField > 0
                         && (m_data->labelDisplay == 2 || (m_data->labelDisplay == 1 && m_data->symbolSize > u));
     QStringList ids;
+    ids.reserve(sites.size());
     QVector<double> centres;
+    centres.reserve(2 * sites.size());
     QVector<float> scalars;
+    scalars.reserve(sites.size());
     QStringList texts;
     QList<ZPoint3D> anchors;
-    int i = 0;
-    for (auto it = m_data->sites.cbegin(); it != m_data->sites.cend(); ++it, ++i) {
-        const NWQMCSite& site = it.value();
+    for (int i = 0; i < sites.size(); ++i) {
+        const NWQMCSite& site = *sites[i];
         if (!site.visible)
             continue;
-        ids << it.key();
+        ids << *keys[i];
         centres << site.mapX << site.mapY;
         scalars << float(types[i]);
         if (labels) {
@@ -222,10 +240,13 @@ void VNWQMC::AddSymbolActor(const QStringList& ids, const QVector<double>& centr
 void VNWQMC::AddSelectionSquares()
 {
     const double u = std::max(0.1, UnitsPerPixel());
+    // Only a drawn site can carry a square: the sites of the last build.
     QList<ZPoint3D> centres;
-    for (const NWQMCSite& site : qAsConst(m_data->sites))
-        if (site.selected && site.visible)
-            centres << ZPoint3D(site.mapX, site.mapY, Depth());
+    for (const QString& id : qAsConst(m_symbolIds)) {
+        const auto it = m_data->sites.constFind(id);
+        if (it != m_data->sites.cend() && it->selected && it->visible)
+            centres << ZPoint3D(it->mapX, it->mapY, Depth());
+    }
     if (!centres.isEmpty())
         AddMarkSquares(centres, 16 * u, Texture(XWQPState::Current().SelectionMarkerImage()), kWhite,
                        m_data->opacity / 100.0);
