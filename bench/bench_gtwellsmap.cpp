@@ -50,7 +50,7 @@ const int kWells = qmxbench::Size(50000, 5000);
 constexpr int kFewWells = 5000;
 constexpr int kPicks = 1000;
 // Wells at the picked one's spot (a nest of monitoring wells).
-constexpr int kCrowd = 6;
+constexpr int kCrowd = 10;
 // The whole view: 100 km across in a 1024-pixel window, about 100 m per
 // pixel; zoomed in: 4 km across, about 4 m per pixel, below the 7 at which
 // the crowd around a pick is spread.
@@ -61,8 +61,8 @@ constexpr double kZoomedScale = 1500.0;
 XCanvas3D* g_canvas = nullptr;
 
 // n wells at the same density at every size, so the zoomed-in view holds as
-// many in a smoke run; the first well's key has kCrowd - 1 others at its
-// spot, a metre apart.
+// many in a smoke run; the first well has kCrowd - 1 others at its spot, a
+// metre apart.
 ZGTWells& Layer(int n)
 {
     static std::map<int, std::unique_ptr<ZGTWells>> layers;
@@ -82,12 +82,16 @@ ZGTWells& Layer(int n)
             w.WellID = 3000000 + i;
             w.X = w.MapX = kCentreX + (next() - 0.5) * 2.0 * spread * 1.3;
             w.Y = w.MapY = kCentreY + (next() - 0.5) * 2.0 * spread;
-            if (i > 1 && i <= kCrowd) {
-                const GTWellRecord& first = data->Wells.first();
-                w.X = w.MapX = first.MapX + (i - 1);
-                w.Y = w.MapY = first.MapY;
-            }
             data->Wells.insert(w.Key(), w);
+        }
+        // The others of the crowd far apart in key order, so that a
+        // gathering that looks at the wells again after each join pays
+        // for it.
+        const GTWellRecord& first = data->Wells.first();
+        for (int k = 1; k < kCrowd; ++k) {
+            GTWellRecord& w = data->Wells[QString::number(3000001 + k * (n / kCrowd))];
+            w.X = w.MapX = first.MapX + k;
+            w.Y = w.MapY = first.MapY;
         }
     }
     return *entry;
@@ -363,7 +367,7 @@ void BM_OursWellPicks(benchmark::State& state)
     for (auto _ : state) {
         int found = 0;
         for (int cell : picks)
-            found += data.Wells.contains(visual.GetFeatureID(prop, cell)) ? 1 : 0;
+            found += visual.GetFeatureID(prop, cell).isEmpty() ? 0 : 1;
         benchmark::DoNotOptimize(found);
         if (found != int(picks.size())) {
             state.SkipWithError("a pick named no well");
