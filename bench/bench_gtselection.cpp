@@ -236,13 +236,17 @@ void BM_OursRadius(benchmark::State& state)
         layer.Reset(n);
         state.ResumeTiming();
         bool centred = false;
-        const QStringList keys = layer.item->WellsWithinRadius(centre.X, centre.Y, kRadiusMetres, &centred);
+        int already = 0;
+        const QStringList keys =
+            layer.item->WellsWithinRadius(centre.X, centre.Y, kRadiusMetres, &centred, &already);
         ZGTWells* data = layer.item->Wells();
-        if (centred && data->SelectedWells() + keys.size() <= XGeoTrackerState::Current().SelectionCap())
+        if (centred && already + keys.size() <= XGeoTrackerState::Current().SelectionCap())
             for (const QString& key : keys)
                 data->SetFeatureSelected(key, true);
-        selected = data->SelectedWells();
+        selected = keys.size();
     }
+    if (selected != layer.item->Wells()->SelectedWells())
+        state.SkipWithError("the radius's wells were not all selected");
     if (selected < 2)
         state.SkipWithError("the radius selected fewer than two wells");
     state.counters["selected"] = selected;

@@ -765,6 +765,14 @@ void TestGTWellItems::radius()
     item->SelectWellswithinRadius();
     QCOMPARE(data->SelectedWells(), 2);
     QVERIFY(data->Wells["2"].Selected && !data->Wells["3"].Selected);
+    // The cap counts the two selected with the two more inside: refused.
+    qmxtest::MessageCapture messages;
+    m_state->cap = 3;
+    m_state->radius = exact * 1.6;
+    item->SelectWellswithinRadius();
+    QCOMPARE(messages.Texts(), QStringList{"The number of selected wells (4) may not exceed 3"});
+    QCOMPARE(data->SelectedWells(), 2);
+    QVERIFY(!data->Wells["3"].Selected && !data->Wells["4"].Selected);
 }
 
 void TestGTWellItems::shapefiles()
