@@ -6,10 +6,12 @@
 // segments (poly data of quads with texture coordinates and of lines, each
 // through a vtkPolyDataMapper into an actor) in the same window. And 1,000
 // picks answered from the cell table at 5,000 and at 50,000 wells, which
-// should cost the same; and the spread alone against the rule's own rescan
-// (every join looks at the wells again from the first), whose cost grows as
-// members x wells. Each timed round ends with its frame on the screen, and
-// the CPU time counts the rasteriser's threads too.
+// should cost the same; and the spread's gathering alone over every well
+// (as when the whole layer is in view; the layer hands it only the wells in
+// view) against the rule's own rescan (every join looks at the wells again
+// from the first), whose cost grows as members x wells. Each timed round
+// ends with its frame on the screen, and the CPU time counts the
+// rasteriser's threads too.
 // Goals: at most 1.5 times the bare pipeline; the spread's cost bounded by
 // the wells near the pick; a pick answered without a walk.
 // Runs on a display: under xvfb-run on a machine without one.
