@@ -7,7 +7,8 @@
 // order, another layer's pick not handed to a new viewer, a viewer closing
 // from inside its own close signal, a time-period change reaching only open
 // viewers, removal with its question, the radius strictly inside, the well
-// and tank shapefiles read back with OGR, the well pane's site query (an
+// and tank shapefiles read back with OGR (a long report link cut where it
+// still decodes), the well pane's site query (an
 // apostrophe in the global id, a global id of two sites), its report links
 // fetched from the report stand-in, its site details from a stalled
 // service, screenshots of the four panes under test-output/, and a restore
@@ -229,6 +230,8 @@ private slots:
     void removal();
     void radius();
     void shapefiles();
+    void shapefileLongLink_data();
+    void shapefileLongLink();
     void siteQuery_data();
     void siteQuery();
     void wellReportLinks_data();
@@ -817,6 +820,62 @@ void TestGTWellItems::shapefiles()
     QCOMPARE(int(layer->GetFeatureCount()), tanks->Tanks()->USTs.size());
     QCOMPARE(layer->GetLayerDefn()->GetFieldCount(), 8);
     GDALClose(ds);
+}
+
+void TestGTWellItems::shapefileLongLink_data()
+{
+    QTest::addColumn<int>("shift");
+    // Each shift moves the cut at 300 by one place within the six of an
+    // encoded "é" (two escapes of one character), so one of them splits an
+    // escape and another the character, whatever the address's length.
+    for (int shift = 0; shift < 6; ++shift)
+        QTest::addRow("shifted by %d", shift) << shift;
+}
+
+// A well's report link longer than its field is cut where the report
+// stand-in still decodes it: no escape or character cut in two, the name it
+// names the start of the well's. The field is 300 wide as declared, which a
+// dBASE file holds as its 254 at most.
+void TestGTWellItems::shapefileLongLink()
+{
+    QFETCH(int, shift);
+    GDALAllRegister();
+    qmxtest::WebFixture web;
+    QVERIFY(web.Listening());
+    ReportStandIn reports(web.Server());
+    m_state->reportAddress = web.Address();
+    XGTWellItem* item = AddWells();
+    QVERIFY(item);
+    Synthetic(item, 1);
+    GTWellRecord& well = item->Wells()->Wells["1"];
+    well.WellName = QString(shift, QLatin1Char('x')) + QString(80, QChar(0xE9));
+    const QString full = ZGTWells::WellLink(well.GlobalID, well.WellName);
+    QVERIFY(full.size() > 300);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.shp"));
+    QVERIFY(GTWellShapefileExport::Write(*item->Wells(), path, QStringLiteral("Title"), QString()));
+    GDALDataset* ds = static_cast<GDALDataset*>(GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    QVERIFY2(ds, qPrintable(path));
+    OGRLayer* layer = ds->GetLayer(0);
+    layer->ResetReading();
+    OGRFeature* feature = layer->GetNextFeature();
+    QVERIFY(feature);
+    const QString link = QString::fromUtf8(feature->GetFieldAsString(feature->GetFieldIndex("Link")));
+    OGRFeature::DestroyFeature(feature);
+    GDALClose(ds);
+    QVERIFY2(link.size() <= 254 && link.size() >= 248, qPrintable(link));
+    QVERIFY(full.startsWith(link));
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(link, QUrl::StrictMode))));
+    QSignalSpy done(reply.get(), &QNetworkReply::finished);
+    QVERIFY(done.wait(30000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QString page = QString::fromUtf8(reply->readAll());
+    const QString start = QStringLiteral("<span class=\"assigned_name\">");
+    const int at = page.indexOf(start);
+    QVERIFY2(at >= 0, qPrintable(page));
+    const QString named = page.mid(at + start.size(), page.indexOf(QStringLiteral("</span>"), at) - at - start.size());
+    QVERIFY2(!named.isEmpty() && well.WellName.startsWith(named), qPrintable(named));
 }
 
 void TestGTWellItems::siteQuery_data()
