@@ -8,11 +8,11 @@
 // from inside its own close signal, a time-period change reaching only open
 // viewers, removal with its question, the radius strictly inside, the well
 // and tank shapefiles read back with OGR (a long report link cut where it
-// still decodes), the well pane's site query (an
-// apostrophe in the global id, a global id of two sites), its report links
-// fetched from the report stand-in, its site details from a stalled
-// service, screenshots of the four panes under test-output/, and a restore
-// with the service stopped saved again byte-identical.
+// still decodes), the well pane's site query (an apostrophe in the global
+// id, a global id of two sites), its report links fetched from the report
+// stand-in, its site details from a stalled service, the panes' sections
+// kept across picks, screenshots of the four panes under test-output/, and a
+// restore with the service stopped saved again byte-identical.
 #include "cleanupsitefixture.h"
 #include "layers/geotracker/gtwellshapefileexport.h"
 #include "layers/geotracker/vcleanupsites.h"
@@ -237,6 +237,7 @@ private slots:
     void wellReportLinks_data();
     void wellReportLinks();
     void detailsOfAStalledService();
+    void sectionsKeptAcrossPicks();
     void panesScreenshots();
     // Last: stops the service.
     void wellAndTankPanes();
@@ -471,12 +472,20 @@ void TestGTWellItems::legendEntries()
     QCOMPARE(tanks->child(0)->text(0), QStringLiteral("Permitted UST"));
     Synthetic(item, 3);
     QCOMPARE(item->Wells()->ShownCount(), 3);
+    item->Wells()->Wells["2"].Selected = true;
     entry->SetChecked(false, true);
     QVERIFY(!item->Wells()->Parameters.IsVisible(0));
     QCOMPARE(item->Wells()->ShownCount(), 0);
     QCOMPARE(item->Wells()->SelectedCount(), 0);
+    // The setting pane's counts after the rebuild.
+    QTableWidget* pane = item->SettingPane();
+    QVERIFY(pane);
+    QCOMPARE(pane->item(XGTLayerSettingTable::DisplayedRow, 1)->text(), QStringLiteral("0"));
+    QCOMPARE(pane->item(XGTLayerSettingTable::SelectedRow, 1)->text(), QStringLiteral("0"));
     entry->SetChecked(true, true);
     QCOMPARE(item->Wells()->ShownCount(), 3);
+    QCOMPARE(pane->item(XGTLayerSettingTable::DisplayedRow, 1)->text(), QStringLiteral("3"));
+    QCOMPARE(pane->item(XGTLayerSettingTable::SelectedRow, 1)->text(), QStringLiteral("1"));
 }
 
 void TestGTWellItems::menus()
@@ -1048,6 +1057,51 @@ void TestGTWellItems::detailsOfAStalledService()
     QVERIFY(messages.Texts().isEmpty());
     item->FeaturePicked(key);
     QVERIFY(pane->item(10, 1) && !pane->item(10, 1)->text().isEmpty());
+}
+
+// A section folded stays folded for the layer's next picks: the well's, the
+// site's and the tank's.
+void TestGTWellItems::sectionsKeptAcrossPicks()
+{
+    XGTWellItem* item = AddWells();
+    QVERIFY(item);
+    QStringList sited;
+    for (auto it = item->Wells()->Wells.constBegin(); it != item->Wells()->Wells.constEnd() && sited.size() < 2; ++it)
+        if (it->GlobalID.startsWith(QStringLiteral("T1")))
+            sited << it.key();
+    QCOMPARE(sited.size(), 2);
+    item->FeaturePicked(sited[0]);
+    auto* pane = qobject_cast<XGTWellsPropertyTable*>(item->PropertyPane());
+    QVERIFY(pane && pane->rowCount() == int(XGTWellsPropertyTable::SiteRows));
+    pane->CellClicked(XGTWellsPropertyTable::SiteHeader, 1); // the value column folds nothing
+    QVERIFY(!pane->isRowHidden(10));
+    pane->CellClicked(XGTWellsPropertyTable::SiteHeader, 0);
+    QVERIFY(!item->Wells()->siteDataSectionOpen);
+    item->FeaturePicked(sited[1]);
+    QCOMPARE(pane->item(1, 1)->text(), item->Wells()->Wells.value(sited[1]).WellName);
+    QVERIFY(!pane->isRowHidden(1) && !pane->isRowHidden(XGTWellsPropertyTable::SiteHeader));
+    for (int r = XGTWellsPropertyTable::GlobalIDRow; r < pane->rowCount(); ++r)
+        QVERIFY2(pane->isRowHidden(r), qPrintable(QString::number(r)));
+    pane->CellClicked(XGTWellsPropertyTable::WellHeader, 0);
+    QVERIFY(!item->Wells()->wellSectionOpen);
+    item->FeaturePicked(sited[0]);
+    for (int r = 1; r < XGTWellsPropertyTable::SiteHeader; ++r)
+        QVERIFY(pane->isRowHidden(r));
+    pane->CellClicked(XGTWellsPropertyTable::WellHeader, 0);
+    pane->CellClicked(XGTWellsPropertyTable::SiteHeader, 0);
+    for (int r = 1; r < pane->rowCount(); ++r)
+        QVERIFY(!pane->isRowHidden(r));
+
+    auto* tanks = qobject_cast<XGTUSTItem*>(AddLayer(true, kDemoView));
+    QVERIFY(tanks && tanks->Tanks()->USTs.size() > 1);
+    tanks->FeaturePicked(QStringLiteral("0"));
+    auto* tankPane = qobject_cast<XGTUSTPropertyTable*>(tanks->PropertyPane());
+    QVERIFY(tankPane);
+    tankPane->CellClicked(XGTUSTPropertyTable::SiteHeader, 0);
+    tanks->FeaturePicked(QStringLiteral("1"));
+    QCOMPARE(tankPane->item(2, 1)->text(), tanks->Tanks()->USTs.at(1).BusinessName);
+    for (int r = 1; r < tankPane->rowCount(); ++r)
+        QVERIFY(tankPane->isRowHidden(r));
 }
 
 void TestGTWellItems::panesScreenshots()
