@@ -110,19 +110,6 @@ void ZoomOnPick(const ZGTWells& data)
     qmxbench::ShowView(g_canvas, picked.MapX, picked.MapY, kZoomedScale);
 }
 
-// Whether anything shows over the map's background: the zoomed-in view
-// holds too few symbols for the shared colour count.
-bool ShowsSymbols()
-{
-    const QImage image = g_canvas->GrabImage();
-    const QRgb background = image.pixel(0, 0);
-    int changed = 0;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            changed += image.pixel(x, y) != background ? 1 : 0;
-    return changed > 100;
-}
-
 void BM_OursWellsFirstBuild(benchmark::State& state)
 {
     ZGTWells& data = Layer(int(state.range(0)));
@@ -134,7 +121,7 @@ void BM_OursWellsFirstBuild(benchmark::State& state)
         visual->AddToRenderer(renderer, true); // the one render
         qmxbench::PresentFrame();
         state.PauseTiming();
-        const bool drawn = visual->ClassActor(0) && ShowsSymbols();
+        const bool drawn = visual->ClassActor(0) && qmxbench::ShowsAnything(g_canvas);
         visual->RemoveFromRenderer(renderer, false);
         visual.reset();
         state.ResumeTiming();
@@ -163,7 +150,7 @@ void BM_OursWellsRebuild(benchmark::State& state)
         visual.AddToRenderer(renderer, true);
         qmxbench::PresentFrame();
     }
-    if (!visual.ClassActor(0) || !ShowsSymbols())
+    if (!visual.ClassActor(0) || !qmxbench::ShowsAnything(g_canvas))
         state.SkipWithError("nothing was drawn");
     else if (visual.SpreadWells().size() < kCrowd)
         state.SkipWithError("the crowd around the pick was not spread");
@@ -300,7 +287,7 @@ void BM_PlainWellsFirstBuild(benchmark::State& state)
         plain.Build(renderer, places, {});
         qmxbench::PresentFrame();
         state.PauseTiming();
-        const bool drawn = ShowsSymbols();
+        const bool drawn = qmxbench::ShowsAnything(g_canvas);
         plain.Clear(renderer);
         state.ResumeTiming();
         if (!drawn) {
@@ -341,7 +328,7 @@ void BM_PlainWellsRebuild(benchmark::State& state)
         plain.Build(renderer, places, leaders);
         qmxbench::PresentFrame();
     }
-    if (!ShowsSymbols())
+    if (!qmxbench::ShowsAnything(g_canvas))
         state.SkipWithError("nothing was drawn");
     plain.Clear(renderer);
     state.SetItemsProcessed(state.iterations() * state.range(0));
