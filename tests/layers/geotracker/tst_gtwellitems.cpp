@@ -1027,23 +1027,24 @@ void TestGTWellItems::detailsOfAStalledService()
     timeouts.connect = 1000;
     timeouts.send = 1000;
     timeouts.receive = 1000;
-    m_client->SetCallTimeouts(timeouts);
-    // Stalled for the details request alone: the site's id has come back.
+    // Stalled, with short time-outs, for the details request alone: the
+    // site's id has come back at the service's own pace.
     bool stalled = false;
     QElapsedTimer waited;
     m_state->aroundDetails = [&](bool starting) {
         if (starting) {
+            m_client->SetCallTimeouts(timeouts);
             stalled = ::kill(pid_t(pid), SIGSTOP) == 0;
             waited.start();
         } else {
             ::kill(pid_t(pid), SIGCONT);
+            m_client->SetCallTimeouts(before);
         }
     };
     qmxtest::MessageCapture messages;
     m_state->detailRequests = 0;
     item->FeaturePicked(key);
     m_state->aroundDetails = nullptr;
-    m_client->SetCallTimeouts(before);
     QVERIFY(stalled);
     QCOMPARE(m_state->detailRequests, 1);
     QVERIFY2(waited.elapsed() >= 900, "the request ended before its time-out");
