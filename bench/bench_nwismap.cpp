@@ -97,18 +97,6 @@ void ShowView(double scale)
     qmxbench::ShowView(g_canvas, kCentreX, kCentreY, scale);
 }
 
-// Whether anything shows over the map's background.
-bool ShowsSymbols()
-{
-    const QImage image = g_canvas->GrabImage();
-    const QRgb background = image.pixel(0, 0);
-    int changed = 0;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            changed += image.pixel(x, y) != background ? 1 : 0;
-    return changed > 100;
-}
-
 void BM_OursSitesFirstBuild(benchmark::State& state)
 {
     ZNWISWellData& data = Collection(int(state.range(0)));
@@ -120,7 +108,7 @@ void BM_OursSitesFirstBuild(benchmark::State& state)
         visual->AddToRenderer(renderer, true); // the one render
         qmxbench::PresentFrame();
         state.PauseTiming();
-        const bool drawn = ShowsSymbols();
+        const bool drawn = qmxbench::ShowsAnything(g_canvas);
         visual->RemoveFromRenderer(renderer, false);
         visual.reset();
         state.ResumeTiming();
@@ -156,7 +144,7 @@ void BM_OursSitesRebuild(benchmark::State& state)
     int spread = 0;
     for (const NWISSite& s : qAsConst(data.Sites))
         spread += s.Spread > 0 ? 1 : 0;
-    if (!ShowsSymbols())
+    if (!qmxbench::ShowsAnything(g_canvas))
         state.SkipWithError("nothing was drawn");
     else if (spread < 2)
         state.SkipWithError("the crowd around the pick was not fanned out");
@@ -243,7 +231,7 @@ void BM_PlainSitesFirstBuild(benchmark::State& state)
         plain.Build(renderer);
         qmxbench::PresentFrame();
         state.PauseTiming();
-        const bool drawn = ShowsSymbols();
+        const bool drawn = qmxbench::ShowsAnything(g_canvas);
         plain.Clear(renderer);
         state.ResumeTiming();
         if (!drawn) {
@@ -267,7 +255,7 @@ void BM_PlainSitesRebuild(benchmark::State& state)
         plain.Build(renderer);
         qmxbench::PresentFrame();
     }
-    if (!ShowsSymbols())
+    if (!qmxbench::ShowsAnything(g_canvas))
         state.SkipWithError("nothing was drawn");
     plain.Clear(renderer);
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -66,6 +66,20 @@ inline bool ShowsSymbols(XCanvas3D* canvas)
     return samples > 0 && coloured * 200 >= samples;
 }
 
+// Whether anything shows over the map's background (the top left pixel's
+// colour): for views of few symbols, which the colour count above passes
+// over.
+inline bool ShowsAnything(XCanvas3D* canvas)
+{
+    const QImage image = canvas->GrabImage();
+    const QRgb background = image.pixel(0, 0);
+    int changed = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            changed += image.pixel(x, y) != background ? 1 : 0;
+    return changed > 100;
+}
+
 struct PickHeld
 {
     PickHeld(VObject* visual, const QString& id)

@@ -30,6 +30,14 @@ double Square(double v)
 // [-half turn, half turn] (remainder is exact, so -180/180 folds to exactly 0).
 double LongitudeDifferenceDegrees(double longitude1, double longitude2)
 {
+    // Longitudes within a half turn of 0 whose difference is within a half
+    // turn fold to themselves: the plain difference, bit for bit, without
+    // the three remainders a distance over many sites would pay for each.
+    if (std::fabs(longitude1) <= 180.0 && std::fabs(longitude2) <= 180.0) {
+        const double difference = longitude2 - longitude1;
+        if (std::fabs(difference) <= 180.0)
+            return difference;
+    }
     return std::remainder(std::remainder(longitude2, 360.0) - std::remainder(longitude1, 360.0), 360.0);
 }
 

@@ -6,7 +6,10 @@
 #include "map/xmapstate.h"
 #include "tree/xtreestate.h"
 
+#include <QByteArray>
 #include <QVariantList>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +22,31 @@ QVariantList CutToWidths(const QList<Field>& fields, QVariantList values)
         if (fields[i].type == Type::String && fields[i].width > 0)
             values[i] = values[i].toString().left(fields[i].width);
     return values;
+}
+
+// A dBASE character field holds at most 254 bytes; the shapefile driver
+// makes a wider one 254 wide and drops the rest of a longer value.
+constexpr int kCharacterFieldLimit = 254;
+
+// A report link cut to what its field holds, at a place where it still
+// decodes: never inside an escape, nor inside the escapes of one character
+// (which would decode to a replacement mark, or be refused).
+QString CutLink(const QString& link, int width)
+{
+    width = std::min(width, kCharacterFieldLimit);
+    if (link.size() <= width)
+        return link;
+    const auto decodes = [](const QString& text) {
+        const int percent = text.lastIndexOf(QLatin1Char('%'));
+        if (percent >= 0 && percent > text.size() - 3)
+            return false;
+        const QByteArray bytes = QByteArray::fromPercentEncoding(text.toLatin1());
+        return QString::fromUtf8(bytes).toUtf8() == bytes;
+    };
+    QString cut = link.left(width);
+    while (!cut.isEmpty() && !decodes(cut))
+        cut.chop(1);
+    return cut;
 }
 
 } // namespace
@@ -50,7 +78,7 @@ bool Write(const ZGTWells& data, const QString& path, const QString& title, cons
         },
         [&](const GTWellRecord& w) {
             return CutToWidths(fields, {w.GlobalID, w.WellName, w.Latitude, w.Longitude, w.County, w.LastUpdate,
-                                        ZGTWells::WellLink(w.GlobalID, w.WellName)});
+                                        CutLink(ZGTWells::WellLink(w.GlobalID, w.WellName), fields[6].width)});
         },
         projectionFile, title);
 }

@@ -83,22 +83,9 @@ bool VGTWells::Refresh(bool render)
     return true;
 }
 
-void VGTWells::SpreadAroundPick(double u)
+void VGTWells::SpreadAroundPick(QVector<SitePlace>& places, const QVector<GTWellRecord*>& wells,
+                                const QStringList& keys, int picked, double u)
 {
-    XMapState* map = XMapState::Get();
-    if (map->pickedOwner != this || u >= kZoomedIn || !m_wells->Wells.contains(map->pickedFeatureID))
-        return;
-    QVector<SitePlace> places;
-    places.reserve(m_wells->Wells.size());
-    QStringList keys;
-    keys.reserve(m_wells->Wells.size());
-    int picked = -1;
-    for (auto it = m_wells->Wells.begin(); it != m_wells->Wells.end(); ++it) {
-        if (it.key() == map->pickedFeatureID)
-            picked = places.size();
-        places.append(SitePlace{it->MapX, it->MapY, &it->X, &it->Y, !it->OutOfView});
-        keys << it.key();
-    }
     SpreadRule rule;
     rule.gatherRadius = 15 * u;
     rule.placeRadius = 30 * u;
@@ -109,7 +96,7 @@ void VGTWells::SpreadAroundPick(double u)
     const QVector<int> members = SpreadAround(places, picked, rule);
     for (int i : members) {
         m_spread << keys[i];
-        m_wells->Wells[keys[i]].Clustered = true;
+        wells[i]->Clustered = true;
     }
     AddLeaderLines(places, members, Depth(), m_wells->opacity, 2);
 }
@@ -122,17 +109,39 @@ void VGTWells::BuildSymbols()
     m_units = u;
     const double s = SymbolSize() * u;
     TakeViewExtent();
-    for (GTWellRecord& w : m_wells->Wells) {
+    // The spread, only while this layer holds the pick close up, looks at
+    // the wells in the view (only they can join) and the picked one, whose
+    // place is the first centre: its cost follows the view, not the layer.
+    XMapState* map = XMapState::Get();
+    const bool on = m_wells->LegendEntryOn();
+    const auto pickedWell = on && map->pickedOwner == this && u < kZoomedIn
+                                ? m_wells->Wells.find(map->pickedFeatureID)
+                                : m_wells->Wells.end();
+    const bool spread = pickedWell != m_wells->Wells.end();
+    QVector<SitePlace> crowd;
+    QVector<GTWellRecord*> crowdWells;
+    QStringList crowdKeys;
+    int picked = -1;
+    for (auto it = m_wells->Wells.begin(); it != m_wells->Wells.end(); ++it) {
+        GTWellRecord& w = it.value();
         w.X = w.MapX;
         w.Y = w.MapY;
         w.Clustered = false;
         w.OutOfView = !InView(w.X, w.Y);
         w.Shown = false;
+        if (spread && (!w.OutOfView || it == pickedWell)) {
+            if (it == pickedWell)
+                picked = crowd.size();
+            crowd.append(SitePlace{w.MapX, w.MapY, &w.X, &w.Y, !w.OutOfView});
+            crowdWells.append(&w);
+            crowdKeys.append(it.key());
+        }
     }
     // With the legend entry off nothing is drawn and no well is shown.
-    if (!m_wells->LegendEntryOn())
+    if (!on)
         return;
-    SpreadAroundPick(u);
+    if (spread)
+        SpreadAroundPick(crowd, crowdWells, crowdKeys, picked, u);
 
     const int kind = m_wells->labelField, mode = m_wells->labelDisplay;
     const bool labels = kind > 0 && (mode == 2 || (mode == 1 && u < kZoomedIn));

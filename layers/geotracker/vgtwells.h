@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QVector>
 
 class GTWellRecord;
 class XMapItem;
@@ -60,7 +61,10 @@ public:
     const QStringList& SpreadWells() const { return m_spread; }
 
 private:
-    void SpreadAroundPick(double u);
+    // The places given (the wells in view and the picked one, in key order)
+    // gathered around places[picked] and spread, with their leader lines.
+    void SpreadAroundPick(QVector<SitePlace>& places, const QVector<GTWellRecord*>& wells, const QStringList& keys,
+                          int picked, double u);
 
     ZGTWells* m_wells;
     QImage m_symbol;

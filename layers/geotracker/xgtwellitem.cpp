@@ -17,6 +17,7 @@
 
 #include <QMenu>
 #include <QMetaObject>
+#include <QVector>
 #include <QWidget>
 
 #include <vtkRenderWindow.h>
@@ -519,19 +520,28 @@ void XGTWellItem::SelectIn(const XSiteSelection::Area& area, const QString& warn
 {
     if (!m_data)
         return;
+    // One pass: the wells inside and those selected already, which the cap
+    // counts too.
     QStringList keys;
-    for (auto it = m_data->Wells.constBegin(); it != m_data->Wells.constEnd(); ++it)
-        if (!it->Selected && area(it->X, it->Y))
+    QVector<GTWellRecord*> inside;
+    int selected = 0;
+    for (auto it = m_data->Wells.begin(); it != m_data->Wells.end(); ++it) {
+        if (it->Selected) {
+            ++selected;
+        } else if (area(it->X, it->Y)) {
             keys << it.key();
+            inside << &it.value();
+        }
+    }
     const int cap = XGeoTrackerState::Current().SelectionCap();
-    const int count = m_data->SelectedWells() + keys.size();
+    const int count = selected + keys.size();
     if (count > cap) {
         Warn(warning.arg(count).arg(cap));
         return;
     }
     WaitCursor wait;
-    for (const QString& key : keys)
-        m_data->SetFeatureSelected(key, true);
+    for (GTWellRecord* well : qAsConst(inside))
+        well->Selected = true;
     if (keys.isEmpty())
         return;
     XTreeState::Current().SetDocumentModified();
@@ -580,17 +590,25 @@ void XGTWellItem::DeselectInPolygon(ZPolygon2D polygon)
     DeselectIn(XSiteSelection::InPolygon(polygon));
 }
 
-QStringList XGTWellItem::WellsWithinRadius(double centreX, double centreY, double metres, bool* centred) const
+QStringList XGTWellItem::WellsWithinRadius(double centreX, double centreY, double metres, bool* centred,
+                                           int* selected) const
 {
     QStringList keys;
+    if (selected)
+        *selected = 0;
     double latitude = 0, longitude = 0;
     *centred = m_data && XUtility::MapToGeodetic(centreX, centreY, QStringLiteral("WGE"), latitude, longitude,
                                                  QStringLiteral("WGE")) == XUtility::CoordinateOk;
     if (!*centred)
         return keys;
     for (auto it = m_data->Wells.constBegin(); it != m_data->Wells.constEnd(); ++it) {
+        if (it->Selected) {
+            if (selected)
+                ++*selected;
+            continue;
+        }
         // On the sphere, strictly closer than the radius.
-        if (!it->Selected && XUtility::HaversineDistance(latitude, longitude, it->Latitude, it->Longitude) < metres)
+        if (XUtility::HaversineDistance(latitude, longitude, it->Latitude, it->Longitude) < metres)
             keys << it.key();
     }
     return keys;
@@ -614,14 +632,15 @@ void XGTWellItem::SelectWellswithinRadius()
     if (!XGeoTrackerState::Current().AskRadiusInMetres(&metres))
         return;
     bool centred = false;
-    const QStringList keys = WellsWithinRadius(x, y, metres, &centred);
+    int selected = 0;
+    const QStringList keys = WellsWithinRadius(x, y, metres, &centred, &selected);
     if (!centred) {
         // A centre without a geodetic position selects nothing and draws no circle.
         Warn(QStringLiteral("The search radius is out of range."));
         return;
     }
     const int cap = XGeoTrackerState::Current().SelectionCap();
-    const int count = m_data->SelectedWells() + keys.size();
+    const int count = selected + keys.size();
     if (count > cap) {
         Warn(CapText(count, cap));
     } else {

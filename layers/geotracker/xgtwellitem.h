@@ -71,8 +71,10 @@ public:
     void RemoveWellList(const QStringList& keys, bool refresh, bool erase);
     // The unselected wells strictly closer than metres (haversine on the
     // sphere) to a map point, in key order; centred false (and none) when
-    // the point has no geodetic position.
-    QStringList WellsWithinRadius(double centreX, double centreY, double metres, bool* centred) const;
+    // the point has no geodetic position. selected, when given, counts the
+    // wells selected already.
+    QStringList WellsWithinRadius(double centreX, double centreY, double metres, bool* centred,
+                                  int* selected = nullptr) const;
 
 signals:
     void WellPickedSignal(int wellid, int CallerID);

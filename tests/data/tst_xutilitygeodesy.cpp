@@ -235,6 +235,7 @@ void TestXUtilityGeodesy::distanceAgainstGeodSolve_data()
     QTest::newRow("a few metres, a turn apart") << 45.0 << 10.0 << 45.0001 << 370.0001;
     QTest::newRow("several turns") << 20.0 << 725.0 << -20.0 << -600.0;
     QTest::newRow("across the pole") << 89.0 << -90.0 << 89.0 << 270.0 + 180.0;
+    QTest::newRow("exactly a half turn apart") << 10.0 << -179.0 << 20.0 << 1.0;
 }
 
 // Every way of writing the two meridians gives one distance, and it is the

@@ -7,8 +7,12 @@
 // order, another layer's pick not handed to a new viewer, a viewer closing
 // from inside its own close signal, a time-period change reaching only open
 // viewers, removal with its question, the radius strictly inside, the well
-// and tank shapefiles read back with OGR, and a restore with the service
-// stopped saved again byte-identical.
+// and tank shapefiles read back with OGR (a long report link cut where it
+// still decodes), the well pane's site query (an apostrophe in the global
+// id, a global id of two sites), its report links fetched from the report
+// stand-in, its site details from a stalled service, the panes' sections
+// kept across picks, screenshots of the four panes under test-output/, and a
+// restore with the service stopped saved again byte-identical.
 #include "cleanupsitefixture.h"
 #include "layers/geotracker/gtwellshapefileexport.h"
 #include "layers/geotracker/vcleanupsites.h"
@@ -27,14 +31,20 @@
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "qmxserviceuser.h"
+#include "qmxsqlite.h"
 #include "qmxtest.h"
+#include "qmxwebfixture.h"
+#include "reportstandin.h"
 #include "service/dataserviceclient.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -45,7 +55,10 @@
 
 #include <vtkRenderWindow.h>
 
+#include <csignal>
+#include <functional>
 #include <memory>
+#include <sys/types.h>
 
 using namespace cleanupsites;
 
@@ -88,6 +101,19 @@ public:
             return false;
         *metres = radius;
         return true;
+    }
+    // The site details requests the panes make, with a step around each.
+    mutable int detailRequests = 0;
+    std::function<void(bool before)> aroundDetails;
+    bool SiteDetails(int siteID, GeoTrackerSiteDetails* details) const override
+    {
+        ++detailRequests;
+        if (aroundDetails)
+            aroundDetails(true);
+        const bool ok = TestState::SiteDetails(siteID, details);
+        if (aroundDetails)
+            aroundDetails(false);
+        return ok;
     }
 };
 
@@ -204,6 +230,15 @@ private slots:
     void removal();
     void radius();
     void shapefiles();
+    void shapefileLongLink_data();
+    void shapefileLongLink();
+    void siteQuery_data();
+    void siteQuery();
+    void wellReportLinks_data();
+    void wellReportLinks();
+    void detailsOfAStalledService();
+    void sectionsKeptAcrossPicks();
+    void panesScreenshots();
     // Last: stops the service.
     void wellAndTankPanes();
     void wellSettingPane();
@@ -217,6 +252,9 @@ private:
     void Synthetic(XGTWellItem* item, int n);
     QByteArray Record(XCleanupSiteItem* item) const;
     StandInViewer* Viewer(XGTWellItem* item, int kind) const;
+    // The key of a demo well of a site (its global id "T1..."), or of one of
+    // none ("T99...").
+    static QString DemoWell(XGTWellItem* item, bool ofSite);
 
     std::unique_ptr<qmxtest::DataService> m_server;
     std::unique_ptr<DataServiceClient> m_client;
@@ -347,6 +385,16 @@ StandInViewer* TestGTWellItems::Viewer(XGTWellItem* item, int kind) const
     return qobject_cast<StandInViewer*>(item->SiteWindow(kind));
 }
 
+QString TestGTWellItems::DemoWell(XGTWellItem* item, bool ofSite)
+{
+    for (auto it = item->Wells()->Wells.constBegin(); it != item->Wells()->Wells.constEnd(); ++it) {
+        const bool none = it->GlobalID.startsWith(QStringLiteral("T99"));
+        if (ofSite ? !none && it->GlobalID.startsWith(QStringLiteral("T1")) : none)
+            return it.key();
+    }
+    return QString();
+}
+
 void TestGTWellItems::addAndName_data()
 {
     QTest::addColumn<bool>("tanks");
@@ -424,12 +472,20 @@ void TestGTWellItems::legendEntries()
     QCOMPARE(tanks->child(0)->text(0), QStringLiteral("Permitted UST"));
     Synthetic(item, 3);
     QCOMPARE(item->Wells()->ShownCount(), 3);
+    item->Wells()->Wells["2"].Selected = true;
     entry->SetChecked(false, true);
     QVERIFY(!item->Wells()->Parameters.IsVisible(0));
     QCOMPARE(item->Wells()->ShownCount(), 0);
     QCOMPARE(item->Wells()->SelectedCount(), 0);
+    // The setting pane's counts after the rebuild.
+    QTableWidget* pane = item->SettingPane();
+    QVERIFY(pane);
+    QCOMPARE(pane->item(XGTLayerSettingTable::DisplayedRow, 1)->text(), QStringLiteral("0"));
+    QCOMPARE(pane->item(XGTLayerSettingTable::SelectedRow, 1)->text(), QStringLiteral("0"));
     entry->SetChecked(true, true);
     QCOMPARE(item->Wells()->ShownCount(), 3);
+    QCOMPARE(pane->item(XGTLayerSettingTable::DisplayedRow, 1)->text(), QStringLiteral("3"));
+    QCOMPARE(pane->item(XGTLayerSettingTable::SelectedRow, 1)->text(), QStringLiteral("1"));
 }
 
 void TestGTWellItems::menus()
@@ -721,6 +777,14 @@ void TestGTWellItems::radius()
     item->SelectWellswithinRadius();
     QCOMPARE(data->SelectedWells(), 2);
     QVERIFY(data->Wells["2"].Selected && !data->Wells["3"].Selected);
+    // The cap counts the two selected with the two more inside: refused.
+    qmxtest::MessageCapture messages;
+    m_state->cap = 3;
+    m_state->radius = exact * 1.6;
+    item->SelectWellswithinRadius();
+    QCOMPARE(messages.Texts(), QStringList{"The number of selected wells (4) may not exceed 3"});
+    QCOMPARE(data->SelectedWells(), 2);
+    QVERIFY(!data->Wells["3"].Selected && !data->Wells["4"].Selected);
 }
 
 void TestGTWellItems::shapefiles()
@@ -765,6 +829,308 @@ void TestGTWellItems::shapefiles()
     QCOMPARE(int(layer->GetFeatureCount()), tanks->Tanks()->USTs.size());
     QCOMPARE(layer->GetLayerDefn()->GetFieldCount(), 8);
     GDALClose(ds);
+}
+
+void TestGTWellItems::shapefileLongLink_data()
+{
+    QTest::addColumn<int>("shift");
+    // Each shift moves the cut at 300 by one place within the six of an
+    // encoded "é" (two escapes of one character), so one of them splits an
+    // escape and another the character, whatever the address's length.
+    for (int shift = 0; shift < 6; ++shift)
+        QTest::addRow("shifted by %d", shift) << shift;
+}
+
+// A well's report link longer than its field is cut where the report
+// stand-in still decodes it: no escape or character cut in two, the name it
+// names the start of the well's. The field is 300 wide as declared, which a
+// dBASE file holds as its 254 at most.
+void TestGTWellItems::shapefileLongLink()
+{
+    QFETCH(int, shift);
+    GDALAllRegister();
+    qmxtest::WebFixture web;
+    QVERIFY(web.Listening());
+    ReportStandIn reports(web.Server());
+    m_state->reportAddress = web.Address();
+    XGTWellItem* item = AddWells();
+    QVERIFY(item);
+    Synthetic(item, 1);
+    GTWellRecord& well = item->Wells()->Wells["1"];
+    well.WellName = QString(shift, QLatin1Char('x')) + QString(80, QChar(0xE9));
+    const QString full = ZGTWells::WellLink(well.GlobalID, well.WellName);
+    QVERIFY(full.size() > 300);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.shp"));
+    QVERIFY(GTWellShapefileExport::Write(*item->Wells(), path, QStringLiteral("Title"), QString()));
+    GDALDataset* ds = static_cast<GDALDataset*>(GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    QVERIFY2(ds, qPrintable(path));
+    OGRLayer* layer = ds->GetLayer(0);
+    layer->ResetReading();
+    OGRFeature* feature = layer->GetNextFeature();
+    QVERIFY(feature);
+    const QString link = QString::fromUtf8(feature->GetFieldAsString(feature->GetFieldIndex("Link")));
+    OGRFeature::DestroyFeature(feature);
+    GDALClose(ds);
+    QVERIFY2(link.size() <= 254 && link.size() >= 248, qPrintable(link));
+    QVERIFY(full.startsWith(link));
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(link, QUrl::StrictMode))));
+    QSignalSpy done(reply.get(), &QNetworkReply::finished);
+    QVERIFY(done.wait(30000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QString page = QString::fromUtf8(reply->readAll());
+    const QString start = QStringLiteral("<span class=\"assigned_name\">");
+    const int at = page.indexOf(start);
+    QVERIFY2(at >= 0, qPrintable(page));
+    const QString named = page.mid(at + start.size(), page.indexOf(QStringLiteral("</span>"), at) - at - start.size());
+    QVERIFY2(!named.isEmpty() && well.WellName.startsWith(named), qPrintable(named));
+}
+
+void TestGTWellItems::siteQuery_data()
+{
+    QTest::addColumn<QString>("globalId");
+    QTest::addColumn<int>("sites");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("an apostrophe, one site") << "T9'01" << 1 << int(XGTWellsPropertyTable::SiteRows);
+    QTest::newRow("two sites of one global id") << "T9'02" << 2 << int(XGTWellsPropertyTable::WellRows);
+    QTest::newRow("no site") << "T9'03" << 0 << int(XGTWellsPropertyTable::WellRows);
+}
+
+// The site of a well is looked up by its global id as a quoted literal:
+// exactly one site gives its 25 rows and one details request, any other
+// answer the well's 8 rows and none.
+void TestGTWellItems::siteQuery()
+{
+    QFETCH(QString, globalId);
+    QFETCH(int, sites);
+    QFETCH(int, rows);
+    const qmxtest::SqliteFile db(m_server->Folder() + QStringLiteral("/service-geotracker3.db"));
+    static int nextSite = 900000;
+    QString escaped = globalId;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    for (int i = 0; i < sites; ++i)
+        QVERIFY2(db.Exec(QStringLiteral("INSERT INTO site (SiteID, GlobalID, BusinessName, longitude, latitude, "
+                                        "SiteType, Closed, CaseType) VALUES (%1, '%2', 'Site %1', -121.5, 38.5, 1, "
+                                        "0, 'LUST Cleanup Site')")
+                             .arg(++nextSite)
+                             .arg(escaped)),
+                 qPrintable(db.LastError()));
+    XGTWellItem* item = AddWells();
+    QVERIFY(item);
+    const QString key = DemoWell(item, true);
+    QVERIFY(!key.isEmpty());
+    item->Wells()->Wells[key].GlobalID = globalId;
+    qmxtest::MessageCapture messages;
+    m_state->detailRequests = 0;
+    item->FeaturePicked(key);
+    auto* pane = qobject_cast<XGTWellsPropertyTable*>(item->PropertyPane());
+    QVERIFY(pane);
+    QCOMPARE(pane->rowCount(), rows);
+    QCOMPARE(m_state->detailRequests, sites == 1 ? 1 : 0);
+    if (sites == 1) {
+        QCOMPARE(pane->item(9, 1)->text(), globalId);
+        QCOMPARE(pane->item(10, 1)->text(), QStringLiteral("Site %1").arg(nextSite));
+        QCOMPARE(pane->item(13, 1)->text(), QStringLiteral("LUST Cleanup Site"));
+    }
+    QVERIFY2(messages.Texts().isEmpty(), qPrintable(messages.Texts().join('\n')));
+}
+
+void TestGTWellItems::wellReportLinks_data()
+{
+    QTest::addColumn<bool>("ofSite");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("named"); // key=value as the page names them
+    // The name and global id carry the characters an address must encode.
+    const QString name = QStringLiteral("O'Neil & Sons #2 = é");
+    const QString id = QStringLiteral("T1&x=1");
+    QTest::newRow("a well's report") << true << 1
+                                     << QStringList{"global_id=" + id, "cmd=MWEDFResults", "assigned_name=" + name};
+    QTest::newRow("its site's report") << true << 9 << QStringList{"global_id=" + id};
+    QTest::newRow("a well of no site: its own global id")
+        << false << 1 << QStringList{"global_id=" + id, "cmd=MWEDFResults", "assigned_name=" + name};
+}
+
+// The links open through the program's browser call, and the report
+// stand-in answers each with the page of exactly the values the pane shows.
+void TestGTWellItems::wellReportLinks()
+{
+    QFETCH(bool, ofSite);
+    QFETCH(int, row);
+    QFETCH(QStringList, named);
+    qmxtest::WebFixture web;
+    QVERIFY(web.Listening());
+    ReportStandIn reports(web.Server());
+    m_state->reportAddress = web.Address();
+    XGTWellItem* item = AddWells();
+    QVERIFY(item);
+    const QString key = DemoWell(item, ofSite);
+    QVERIFY(!key.isEmpty());
+    GTWellRecord& well = item->Wells()->Wells[key];
+    const QString siteGlobalId = well.GlobalID;
+    well.WellName = QStringLiteral(" O'Neil &  Sons #2 = é ");
+    item->FeaturePicked(key);
+    auto* pane = qobject_cast<XGTWellsPropertyTable*>(item->PropertyPane());
+    QVERIFY(pane);
+    QCOMPARE(pane->rowCount(), int(ofSite ? XGTWellsPropertyTable::SiteRows : XGTWellsPropertyTable::WellRows));
+    // The site's row names the global id the service's site was found by;
+    // a well of no site keeps its own. Either is what the links carry.
+    const QString id = QStringLiteral("T1&x=1");
+    if (ofSite) {
+        QCOMPARE(pane->item(9, 1)->text(), siteGlobalId);
+        pane->item(9, 1)->setText(id);
+    } else {
+        well.GlobalID = id;
+        item->FeaturePicked(key);
+        QVERIFY(!pane->item(9, 1));
+    }
+    m_state->opened.clear();
+    pane->CellClicked(row, 0); // a label opens nothing
+    QVERIFY(m_state->opened.isEmpty());
+    pane->CellClicked(row, 1);
+    QCOMPARE(m_state->opened.size(), 1);
+    const QUrl url = m_state->opened.first();
+    QVERIFY2(url.toString().startsWith(web.Address() + QStringLiteral("/profile_report.asp?")),
+             qPrintable(url.toString()));
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(url)));
+    QSignalSpy done(reply.get(), &QNetworkReply::finished);
+    QVERIFY(done.wait(30000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QString page = QString::fromUtf8(reply->readAll());
+    for (const QString& pair : named) {
+        const int at = pair.indexOf(QLatin1Char('='));
+        const QString span = QStringLiteral("<span class=\"%1\">%2</span>")
+                                 .arg(pair.left(at), pair.mid(at + 1).toHtmlEscaped());
+        QVERIFY2(page.contains(span), qPrintable(span + QStringLiteral("\n") + page));
+    }
+    QCOMPARE(page.count(QStringLiteral("class=\"key\"")), named.size());
+    // The other rows' values open nothing.
+    for (int other : {2, 3, 7, 10})
+        pane->CellClicked(other, 1);
+    QCOMPARE(m_state->opened.size(), 1);
+}
+
+// The site details of a stalled service: the request's time-outs end it and
+// rows 8 to 24 stay empty, as after a failed call, without a message; the
+// service going on again, the next pick has them.
+void TestGTWellItems::detailsOfAStalledService()
+{
+    XGTWellItem* item = AddWells();
+    QVERIFY(item);
+    const QString key = DemoWell(item, true);
+    QVERIFY(!key.isEmpty());
+    const qint64 pid = m_server->Process().processId();
+    QVERIFY(pid > 0);
+    const DataServiceClient::Timeouts before = m_client->CallTimeouts();
+    DataServiceClient::Timeouts timeouts;
+    timeouts.connect = 1000;
+    timeouts.send = 1000;
+    timeouts.receive = 1000;
+    // Stalled, with short time-outs, for the details request alone: the
+    // site's id has come back at the service's own pace.
+    bool stalled = false;
+    QElapsedTimer waited;
+    m_state->aroundDetails = [&](bool starting) {
+        if (starting) {
+            m_client->SetCallTimeouts(timeouts);
+            stalled = ::kill(pid_t(pid), SIGSTOP) == 0;
+            waited.start();
+        } else {
+            ::kill(pid_t(pid), SIGCONT);
+            m_client->SetCallTimeouts(before);
+        }
+    };
+    qmxtest::MessageCapture messages;
+    m_state->detailRequests = 0;
+    item->FeaturePicked(key);
+    m_state->aroundDetails = nullptr;
+    QVERIFY(stalled);
+    QCOMPARE(m_state->detailRequests, 1);
+    QVERIFY2(waited.elapsed() >= 900, "the request ended before its time-out");
+    auto* pane = qobject_cast<XGTWellsPropertyTable*>(item->PropertyPane());
+    QVERIFY(pane);
+    QCOMPARE(pane->rowCount(), int(XGTWellsPropertyTable::SiteRows));
+    QCOMPARE(pane->item(1, 1)->text(), item->Wells()->Wells.value(key).WellName);
+    for (int r = XGTWellsPropertyTable::SiteHeader; r < pane->rowCount(); ++r)
+        for (int c : {0, 1})
+            QVERIFY2(!pane->item(r, c) || pane->item(r, c)->text().isEmpty(), qPrintable(QString::number(r)));
+    QVERIFY(messages.Texts().isEmpty());
+    item->FeaturePicked(key);
+    QVERIFY(pane->item(10, 1) && !pane->item(10, 1)->text().isEmpty());
+}
+
+// A section folded stays folded for the layer's next picks: the well's, the
+// site's and the tank's.
+void TestGTWellItems::sectionsKeptAcrossPicks()
+{
+    XGTWellItem* item = AddWells();
+    QVERIFY(item);
+    QStringList sited;
+    for (auto it = item->Wells()->Wells.constBegin(); it != item->Wells()->Wells.constEnd() && sited.size() < 2; ++it)
+        if (it->GlobalID.startsWith(QStringLiteral("T1")))
+            sited << it.key();
+    QCOMPARE(sited.size(), 2);
+    item->FeaturePicked(sited[0]);
+    auto* pane = qobject_cast<XGTWellsPropertyTable*>(item->PropertyPane());
+    QVERIFY(pane && pane->rowCount() == int(XGTWellsPropertyTable::SiteRows));
+    pane->CellClicked(XGTWellsPropertyTable::SiteHeader, 1); // the value column folds nothing
+    QVERIFY(!pane->isRowHidden(10));
+    pane->CellClicked(XGTWellsPropertyTable::SiteHeader, 0);
+    QVERIFY(!item->Wells()->siteDataSectionOpen);
+    item->FeaturePicked(sited[1]);
+    QCOMPARE(pane->item(1, 1)->text(), item->Wells()->Wells.value(sited[1]).WellName);
+    QVERIFY(!pane->isRowHidden(1) && !pane->isRowHidden(XGTWellsPropertyTable::SiteHeader));
+    for (int r = XGTWellsPropertyTable::GlobalIDRow; r < pane->rowCount(); ++r)
+        QVERIFY2(pane->isRowHidden(r), qPrintable(QString::number(r)));
+    pane->CellClicked(XGTWellsPropertyTable::WellHeader, 0);
+    QVERIFY(!item->Wells()->wellSectionOpen);
+    item->FeaturePicked(sited[0]);
+    for (int r = 1; r < XGTWellsPropertyTable::SiteHeader; ++r)
+        QVERIFY(pane->isRowHidden(r));
+    pane->CellClicked(XGTWellsPropertyTable::WellHeader, 0);
+    pane->CellClicked(XGTWellsPropertyTable::SiteHeader, 0);
+    for (int r = 1; r < pane->rowCount(); ++r)
+        QVERIFY(!pane->isRowHidden(r));
+
+    auto* tanks = qobject_cast<XGTUSTItem*>(AddLayer(true, kDemoView));
+    QVERIFY(tanks && tanks->Tanks()->USTs.size() > 1);
+    tanks->FeaturePicked(QStringLiteral("0"));
+    auto* tankPane = qobject_cast<XGTUSTPropertyTable*>(tanks->PropertyPane());
+    QVERIFY(tankPane);
+    tankPane->CellClicked(XGTUSTPropertyTable::SiteHeader, 0);
+    tanks->FeaturePicked(QStringLiteral("1"));
+    QCOMPARE(tankPane->item(2, 1)->text(), tanks->Tanks()->USTs.at(1).BusinessName);
+    for (int r = 1; r < tankPane->rowCount(); ++r)
+        QVERIFY(tankPane->isRowHidden(r));
+}
+
+void TestGTWellItems::panesScreenshots()
+{
+    XGTWellItem* wells = AddWells();
+    auto* tanks = qobject_cast<XGTUSTItem*>(AddLayer(true, kDemoView));
+    QVERIFY(wells && tanks);
+    const QString key = DemoWell(wells, true);
+    QVERIFY(!key.isEmpty());
+    wells->FeaturePicked(key);
+    tanks->FeaturePicked(QStringLiteral("0"));
+    QVERIFY(wells->PropertyPane() && wells->PropertyPane()->rowCount() == int(XGTWellsPropertyTable::SiteRows));
+    QVERIFY(tanks->PropertyPane() && tanks->PropertyPane()->rowCount() == int(XGTUSTPropertyTable::Rows));
+    const QList<std::pair<QWidget*, QString>> panes{{wells->PropertyPane(), QStringLiteral("gtwell-properties")},
+                                                   {wells->SettingPane(), QStringLiteral("gtwell-settings")},
+                                                   {tanks->PropertyPane(), QStringLiteral("gtust-properties")},
+                                                   {tanks->SettingPane(), QStringLiteral("gtust-settings")}};
+    for (const auto& [pane, name] : panes) {
+        QVERIFY2(pane, qPrintable(name));
+        pane->setParent(nullptr);
+        pane->resize(420, 680);
+        pane->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pane, 30000));
+        const QImage shot = pane->grab().toImage();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(qmxtest::TestOutputDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        pane->hide();
+    }
 }
 
 // A well of a demo site shows its 25 rows with the site's details from the

@@ -99,6 +99,7 @@ private slots:
     void aPair();
     void memberBeyondTheNearRule();
     void noSpreadZoomedOutOrOtherPick();
+    void pickOutOfView();
     void pickAfterAPan();
     void legendEntryOff();
     void selectionSquares();
@@ -260,6 +261,32 @@ void TestVGTWells::noSpreadZoomedOutOrOtherPick()
     QVERIFY(visual.Refresh(false));
     QVERIFY(visual.SpreadWells().isEmpty());
     QCOMPARE(data.Wells["2"].Y, 0.0);
+}
+
+// The picked well just past the view's edge is still the first centre: the
+// wells in view near it gather and spread; it and a well beside it, both
+// out of view, stay where they are.
+void TestVGTWells::pickOutOfView()
+{
+    ZGTWells data;
+    AddWell(data, 1, 1010, 0);
+    AddWell(data, 2, 995, 0);
+    AddWell(data, 3, 995, 0);
+    AddWell(data, 4, 1010, 0);
+    ScaledWells visual(&data);
+    visual.units = 2;
+    Pick(&visual, QStringLiteral("1"));
+    QVERIFY(visual.Refresh(false));
+    QVERIFY(data.Wells["1"].OutOfView && data.Wells["4"].OutOfView);
+    QCOMPARE(visual.SpreadWells(), (QStringList{"2", "3"}));
+    const QPointF first = OnCircle(995, 0, 60, 30);
+    const QPointF second = OnCircle(995, 0, 60, 240);
+    QVERIFY(Near(data.Wells["2"].X, first.x()) && Near(data.Wells["2"].Y, first.y()));
+    QVERIFY(Near(data.Wells["3"].X, second.x()) && Near(data.Wells["3"].Y, second.y()));
+    for (const char* key : {"1", "4"}) {
+        QCOMPARE(data.Wells[key].X, 1010.0);
+        QVERIFY(!data.Wells[key].Clustered);
+    }
 }
 
 void TestVGTWells::pickAfterAPan()
