@@ -5,7 +5,10 @@
 // QMap keyed by number. Beside it the floor that one request per strip
 // forces: bare QNetworkAccessManager requests of the same addresses to the
 // stand-in, as many in flight. Goals: at most 1.5 times the plain reader for
-// the merge, at most 1.2 times the floor for the whole search.
+// the merge, at most 1.2 times the floor for the whole search. The site list
+// is XML, and reading it is work the format forces on any client: the same
+// bare requests, each reply read by the plain reader as it comes, are
+// printed beside as the floor of fetching and reading.
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/nwis/nwissitesearch.h"
@@ -23,6 +26,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "qmxbench.h"
@@ -113,9 +117,65 @@ int Expected()
     return Strips() * (kSitesPerStrip - kShared) + kShared;
 }
 
+// The plain reader: a QXmlStreamReader pass putting each site not seen yet
+// into a QMap keyed by number.
+using PlainMap = QMap<QString, QPair<QString, QPointF>>;
+
+void PlainRead(const QByteArray& reply, PlainMap* found)
+{
+    QXmlStreamReader reader(reply);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("site"))
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const QString number = a.value(QLatin1String("sno")).toString();
+        if (!found->contains(number))
+            found->insert(number, qMakePair(a.value(QLatin1String("sna")).toString(),
+                                            QPointF(a.value(QLatin1String("lng")).toDouble(),
+                                                    a.value(QLatin1String("lat")).toDouble())));
+    }
+}
+
+QStringList StripUrls()
+{
+    QStringList urls;
+    for (int i = 0; i < Strips(); ++i)
+        urls << Server().server.Address()
+                    + QStringLiteral("/nwis/site/?format=mapper&siteType=GW&hasDataTypeCd=dv,gw&bBox=%1,%2,%3,%4")
+                          .arg(kWest + i)
+                          .arg(kSouth)
+                          .arg(kWest + i + 1)
+                          .arg(kSouth + 1);
+    return urls;
+}
+
+// The bare requests, as many in flight as the search's setting; each reply's
+// body goes to take as it comes.
+void BareRequests(const QStringList& urls, const std::function<void(const QByteArray&)>& take)
+{
+    QNetworkAccessManager manager;
+    QEventLoop loop;
+    int next = 0, done = 0;
+    std::function<void()> send = [&] {
+        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(urls[next++])));
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
+            take(reply->readAll());
+            reply->deleteLater();
+            if (++done == urls.size())
+                loop.quit();
+            else if (next < urls.size())
+                send();
+        });
+    };
+    for (int i = 0; i < kInFlight && next < urls.size(); ++i)
+        send();
+    loop.exec();
+}
+
 void BM_NWISSiteSearch(benchmark::State& state)
 {
     Server();
+    Replies();
     Area area;
     int listed = 0;
     for (auto _ : state) {
@@ -141,37 +201,32 @@ void BM_NWISSiteSearch(benchmark::State& state)
 void BM_BareRequestsFloor(benchmark::State& state)
 {
     Server();
-    QStringList urls;
-    for (int i = 0; i < Strips(); ++i)
-        urls << Server().server.Address()
-                    + QStringLiteral("/nwis/site/?format=mapper&siteType=GW&hasDataTypeCd=dv,gw&bBox=%1,%2,%3,%4")
-                          .arg(kWest + i)
-                          .arg(kSouth)
-                          .arg(kWest + i + 1)
-                          .arg(kSouth + 1);
+    Replies();
+    const QStringList urls = StripUrls();
     qint64 bytes = 0;
     for (auto _ : state) {
-        QNetworkAccessManager manager;
-        QEventLoop loop;
-        int next = 0, done = 0;
         bytes = 0;
-        std::function<void()> send = [&] {
-            QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(urls[next++])));
-            QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
-                bytes += reply->readAll().size();
-                reply->deleteLater();
-                if (++done == urls.size())
-                    loop.quit();
-                else if (next < urls.size())
-                    send();
-            });
-        };
-        for (int i = 0; i < kInFlight && next < urls.size(); ++i)
-            send();
-        loop.exec();
+        BareRequests(urls, [&](const QByteArray& body) { bytes += body.size(); });
     }
     if (bytes == 0)
         state.SkipWithError("the bare requests fetched nothing");
+    state.counters["strips"] = Strips();
+}
+
+void BM_BareRequestsPlainReader(benchmark::State& state)
+{
+    Server();
+    Replies();
+    const QStringList urls = StripUrls();
+    int listed = 0;
+    for (auto _ : state) {
+        PlainMap found;
+        BareRequests(urls, [&](const QByteArray& body) { PlainRead(body, &found); });
+        listed = found.size();
+    }
+    if (listed != Expected())
+        state.SkipWithError("the bare requests and plain reader kept a different number of sites");
+    state.counters["sites"] = listed;
     state.counters["strips"] = Strips();
 }
 
@@ -185,6 +240,7 @@ public:
 
 void BM_NWISMerge(benchmark::State& state)
 {
+    Replies();
     Area area;
     int listed = 0;
     for (auto _ : state) {
@@ -205,22 +261,12 @@ void BM_NWISMerge(benchmark::State& state)
 
 void BM_PlainReaderIntoMap(benchmark::State& state)
 {
+    Replies();
     int listed = 0;
     for (auto _ : state) {
-        QMap<QString, QPair<QString, QPointF>> found;
-        for (const QByteArray& reply : Replies()) {
-            QXmlStreamReader reader(reply);
-            while (!reader.atEnd()) {
-                if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("site"))
-                    continue;
-                const QXmlStreamAttributes a = reader.attributes();
-                const QString number = a.value(QLatin1String("sno")).toString();
-                if (!found.contains(number))
-                    found.insert(number, qMakePair(a.value(QLatin1String("sna")).toString(),
-                                                   QPointF(a.value(QLatin1String("lng")).toDouble(),
-                                                           a.value(QLatin1String("lat")).toDouble())));
-            }
-        }
+        PlainMap found;
+        for (const QByteArray& reply : Replies())
+            PlainRead(reply, &found);
         listed = found.size();
     }
     if (listed != Expected())
@@ -230,10 +276,30 @@ void BM_PlainReaderIntoMap(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_NWISSiteSearch)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
-BENCHMARK(BM_BareRequestsFloor)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
-static const bool kSearchPair = qmxbench::ComparePair("BM_NWISSiteSearch/" + qmxbench::IterationsName(3),
-                                                      "BM_BareRequestsFloor/" + qmxbench::IterationsName(3));
+// The network work runs on Qt's HTTP thread as well: CPU time of the whole
+// process, compared beside the wall time.
+BENCHMARK(BM_NWISSiteSearch)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_BareRequestsFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_BareRequestsPlainReader)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+static const std::string kProcessTime = "/process_time/real_time";
+static const bool kSearchPair =
+    qmxbench::CompareCpuPair("BM_NWISSiteSearch/" + qmxbench::IterationsName(3) + kProcessTime,
+                             "BM_BareRequestsFloor/" + qmxbench::IterationsName(3) + kProcessTime);
+static const bool kReadingFloorPair =
+    qmxbench::CompareCpuPair("BM_NWISSiteSearch/" + qmxbench::IterationsName(3) + kProcessTime,
+                             "BM_BareRequestsPlainReader/" + qmxbench::IterationsName(3) + kProcessTime);
 BENCHMARK(BM_NWISMerge)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 BENCHMARK(BM_PlainReaderIntoMap)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 static const bool kMergePair = qmxbench::ComparePair("BM_NWISMerge/" + qmxbench::IterationsName(3),
