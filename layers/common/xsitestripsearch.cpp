@@ -11,16 +11,30 @@
 #include <cmath>
 
 namespace {
+bool AsciiDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return false;
+    return true;
+}
+
 // A found-sites cell that keeps its text beside the item's data, so the
 // table's sort compares two strings instead of two QVariants built from the
 // item data for every comparison. The order is the base item's: for text,
-// QString::localeAwareCompare.
+// QString::localeAwareCompare. Two site numbers of plain digits collate as
+// their characters do, so they are compared as such, without the collator.
 class FoundSiteItem : public QTableWidgetItem
 {
 public:
     static constexpr int kType = QTableWidgetItem::UserType + 0x51;
 
-    explicit FoundSiteItem(const QString& text) : QTableWidgetItem(text, kType), m_text(text) {}
+    explicit FoundSiteItem(const QString& text)
+        : QTableWidgetItem(text, kType), m_text(text), m_digits(AsciiDigits(text))
+    {
+    }
 
     // The base's copy constructor would give the clone the base's type.
     QTableWidgetItem* clone() const override
@@ -37,6 +51,7 @@ public:
             const QVariant shown = data(Qt::DisplayRole);
             m_isText = shown.userType() == QMetaType::QString;
             m_text = shown.toString();
+            m_digits = AsciiDigits(m_text);
         }
     }
 
@@ -44,8 +59,11 @@ public:
     {
         if (other.type() == kType) {
             const auto& found = static_cast<const FoundSiteItem&>(other);
-            if (m_isText && found.m_isText)
+            if (m_isText && found.m_isText) {
+                if (m_digits && found.m_digits)
+                    return m_text < found.m_text;
                 return QString::localeAwareCompare(m_text, found.m_text) < 0;
+            }
         }
         return QTableWidgetItem::operator<(other);
     }
@@ -53,6 +71,7 @@ public:
 private:
     QString m_text;
     bool m_isText = true;
+    bool m_digits = false;
 };
 } // namespace
 

@@ -155,7 +155,6 @@ bool NWISSiteSearch::TakeReply(const QByteArray& body)
     if (!rows.isEmpty()) {
         // Rows added unsorted, then sorted once: the cost follows the sites.
         AppendRows(table, rows);
-        listedIds.reserve(listedIds.size() + rows.size());
         for (const auto& row : qAsConst(rows))
             listedIds.append(row.first);
         emit listChanged();

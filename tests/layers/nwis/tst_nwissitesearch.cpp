@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +30,8 @@
 #include <QTableWidget>
 #include <QToolBox>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 QStringList Box(const QString& request)
@@ -271,6 +274,68 @@ private slots:
         search.applyFilters(true, 2, keys);
         QVERIFY(ended.wait(20000));
         QCOMPARE(search.listedIds, QStringList({"1"}));
+    }
+
+    // The found sites end sorted as the table's own cells sort (locale-aware
+    // text), by the header's column and order, and sort again after a cell
+    // is edited.
+    void foundSitesSortedAsTheTable_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::newRow("number, ascending") << 0 << int(Qt::AscendingOrder);
+        QTest::newRow("number, descending") << 0 << int(Qt::DescendingOrder);
+        QTest::newRow("name, ascending") << 1 << int(Qt::AscendingOrder);
+        QTest::newRow("name, descending") << 1 << int(Qt::DescendingOrder);
+    }
+    void foundSitesSortedAsTheTable()
+    {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        const QList<QStringList> sites = {{"30", "beta well", "38.7", "-121.7"}, {"4", "Alpha", "38.7", "-121.7"},
+                                          {"12", "Gamma", "38.7", "-121.7"},     {"120", "alpha 2", "38.7", "-121.7"},
+                                          {"1200", "Ötzi", "38.7", "-121.7"},    {"013", "delta", "38.7", "-121.7"}};
+        const auto web = OwnSiteList([sites] {
+            WebStandInServer::Reply reply;
+            reply.body = SiteXml(sites);
+            return reply;
+        });
+        SetBox(-122, 38.5, -121.5, 39.0);
+        NWISSiteSearch search(*m_state);
+        QTableWidget table(0, 2);
+        table.horizontalHeader()->setSortIndicator(column, Qt::SortOrder(order));
+        table.setSortingEnabled(true);
+        search.table = &table;
+        QSignalSpy ended(&search, &XSiteStripSearch::searchEnded);
+        search.applyFilters(true, 0, {QStringLiteral("Current View"), QStringLiteral("Project Area")});
+        QVERIFY(ended.wait(20000));
+        QVERIFY(table.isSortingEnabled());
+        QCOMPARE(table.rowCount(), sites.size());
+
+        const auto sorted = [order](QStringList texts) {
+            std::stable_sort(texts.begin(), texts.end(), [order](const QString& a, const QString& b) {
+                const int c = QString::localeAwareCompare(a, b);
+                return order == Qt::AscendingOrder ? c < 0 : c > 0;
+            });
+            return texts;
+        };
+        QStringList texts;
+        for (const QStringList& site : sites)
+            texts << site[column];
+        QCOMPARE(Column(&table, column), sorted(texts));
+        // Each row keeps its number and name together.
+        for (int row = 0; row < table.rowCount(); ++row)
+            QCOMPARE(table.item(row, 1)->text(), search.foundSites.value(table.item(row, 0)->text()).SiteName);
+
+        // An edited cell sorts by its new text: the one at the far end
+        // becomes the least text, and moves to the near end.
+        const bool ascending = order == Qt::AscendingOrder;
+        const int last = table.rowCount() - 1;
+        table.item(ascending ? last : 0, column)->setText(QStringLiteral("0000"));
+        texts = Column(&table, column);
+        table.sortItems(column, Qt::SortOrder(order));
+        QCOMPARE(Column(&table, column), sorted(texts));
+        QCOMPARE(table.item(ascending ? 0 : last, column)->text(), QStringLiteral("0000"));
     }
 
     void capOfFiftyThousand()
