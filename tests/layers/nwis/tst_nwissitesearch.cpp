@@ -571,6 +571,36 @@ private slots:
         QVERIFY(wells.Sites.value(kept).Selected);
     }
 
+    // A strip answered by a page that is no site list is left out and counted
+    // in the dialog's status line; the other strip's sites stay listed.
+    void dialogCountsUnreadStrips()
+    {
+        qmxtest::WebFixture web;
+        web.Server().On(QStringLiteral("/nwis/site/"), [](const WebStandInServer::Request& request) {
+            WebStandInServer::Reply reply;
+            if (Box(QStringLiteral("?") + request.query).value(0).toDouble() < -121.5) {
+                reply.body = "<html><body>Service unavailable</body></html>";
+                reply.contentType = "text/html";
+            } else {
+                reply.body = SiteXml({{"11", "East one", "39", "-121"}, {"12", "East two", "39.2", "-120.8"}});
+            }
+            return reply;
+        });
+        XSettings::SetValue(QStringLiteral("NWIS/WaterServicesAddress"), web.Address());
+        SetBox(-122.5, 38.5, -120.5, 39.5); // 2 strips
+        ZNWISWellData wells;
+        wells.FiltrationOptions.AreaActive = true;
+        wells.FiltrationOptions.AutoApply = 1;
+        NWISDialog dialog(&wells, nullptr);
+        QSignalSpy ended(dialog.search, &XSiteStripSearch::searchEnded);
+        dialog.initialize();
+        QVERIFY(ended.wait(20000));
+        const QStringList listed = Column(dialog.table_filteredWells, 0);
+        QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()), QSet<QString>({"11", "12"}));
+        QCOMPARE(dialog.textLabelFW->text(),
+                 QStringLiteral("Number of sites in this list: 2 (1 of 2 requests could not be read.)"));
+    }
+
     void dialogFiltersAndCancel()
     {
         ZNWISWellData wells;
