@@ -112,6 +112,27 @@ StandIn& Server()
     return standIn;
 }
 
+// What the process does once, whichever benchmark comes first: the network
+// stack's start (bearer plugins, the first connection) and the first table
+// widget's style. Done before any timing, so no side pays it.
+void WarmUp()
+{
+    static const bool done = [] {
+        QNetworkAccessManager manager;
+        QEventLoop loop;
+        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(Server().server.Address() + "/nwis/site/?bBox=0")));
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        reply->deleteLater();
+        QTableWidget table(1, 2);
+        table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("1")));
+        table.setSortingEnabled(true);
+        Replies();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 int Expected()
 {
     return Strips() * (kSitesPerStrip - kShared) + kShared;
@@ -174,8 +195,7 @@ void BareRequests(const QStringList& urls, const std::function<void(const QByteA
 
 void BM_NWISSiteSearch(benchmark::State& state)
 {
-    Server();
-    Replies();
+    WarmUp();
     Area area;
     int listed = 0;
     for (auto _ : state) {
@@ -200,8 +220,7 @@ void BM_NWISSiteSearch(benchmark::State& state)
 
 void BM_BareRequestsFloor(benchmark::State& state)
 {
-    Server();
-    Replies();
+    WarmUp();
     const QStringList urls = StripUrls();
     qint64 bytes = 0;
     for (auto _ : state) {
@@ -215,8 +234,7 @@ void BM_BareRequestsFloor(benchmark::State& state)
 
 void BM_BareRequestsPlainReader(benchmark::State& state)
 {
-    Server();
-    Replies();
+    WarmUp();
     const QStringList urls = StripUrls();
     int listed = 0;
     for (auto _ : state) {
@@ -240,7 +258,7 @@ public:
 
 void BM_NWISMerge(benchmark::State& state)
 {
-    Replies();
+    WarmUp();
     Area area;
     int listed = 0;
     for (auto _ : state) {
@@ -261,7 +279,7 @@ void BM_NWISMerge(benchmark::State& state)
 
 void BM_PlainReaderIntoMap(benchmark::State& state)
 {
-    Replies();
+    WarmUp();
     int listed = 0;
     for (auto _ : state) {
         PlainMap found;
