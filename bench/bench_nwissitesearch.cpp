@@ -8,7 +8,9 @@
 // the merge, at most 1.2 times the floor for the whole search. The site list
 // is XML, and reading it is work the format forces on any client: the same
 // bare requests, each reply read by the plain reader as it comes, are
-// printed beside as the floor of fetching and reading.
+// printed beside as the floor of fetching and reading; beside the merge, the
+// plain reader also filling the list the search must show (a sorting
+// QTableWidget, grown per reply and sorted once).
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "layers/nwis/nwissitesearch.h"
@@ -139,10 +141,11 @@ int Expected()
 }
 
 // The plain reader: a QXmlStreamReader pass putting each site not seen yet
-// into a QMap keyed by number.
+// into a QMap keyed by number (and, given rows, its number and name there).
 using PlainMap = QMap<QString, QPair<QString, QPointF>>;
+using PlainRows = QVector<QPair<QString, QString>>;
 
-void PlainRead(const QByteArray& reply, PlainMap* found)
+void PlainRead(const QByteArray& reply, PlainMap* found, PlainRows* rows = nullptr)
 {
     QXmlStreamReader reader(reply);
     while (!reader.atEnd()) {
@@ -150,10 +153,13 @@ void PlainRead(const QByteArray& reply, PlainMap* found)
             continue;
         const QXmlStreamAttributes a = reader.attributes();
         const QString number = a.value(QLatin1String("sno")).toString();
-        if (!found->contains(number))
-            found->insert(number, qMakePair(a.value(QLatin1String("sna")).toString(),
-                                            QPointF(a.value(QLatin1String("lng")).toDouble(),
-                                                    a.value(QLatin1String("lat")).toDouble())));
+        if (!found->contains(number)) {
+            const QString name = a.value(QLatin1String("sna")).toString();
+            found->insert(number, qMakePair(name, QPointF(a.value(QLatin1String("lng")).toDouble(),
+                                                          a.value(QLatin1String("lat")).toDouble())));
+            if (rows)
+                rows->append({number, name});
+        }
     }
 }
 
@@ -292,6 +298,35 @@ void BM_PlainReaderIntoMap(benchmark::State& state)
     state.counters["sites"] = listed;
 }
 
+// What the list the search must show adds to the plain reader: the found
+// sites' rows in a sorting table widget, grown once per reply with sorting
+// suspended and sorted once at the end, with the widget's own cells.
+void BM_PlainReaderIntoMapAndTable(benchmark::State& state)
+{
+    WarmUp();
+    int listed = 0;
+    for (auto _ : state) {
+        QTableWidget table(0, 2);
+        PlainMap found;
+        for (const QByteArray& reply : Replies()) {
+            PlainRows rows;
+            PlainRead(reply, &found, &rows);
+            int row = table.rowCount();
+            table.setRowCount(row + rows.size());
+            for (const auto& r : qAsConst(rows)) {
+                table.setItem(row, 0, new QTableWidgetItem(r.first));
+                table.setItem(row, 1, new QTableWidgetItem(r.second));
+                ++row;
+            }
+        }
+        table.setSortingEnabled(true);
+        listed = table.rowCount();
+    }
+    if (listed != Expected())
+        state.SkipWithError("the plain reader and table listed a different number of sites");
+    state.counters["sites"] = listed;
+}
+
 } // namespace
 
 // The network work runs on Qt's HTTP thread as well: CPU time of the whole
@@ -322,6 +357,10 @@ BENCHMARK(BM_NWISMerge)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Ite
 BENCHMARK(BM_PlainReaderIntoMap)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 static const bool kMergePair = qmxbench::ComparePair("BM_NWISMerge/" + qmxbench::IterationsName(3),
                                                      "BM_PlainReaderIntoMap/" + qmxbench::IterationsName(3));
+BENCHMARK(BM_PlainReaderIntoMapAndTable)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+static const bool kMergeTablePair =
+    qmxbench::ComparePair("BM_NWISMerge/" + qmxbench::IterationsName(3),
+                          "BM_PlainReaderIntoMapAndTable/" + qmxbench::IterationsName(3));
 
 int main(int argc, char** argv)
 {
