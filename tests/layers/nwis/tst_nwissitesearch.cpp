@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -599,6 +600,35 @@ private slots:
         QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()), QSet<QString>({"11", "12"}));
         QCOMPARE(dialog.textLabelFW->text(),
                  QStringLiteral("Number of sites in this list: 2 (1 of 2 requests could not be read.)"));
+    }
+
+    // The dialog's search shows its progress with Stop; Stop ends the search
+    // at once (the late replies being dropped is stopThenApply's).
+    void dialogProgressStops()
+    {
+        m_nwis->SetDelay(400);
+        XSettings::SetValue(QStringLiteral("NWIS/RequestsInFlight"), 2);
+        SetBox(-124, 38, -120, 40); // 8 strips
+        ZNWISWellData wells;
+        wells.FiltrationOptions.AreaActive = true;
+        wells.FiltrationOptions.AutoApply = 1;
+        NWISDialog dialog(&wells, nullptr);
+        QSignalSpy ended(dialog.search, &XSiteStripSearch::searchEnded);
+        dialog.initialize();
+        QVERIFY(dialog.search->Running());
+        auto* progress = dialog.findChild<QProgressDialog*>();
+        QVERIFY(progress);
+        QCOMPARE(progress->windowTitle(), QStringLiteral("Downloading site list..."));
+        QCOMPARE(progress->maximum(), 8);
+        QCOMPARE(progress->windowModality(), Qt::WindowModal);
+        auto* stop = progress->findChild<QPushButton*>();
+        QVERIFY(stop);
+        QCOMPARE(stop->text(), QStringLiteral("Stop"));
+        stop->click();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!dialog.search->Running());
+        QVERIFY(!progress->isVisible());
+        QVERIFY(dialog.search->Answered() < dialog.search->StripCount());
     }
 
     void dialogFiltersAndCancel()
