@@ -69,10 +69,33 @@ int XWebClient::Setting(const QString& key, int fallback) const
     return ok && value > 0 ? value : fallback;
 }
 
+XWebClient::Limits XWebClient::CurrentLimits() const
+{
+    if (m_bursts > 0)
+        return m_burstLimits;
+    Limits limits;
+    limits.timeoutMs = Setting(m_service.timeoutKey, 60000);
+    limits.sizeLimit = Setting(m_service.sizeLimitKey, 256 << 20);
+    limits.inFlight = Setting(m_service.inFlightKey, 4);
+    return limits;
+}
+
+XWebClient::Burst::Burst(XWebClient& client) : m_client(client)
+{
+    if (m_client.m_bursts == 0)
+        m_client.m_burstLimits = m_client.CurrentLimits();
+    ++m_client.m_bursts;
+}
+
+XWebClient::Burst::~Burst()
+{
+    --m_client.m_bursts;
+}
+
 quint64 XWebClient::Get(const QUrl& url, Done done)
 {
-    Queued queued{++m_lastTicket, url, std::move(done)};
-    if (m_replies.size() < Setting(m_service.inFlightKey, 4) && m_queue.isEmpty())
+    Queued queued{++m_lastTicket, url, std::move(done), CurrentLimits()};
+    if (m_replies.size() < queued.limits.inFlight && m_queue.isEmpty())
         Send(std::move(queued));
     else
         m_queue.append(std::move(queued));
@@ -86,7 +109,7 @@ void XWebClient::Send(Queued queued)
     request.setTransferTimeout(0);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = m_manager.get(request);
-    Running running{queued.ticket, std::move(queued.done), qint64(Setting(m_service.sizeLimitKey, 256 << 20))};
+    Running running{queued.ticket, std::move(queued.done), queued.limits.sizeLimit};
     m_replies.insert(reply, std::move(running));
 
     auto* timer = new QTimer(reply);
@@ -98,7 +121,7 @@ void XWebClient::Send(Queued queued)
         it->timedOut = true;
         reply->abort();
     });
-    timer->start(Setting(m_service.timeoutKey, 60000));
+    timer->start(queued.limits.timeoutMs);
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
         auto it = m_replies.find(reply);
         if (it == m_replies.end() || (received <= it->sizeLimit && total <= it->sizeLimit))
@@ -146,8 +169,8 @@ void XWebClient::Finished(QNetworkReply* reply)
 
 void XWebClient::SendWaiting()
 {
-    const int limit = Setting(m_service.inFlightKey, 4);
-    while (!m_queue.isEmpty() && m_replies.size() < limit)
+    // The places in flight of the settings when the next request was asked for.
+    while (!m_queue.isEmpty() && m_replies.size() < m_queue.first().limits.inFlight)
         Send(m_queue.takeFirst());
 }
 

@@ -69,8 +69,24 @@ public:
     QUrl Url(const QString& path, const QUrlQuery& query) const;
 
     // Sends a GET now, or when a place in flight is free; the ticket (> 0)
-    // names it to Abort.
+    // names it to Abort. The time-out, size limit and places in flight are
+    // those of the settings when it is asked for.
     quint64 Get(const QUrl& url, Done done);
+
+    // Requests asked for while one is alive read the settings once between
+    // them: a search that asks for hundreds at once opens the settings file
+    // once, not for every request.
+    class Burst
+    {
+    public:
+        explicit Burst(XWebClient& client);
+        ~Burst();
+        Burst(const Burst&) = delete;
+        Burst& operator=(const Burst&) = delete;
+
+    private:
+        XWebClient& m_client;
+    };
     void Abort(quint64 ticket);
     // Aborts every request sent or waiting.
     void AbortAll();
@@ -78,11 +94,18 @@ public:
     int Waiting() const { return m_queue.size(); }
 
 private:
+    struct Limits
+    {
+        int timeoutMs = 60000;
+        qint64 sizeLimit = 256 << 20;
+        int inFlight = 4;
+    };
     struct Queued
     {
         quint64 ticket;
         QUrl url;
         Done done;
+        Limits limits;
     };
     struct Running
     {
@@ -96,10 +119,13 @@ private:
     void Finished(QNetworkReply* reply);
     void SendWaiting();
     int Setting(const QString& key, int fallback) const;
+    Limits CurrentLimits() const;
 
     Service m_service;
     QNetworkAccessManager m_manager;
     QList<Queued> m_queue;
     QHash<QNetworkReply*, Running> m_replies;
     quint64 m_lastTicket = 0;
+    int m_bursts = 0;
+    Limits m_burstLimits;
 };

@@ -10,6 +10,71 @@
 
 #include <cmath>
 
+namespace {
+bool AsciiDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return false;
+    return true;
+}
+
+// A found-sites cell that keeps its text beside the item's data, so the
+// table's sort compares two strings instead of two QVariants built from the
+// item data for every comparison. The order is the base item's: for text,
+// QString::localeAwareCompare. Two site numbers of plain digits collate as
+// their characters do, so they are compared as such, without the collator.
+class FoundSiteItem : public QTableWidgetItem
+{
+public:
+    static constexpr int kType = QTableWidgetItem::UserType + 0x51;
+
+    explicit FoundSiteItem(const QString& text)
+        : QTableWidgetItem(text, kType), m_text(text), m_digits(AsciiDigits(text))
+    {
+    }
+
+    // The base's copy constructor would give the clone the base's type.
+    QTableWidgetItem* clone() const override
+    {
+        auto* item = new FoundSiteItem(QString());
+        *item = *this;
+        return item;
+    }
+
+    void setData(int role, const QVariant& value) override
+    {
+        QTableWidgetItem::setData(role, value);
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            const QVariant shown = data(Qt::DisplayRole);
+            m_isText = shown.userType() == QMetaType::QString;
+            m_text = shown.toString();
+            m_digits = AsciiDigits(m_text);
+        }
+    }
+
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        if (other.type() == kType) {
+            const auto& found = static_cast<const FoundSiteItem&>(other);
+            if (m_isText && found.m_isText) {
+                if (m_digits && found.m_digits)
+                    return m_text < found.m_text;
+                return QString::localeAwareCompare(m_text, found.m_text) < 0;
+            }
+        }
+        return QTableWidgetItem::operator<(other);
+    }
+
+private:
+    QString m_text;
+    bool m_isText = true;
+    bool m_digits = false;
+};
+} // namespace
+
 XSiteStripSearch::XSiteStripSearch(const XWebClient::Service& service, QObject* parent)
     : QObject(parent), m_client(service)
 {
@@ -90,14 +155,18 @@ bool XSiteStripSearch::Start(const XSiteCollectionState& state, int areaIndex, c
 
 void XSiteStripSearch::Send()
 {
-    // All strips are asked at once; the client sends a few at a time.
+    // All strips are asked at once; the client sends a few at a time. The
+    // address and the client's limits are read once for all of them.
     const double west = m_box.minLongitude;
     const int search = m_search;
+    m_address = m_client.Address();
+    XWebClient::Burst burst(m_client);
     for (int strip = 0; strip < m_strips; ++strip) {
         const QUrl url = StripUrl(strip, m_box.minLatitude, west + strip * m_stripWidth,
                                   west + strip * m_stripWidth + m_stripWidth, m_box.maxLatitude);
         m_client.Get(url, [this, search](const XWebClient::Result& result) { Reply(search, result); });
     }
+    m_address.clear();
 }
 
 void XSiteStripSearch::Reply(int search, const XWebClient::Result& result)
@@ -156,7 +225,7 @@ bool XSiteStripSearch::InArea(double longitude, double latitude) const
     return !m_hasOutline || m_view.Contains(longitude, latitude);
 }
 
-void XSiteStripSearch::AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows)
+void XSiteStripSearch::AppendRows(QTableWidget* table, const QVector<QPair<QString, QString>>& rows)
 {
     if (!table || rows.isEmpty())
         return;
@@ -169,8 +238,8 @@ void XSiteStripSearch::AppendRows(QTableWidget* table, const QList<QPair<QString
     int row = table->rowCount();
     table->setRowCount(row + rows.size());
     for (const auto& r : rows) {
-        table->setItem(row, 0, new QTableWidgetItem(r.first));
-        table->setItem(row, 1, new QTableWidgetItem(r.second));
+        table->setItem(row, 0, new FoundSiteItem(r.first));
+        table->setItem(row, 1, new FoundSiteItem(r.second));
         ++row;
     }
 }

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVector>
 
 class QProgressDialog;
 class QTableWidget;
@@ -56,8 +57,10 @@ public:
 
     // Rows (id, name) added to the end of the found-sites table. Its sorting
     // is suspended until the search ends (or FinishRows), when the rows are
-    // sorted once: the cost follows the sites, not replies x sites.
-    void AppendRows(QTableWidget* table, const QList<QPair<QString, QString>>& rows);
+    // sorted once: the cost follows the sites, not replies x sites. The
+    // rows' items order as the table's own do (locale-aware text), without
+    // building a QVariant for each comparison.
+    void AppendRows(QTableWidget* table, const QVector<QPair<QString, QString>>& rows);
     // The found-sites table's sorting back on as it was (sorting it once);
     // the search's start and end run it.
     void FinishRows();
@@ -95,8 +98,9 @@ protected:
     // The search ended because the cap was reached (once per search).
     virtual void CapWarning() {}
 
-    // The service's address.
-    QString Address() const { return m_client.Address(); }
+    // The service's address: read once when a search starts, for all of its
+    // requests.
+    QString Address() const { return m_address.isEmpty() ? m_client.Address() : m_address; }
 
 private:
     void Send();
@@ -104,6 +108,7 @@ private:
     void End();
 
     XWebClient m_client;
+    QString m_address; // of the running search's requests
     QPointer<QTableWidget> m_rowsTable; // its sorting suspended while rows come
     bool m_rowsSorting = false;
     int m_search = 0; // the running search's number; older replies are dropped

@@ -79,7 +79,12 @@ void NWISSiteSearch::applyFilters(bool areaActive, int areaIndex, const QStringL
         Start(m_state, areaIndex, areaKeys);
 }
 
-bool NWISSiteSearch::ReadSites(const QByteArray& body, int limit, QList<NWISSite>* sites)
+namespace {
+// Calls take(number, attributes) for each "site" element with a number of a
+// site list, in reply order, until take returns false. False when the reply
+// is no site list or breaks off (the sites before the break are taken).
+template <class Take>
+bool EachSite(const QByteArray& body, Take take)
 {
     QXmlStreamReader reader(body);
     bool rootSeen = false;
@@ -96,55 +101,70 @@ bool NWISSiteSearch::ReadSites(const QByteArray& body, int limit, QList<NWISSite
         if (reader.name().compare(QLatin1String("site"), Qt::CaseInsensitive) != 0)
             continue;
         const QXmlStreamAttributes a = reader.attributes();
-        bool latitudeRead = false, longitudeRead = false;
-        NWISSite site;
-        site.SiteID = a.value(QLatin1String("sno")).trimmed().toString();
-        site.SiteName = a.value(QLatin1String("sna")).toString();
-        site.Latitude = a.value(QLatin1String("lat")).toDouble(&latitudeRead);
-        site.Longitude = a.value(QLatin1String("lng")).toDouble(&longitudeRead);
-        if (site.SiteID.isEmpty() || !latitudeRead || !longitudeRead)
+        const QStringRef number = a.value(QLatin1String("sno")).trimmed();
+        if (number.isEmpty())
             continue;
-        sites->append(site);
-        if (sites->size() > limit)
+        if (!take(number.toString(), a))
             return true;
     }
     return rootSeen && !reader.hasError();
 }
 
+// The site's number and name, and its position when it is readable.
+bool ReadSite(const QString& number, const QXmlStreamAttributes& a, NWISSite* site)
+{
+    bool latitudeRead = false, longitudeRead = false;
+    site->Latitude = a.value(QLatin1String("lat")).toDouble(&latitudeRead);
+    site->Longitude = a.value(QLatin1String("lng")).toDouble(&longitudeRead);
+    if (!latitudeRead || !longitudeRead)
+        return false;
+    site->SiteID = number;
+    site->SiteName = a.value(QLatin1String("sna")).toString();
+    return true;
+}
+} // namespace
+
+bool NWISSiteSearch::ReadSites(const QByteArray& body, int limit, QList<NWISSite>* sites)
+{
+    return EachSite(body, [&](const QString& number, const QXmlStreamAttributes& a) {
+        NWISSite site;
+        if (ReadSite(number, a, &site))
+            sites->append(site);
+        return sites->size() <= limit;
+    });
+}
+
 bool NWISSiteSearch::TakeReply(const QByteArray& body)
 {
-    QList<NWISSite> sites;
-    const bool read = ReadSites(body, siteCap, &sites);
-    Merge(sites);
+    // Each site is merged as it is read: a site listed already costs one
+    // lookup, and only new sites are built.
+    QVector<QPair<QString, QString>> rows;
+    const bool read = EachSite(body, [&](const QString& number, const QXmlStreamAttributes& a) {
+        if (listedIds.size() + rows.size() >= siteCap)
+            return false;
+        const auto at = foundSites.lowerBound(number);
+        if (at != foundSites.end() && at.key() == number)
+            return true;
+        NWISSite site;
+        if (!ReadSite(number, a, &site) || !InArea(site.Longitude, site.Latitude))
+            return true;
+        foundSites.insert(at, number, site);
+        rows.append({number, site.SiteName});
+        return true;
+    });
+    if (!rows.isEmpty()) {
+        // Rows added unsorted, then sorted once: the cost follows the sites.
+        AppendRows(table, rows);
+        for (const auto& row : qAsConst(rows))
+            listedIds.append(row.first);
+        emit listChanged();
+    }
     return read;
 }
 
 void NWISSiteSearch::TakeBrokenReply(const QByteArray& body)
 {
     TakeReply(body);
-}
-
-void NWISSiteSearch::Merge(const QList<NWISSite>& sites)
-{
-    QList<const NWISSite*> added;
-    for (const NWISSite& site : sites) {
-        if (listedIds.size() + added.size() >= siteCap)
-            break;
-        if (foundSites.contains(site.SiteID) || !InArea(site.Longitude, site.Latitude))
-            continue;
-        auto it = foundSites.insert(site.SiteID, site);
-        added.append(&it.value());
-    }
-    if (added.isEmpty())
-        return;
-    QList<QPair<QString, QString>> rows;
-    for (const NWISSite* site : qAsConst(added))
-        rows.append({site->SiteID, site->SiteName});
-    // Rows added unsorted, then sorted once: the cost follows the sites.
-    AppendRows(table, rows);
-    for (const NWISSite* site : qAsConst(added))
-        listedIds.append(site->SiteID);
-    emit listChanged();
 }
 
 void NWISSiteSearch::CapWarning()

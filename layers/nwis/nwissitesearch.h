@@ -71,8 +71,6 @@ protected:
 
 private:
     void ClearList();
-    // Merges the sites not listed yet that lie in the area.
-    void Merge(const QList<NWISSite>& sites);
 
     const XSiteCollectionState& m_state;
 };

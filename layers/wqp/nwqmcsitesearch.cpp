@@ -178,7 +178,8 @@ bool NWQMCSiteSearch::requestFinished(const QByteArray& body)
     }
     if (added.isEmpty())
         return true;
-    QList<QPair<QString, QString>> rows;
+    QVector<QPair<QString, QString>> rows;
+    rows.reserve(added.size());
     for (const NWQMCSite* site : qAsConst(added))
         rows.append({site->siteId, site->siteName});
     // Rows added unsorted, then sorted once: the cost follows the sites.

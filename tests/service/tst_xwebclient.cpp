@@ -1,7 +1,8 @@
 // The public web services' client against a server of the test's own: the
 // address setting (plain addresses only, else the default), the encoded
 // query, the time-out and the size limit of the settings ending a dead or
-// endless reply, HTTP errors, the number of requests in flight, and aborted
+// endless reply, HTTP errors, the number of requests in flight (the settings
+// read once for a burst of requests), and aborted
 // requests (or a client gone) never reaching their callback.
 #include "data/xsettings.h"
 #include "qmxtest.h"
@@ -32,6 +33,7 @@ private slots:
     void failures_data();
     void failures();
     void requestsInFlightAreLimited();
+    void burstReadsTheSettingsOnce();
     void abortedRequestsNeverAnswer();
 
 private:
@@ -146,6 +148,31 @@ void TestXWebClient::requestsInFlightAreLimited()
     QTRY_COMPARE_WITH_TIMEOUT(answered.size(), 5, kWait);
     QVERIFY(most <= 2);
     QCOMPARE(client.InFlight(), 0);
+}
+
+// Requests asked for within a burst share the settings read when it began;
+// a request asked for after it reads them again.
+void TestXWebClient::burstReadsTheSettingsOnce()
+{
+    m_web->On(QStringLiteral("/hang/"), WebFixture::Reply{200, QByteArray(), true});
+    XWebClient client(XWebClient::NWIS());
+    int calls = 0;
+    const auto get = [&](int i) {
+        client.Get(client.Url(QStringLiteral("/hang/%1").arg(i), QUrlQuery()),
+                   [&](const XWebClient::Result&) { ++calls; });
+    };
+    {
+        XWebClient::Burst burst(client);
+        XSettings::SetValue(QStringLiteral("NWIS/RequestsInFlight"), 1);
+        for (int i = 0; i < 3; ++i)
+            get(i);
+        QCOMPARE(client.InFlight(), 3);
+    }
+    get(3);
+    QCOMPARE(client.InFlight(), 3);
+    QCOMPARE(client.Waiting(), 1);
+    client.AbortAll();
+    QCOMPARE(calls, 0);
 }
 
 void TestXWebClient::abortedRequestsNeverAnswer()

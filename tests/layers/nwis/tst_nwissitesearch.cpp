@@ -20,7 +20,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -29,6 +31,8 @@
 #include <QTableWidget>
 #include <QToolBox>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 QStringList Box(const QString& request)
@@ -273,6 +277,68 @@ private slots:
         QCOMPARE(search.listedIds, QStringList({"1"}));
     }
 
+    // The found sites end sorted as the table's own cells sort (locale-aware
+    // text), by the header's column and order, and sort again after a cell
+    // is edited.
+    void foundSitesSortedAsTheTable_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::newRow("number, ascending") << 0 << int(Qt::AscendingOrder);
+        QTest::newRow("number, descending") << 0 << int(Qt::DescendingOrder);
+        QTest::newRow("name, ascending") << 1 << int(Qt::AscendingOrder);
+        QTest::newRow("name, descending") << 1 << int(Qt::DescendingOrder);
+    }
+    void foundSitesSortedAsTheTable()
+    {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        const QList<QStringList> sites = {{"30", "beta well", "38.7", "-121.7"}, {"4", "Alpha", "38.7", "-121.7"},
+                                          {"12", "Gamma", "38.7", "-121.7"},     {"120", "alpha 2", "38.7", "-121.7"},
+                                          {"1200", "Ötzi", "38.7", "-121.7"},    {"013", "delta", "38.7", "-121.7"}};
+        const auto web = OwnSiteList([sites] {
+            WebStandInServer::Reply reply;
+            reply.body = SiteXml(sites);
+            return reply;
+        });
+        SetBox(-122, 38.5, -121.5, 39.0);
+        NWISSiteSearch search(*m_state);
+        QTableWidget table(0, 2);
+        table.horizontalHeader()->setSortIndicator(column, Qt::SortOrder(order));
+        table.setSortingEnabled(true);
+        search.table = &table;
+        QSignalSpy ended(&search, &XSiteStripSearch::searchEnded);
+        search.applyFilters(true, 0, {QStringLiteral("Current View"), QStringLiteral("Project Area")});
+        QVERIFY(ended.wait(20000));
+        QVERIFY(table.isSortingEnabled());
+        QCOMPARE(table.rowCount(), sites.size());
+
+        const auto sorted = [order](QStringList texts) {
+            std::stable_sort(texts.begin(), texts.end(), [order](const QString& a, const QString& b) {
+                const int c = QString::localeAwareCompare(a, b);
+                return order == Qt::AscendingOrder ? c < 0 : c > 0;
+            });
+            return texts;
+        };
+        QStringList texts;
+        for (const QStringList& site : sites)
+            texts << site[column];
+        QCOMPARE(Column(&table, column), sorted(texts));
+        // Each row keeps its number and name together.
+        for (int row = 0; row < table.rowCount(); ++row)
+            QCOMPARE(table.item(row, 1)->text(), search.foundSites.value(table.item(row, 0)->text()).SiteName);
+
+        // An edited cell sorts by its new text: the one at the far end
+        // becomes the least text, and moves to the near end.
+        const bool ascending = order == Qt::AscendingOrder;
+        const int last = table.rowCount() - 1;
+        table.item(ascending ? last : 0, column)->setText(QStringLiteral("0000"));
+        texts = Column(&table, column);
+        table.sortItems(column, Qt::SortOrder(order));
+        QCOMPARE(Column(&table, column), sorted(texts));
+        QCOMPARE(table.item(ascending ? 0 : last, column)->text(), QStringLiteral("0000"));
+    }
+
     void capOfFiftyThousand()
     {
         QList<QStringList> many;
@@ -504,6 +570,65 @@ private slots:
         QCOMPARE(wells.Sites.size(), 16);
         QCOMPARE(wells.Sites.value(kept).GWLLineColor, QColor(Qt::magenta));
         QVERIFY(wells.Sites.value(kept).Selected);
+    }
+
+    // A strip answered by a page that is no site list is left out and counted
+    // in the dialog's status line; the other strip's sites stay listed.
+    void dialogCountsUnreadStrips()
+    {
+        qmxtest::WebFixture web;
+        web.Server().On(QStringLiteral("/nwis/site/"), [](const WebStandInServer::Request& request) {
+            WebStandInServer::Reply reply;
+            if (Box(QStringLiteral("?") + request.query).value(0).toDouble() < -121.5) {
+                reply.body = "<html><body>Service unavailable</body></html>";
+                reply.contentType = "text/html";
+            } else {
+                reply.body = SiteXml({{"11", "East one", "39", "-121"}, {"12", "East two", "39.2", "-120.8"}});
+            }
+            return reply;
+        });
+        XSettings::SetValue(QStringLiteral("NWIS/WaterServicesAddress"), web.Address());
+        SetBox(-122.5, 38.5, -120.5, 39.5); // 2 strips
+        ZNWISWellData wells;
+        wells.FiltrationOptions.AreaActive = true;
+        wells.FiltrationOptions.AutoApply = 1;
+        NWISDialog dialog(&wells, nullptr);
+        QSignalSpy ended(dialog.search, &XSiteStripSearch::searchEnded);
+        dialog.initialize();
+        QVERIFY(ended.wait(20000));
+        const QStringList listed = Column(dialog.table_filteredWells, 0);
+        QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()), QSet<QString>({"11", "12"}));
+        QCOMPARE(dialog.textLabelFW->text(),
+                 QStringLiteral("Number of sites in this list: 2 (1 of 2 requests could not be read.)"));
+    }
+
+    // The dialog's search shows its progress with Stop; Stop ends the search
+    // at once (the late replies being dropped is stopThenApply's).
+    void dialogProgressStops()
+    {
+        m_nwis->SetDelay(400);
+        XSettings::SetValue(QStringLiteral("NWIS/RequestsInFlight"), 2);
+        SetBox(-124, 38, -120, 40); // 8 strips
+        ZNWISWellData wells;
+        wells.FiltrationOptions.AreaActive = true;
+        wells.FiltrationOptions.AutoApply = 1;
+        NWISDialog dialog(&wells, nullptr);
+        QSignalSpy ended(dialog.search, &XSiteStripSearch::searchEnded);
+        dialog.initialize();
+        QVERIFY(dialog.search->Running());
+        auto* progress = dialog.findChild<QProgressDialog*>();
+        QVERIFY(progress);
+        QCOMPARE(progress->windowTitle(), QStringLiteral("Downloading site list..."));
+        QCOMPARE(progress->maximum(), 8);
+        QCOMPARE(progress->windowModality(), Qt::WindowModal);
+        auto* stop = progress->findChild<QPushButton*>();
+        QVERIFY(stop);
+        QCOMPARE(stop->text(), QStringLiteral("Stop"));
+        stop->click();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!dialog.search->Running());
+        QVERIFY(!progress->isVisible());
+        QVERIFY(dialog.search->Answered() < dialog.search->StripCount());
     }
 
     void dialogFiltersAndCancel()
