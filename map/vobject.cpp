@@ -135,9 +135,13 @@ public:
     }
 
 private:
+    // Resize keeps the corners written so far (setting the count alone
+    // would make a new, empty buffer); the count set after it then fits.
     void Reserve(vtkIdType corners)
     {
+        m_xyz->Resize(corners);
         m_xyz->SetNumberOfTuples(corners);
+        m_texture->Resize(corners);
         m_texture->SetNumberOfTuples(corners);
         m_pxyz = m_xyz->GetPointer(0);
         m_ptexture = m_texture->GetPointer(0);
