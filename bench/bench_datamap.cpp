@@ -6,7 +6,9 @@
 // query, the envelope write of the rows (one per page), and their parse into
 // records (the reply read back, each site converted to map coordinates).
 // Goal: at most 1.3 times the floor. (b) ClassIndexOf over 10^6 values in
-// 50 classes against std::upper_bound over the class bounds; goal at most
+// 50 classes against std::upper_bound over the class bounds giving the same
+// answers (a value on an inner bound in the lower class, a class switched
+// off holding nothing), checked equal before the timing; goal at most
 // 1.2 times.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
@@ -351,12 +353,14 @@ void BM_DataMapFloor(benchmark::State& state)
     state.counters["reply_MB"] = perRun(bytes / 1e6);
 }
 
-// 50 classes over 0-100 and values spread over them and a little beyond.
+// 50 classes over 0-100, one of them switched off, and values spread over
+// them and a little beyond; one value in about 200 lies on a bound.
 struct ClassedValues
 {
     ZDM map;
     std::vector<double> values;
     std::vector<double> bounds;
+    std::vector<char> on;
     ClassedValues()
     {
         map.entireSpanClasses.Classes.clear();
@@ -365,37 +369,67 @@ struct ClassedValues
             map.entireSpanClasses.Classes.insert(i * 2.0, QColor(i * 5, 0, 0));
             bounds.push_back(i * 2.0);
         }
-        for (int i = 0; i < 50; ++i)
-            map.entireSpanClasses.ClassVisible << true;
+        for (int i = 0; i < 50; ++i) {
+            map.entireSpanClasses.ClassVisible << (i != 17);
+            on.push_back(i != 17);
+        }
         values.reserve(size_t(kValues));
         for (int i = 0; i < kValues; ++i)
             values.push_back(double((i * 7919) % 10300) / 100.0 - 1.0);
     }
 };
 
+long long SumOfOurs(const ClassedValues& c)
+{
+    long long sum = 0;
+    for (double v : c.values)
+        sum += c.map.ClassIndexOf(v);
+    return sum;
+}
+
+// The plain way to the same answer: std::upper_bound finds the class whose
+// bounds hold the value; a value on an inner bound belongs to the lower
+// class, the highest bound closes the last class, and a class switched off
+// holds nothing.
+long long SumOfUpperBound(const ClassedValues& c)
+{
+    long long sum = 0;
+    const auto begin = c.bounds.begin(), end = c.bounds.end();
+    const int last = int(c.bounds.size()) - 1;
+    for (double v : c.values) {
+        const auto it = std::upper_bound(begin, end, v);
+        int k = int(it - begin) - 1;
+        if (k > 0 && v == c.bounds[size_t(k)])
+            --k;
+        if (k < 0 || k >= last || !c.on[size_t(k)])
+            k = -1;
+        sum += k;
+    }
+    return sum;
+}
+
+const ClassedValues& Classed()
+{
+    static const ClassedValues c;
+    return c;
+}
+
 void BM_ClassIndexOf(benchmark::State& state)
 {
-    static ClassedValues c;
-    for (auto _ : state) {
-        long long sum = 0;
-        for (double v : c.values)
-            sum += c.map.ClassIndexOf(v);
-        benchmark::DoNotOptimize(sum);
+    const ClassedValues& c = Classed();
+    if (SumOfOurs(c) != SumOfUpperBound(c)) {
+        state.SkipWithError("ClassIndexOf and the plain search disagree");
+        return;
     }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SumOfOurs(c));
 }
 
 void BM_UpperBound(benchmark::State& state)
 {
-    static ClassedValues c;
-    for (auto _ : state) {
-        long long sum = 0;
-        const auto begin = c.bounds.begin(), end = c.bounds.end();
-        for (double v : c.values) {
-            const auto it = std::upper_bound(begin, end, v);
-            sum += it == begin || it == end ? -1 : int(it - begin) - 1;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    const ClassedValues& c = Classed();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SumOfUpperBound(c));
 }
 
 } // namespace

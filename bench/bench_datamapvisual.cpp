@@ -2,13 +2,16 @@
 // label at every site (label mode "Always", the site ids), against a bare
 // VTK pipeline that builds the same textured squares (the same sizes by
 // value, the same class scalars and lookup table, the same texture) into one
-// actor, without flags and labels. Each is timed for the build alone and for
-// the build with one draw of the window. A map without labels shows what the
-// labels add, and a map of a fifth of the sites whether a build follows the
-// number of sites. The wait cursor the build shows is set before the timing:
-// showing it processes pending events, a repaint of the window, which is not
-// the build's work. Runs on a display: under xvfb-run on a machine without
-// one.
+// actor, without flags and labels. The labels are 250,000 glyph quads, five
+// times the squares' corners, so the same pipeline building the same labels
+// too (each id laid out in the same bitmap font, its quads inserted corner
+// by corner into a second actor) is timed beside it: that pair does the same
+// work. Each is timed for the build alone and for the build with one draw of
+// the window. A map without labels shows what the labels add, and a map of
+// a fifth of the sites whether a build follows the number of sites. The wait
+// cursor the build shows is set before the timing: showing it processes
+// pending events, a repaint of the window, which is not the build's work.
+// Runs on a display: under xvfb-run on a machine without one.
 // Goal: at most 1.5 times the bare pipeline, linear in sites.
 #include "layers/shapefiles/vdm.h"
 #include "layers/shapefiles/xdatamapsstate.h"
@@ -16,6 +19,7 @@
 #include "map/xbitmapfont.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
+#include "map/xutility_map.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -23,12 +27,14 @@
 #include <vtkActor.h>
 #include <vtkCellArray.h>
 #include <vtkFloatArray.h>
+#include <vtkImageData.h>
 #include <vtkLookupTable.h>
 #include <vtkNew.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
+#include <vtkProperty.h>
 #include <vtkPropCollection.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
@@ -153,15 +159,24 @@ void Ours(benchmark::State& state, int sites, bool labels, bool draw)
 
 // The plainest pipeline: the squares of the sites in view, sized by value
 // and with their class as scalar, into one textured actor through the same
-// lookup table.
+// lookup table; with labels, each site's id laid out in the same bitmap font
+// (its glyph quads inserted corner by corner) into a second actor with the
+// font's picture as texture.
 class Plain
 {
 public:
-    explicit Plain(ZDM& map) : m_map(map)
+    explicit Plain(ZDM& map, const XBitmapFont* font = nullptr, const QImage& fontImage = QImage())
+        : m_map(map), m_font(font)
     {
         VDM textures(nullptr, nullptr);
         m_texture = textures.SymbolTexture(map.entireSpanClasses.SymbolType);
         m_table = VDM(nullptr, &map).BuildLookupTable();
+        if (m_font) {
+            vtkNew<vtkImageData> image;
+            XUtility::ImageToVtkImageData(fontImage, image, false);
+            m_fontTexture = vtkSmartPointer<vtkTexture>::New();
+            m_fontTexture->SetInputData(image);
+        }
     }
     int Build()
     {
@@ -175,6 +190,17 @@ public:
         double lo = 0, hi = 0;
         c.GetClassRange(lo, hi);
         const double s = (b - a) / (hi - lo);
+        // The labels' offset from the square and their scale.
+        double m = u;
+        if (std::pow(c.SymbolSizes[c.MinSymbolSize] * u, 2) < 2)
+            m = 2 / c.SymbolSizes[c.MinSymbolSize];
+        if (std::pow(c.SymbolSizes[c.MaxSymbolSize] * u, 2) < 2)
+            m = 2 / c.SymbolSizes[c.MaxSymbolSize];
+        vtkNew<vtkPoints> glyphPoints;
+        glyphPoints->SetDataTypeToDouble();
+        vtkNew<vtkCellArray> glyphPolys;
+        vtkNew<vtkFloatArray> glyphTcoords;
+        glyphTcoords->SetNumberOfComponents(2);
         vtkNew<vtkPoints> points;
         points->SetDataTypeToDouble();
         vtkNew<vtkCellArray> polys;
@@ -202,6 +228,19 @@ public:
                 scalars->InsertNextValue(float(k));
             polys->InsertNextCell(4, corners);
             ++drawn;
+            if (!m_font)
+                continue;
+            const double lx = r.mapX + h + m;
+            vtkIdType glyph[4];
+            int corner = 0;
+            for (const XBitmapFont::Vertex& v : m_font->Layout(QString::number(r.siteID))) {
+                glyph[corner] = glyphPoints->InsertNextPoint(lx + v.x * m, r.mapY - v.y * m, z);
+                glyphTcoords->InsertNextTuple2(v.u, v.v);
+                if (++corner == 4) {
+                    glyphPolys->InsertNextCell(4, glyph);
+                    corner = 0;
+                }
+            }
         }
         vtkNew<vtkPolyData> polyData;
         polyData->SetPoints(points);
@@ -215,37 +254,70 @@ public:
         m_actor = vtkSmartPointer<vtkActor>::New();
         m_actor->SetMapper(mapper);
         m_actor->SetTexture(m_texture);
+        if (m_font) {
+            vtkNew<vtkPolyData> glyphs;
+            glyphs->SetPoints(glyphPoints);
+            glyphs->SetPolys(glyphPolys);
+            glyphs->GetPointData()->SetTCoords(glyphTcoords);
+            vtkNew<vtkPolyDataMapper> glyphMapper;
+            glyphMapper->SetInputData(glyphs);
+            glyphMapper->ScalarVisibilityOff();
+            m_labels = vtkSmartPointer<vtkActor>::New();
+            m_labels->SetMapper(glyphMapper);
+            m_labels->SetTexture(m_fontTexture);
+            m_labels->GetProperty()->SetColor(1, 1, 1);
+            m_labels->GetProperty()->SetOpacity(m_map.opacity / 100.0);
+            m_labels->GetProperty()->LightingOff();
+            if (glyphPolys->GetNumberOfCells() == 0)
+                return 0;
+        }
         return drawn;
     }
     vtkActor* Actor() const { return m_actor; }
+    // Null without labels.
+    vtkActor* Labels() const { return m_labels; }
 
 private:
     ZDM& m_map;
+    const XBitmapFont* m_font;
+    vtkSmartPointer<vtkTexture> m_fontTexture;
+    vtkSmartPointer<vtkActor> m_labels;
     vtkSmartPointer<vtkTexture> m_texture;
     vtkSmartPointer<vtkLookupTable> m_table;
     vtkSmartPointer<vtkActor> m_actor;
 };
 
-void PlainBuilds(benchmark::State& state, int sites, bool draw)
+void PlainBuilds(benchmark::State& state, int sites, bool labels, bool draw)
 {
+    FontState fonts;
     ShowView();
-    std::unique_ptr<ZDM> map = Map(sites, false);
-    Plain plain(*map);
+    std::unique_ptr<ZDM> map = Map(sites, labels);
+    Plain plain(*map, labels ? &fonts.font : nullptr, fonts.LabelFontImage());
     vtkRenderer* renderer = g_canvas->GetRenderer();
+    const auto add = [&] {
+        renderer->AddViewProp(plain.Actor());
+        if (plain.Labels())
+            renderer->AddViewProp(plain.Labels());
+    };
+    const auto remove = [&] {
+        renderer->RemoveViewProp(plain.Actor());
+        if (plain.Labels())
+            renderer->RemoveViewProp(plain.Labels());
+    };
     plain.Build();
-    renderer->AddViewProp(plain.Actor());
+    add();
     Render();
-    renderer->RemoveViewProp(plain.Actor());
+    remove();
     int drawn = 0;
     for (auto _ : state) {
         drawn = plain.Build();
         if (draw) {
-            renderer->AddViewProp(plain.Actor());
+            add();
             Render();
         }
         state.PauseTiming();
         if (draw)
-            renderer->RemoveViewProp(plain.Actor());
+            remove();
         state.ResumeTiming();
         if (drawn == 0) {
             state.SkipWithError("nothing was drawn");
@@ -262,7 +334,11 @@ void BM_OursBuild(benchmark::State& state)
 }
 void BM_PlainBuild(benchmark::State& state)
 {
-    PlainBuilds(state, kSites, false);
+    PlainBuilds(state, kSites, false, false);
+}
+void BM_PlainBuildWithLabels(benchmark::State& state)
+{
+    PlainBuilds(state, kSites, true, false);
 }
 void BM_OursBuildWithoutLabels(benchmark::State& state)
 {
@@ -278,11 +354,16 @@ void BM_OursBuildAndDraw(benchmark::State& state)
 }
 void BM_PlainBuildAndDraw(benchmark::State& state)
 {
-    PlainBuilds(state, kSites, true);
+    PlainBuilds(state, kSites, false, true);
+}
+void BM_PlainBuildAndDrawWithLabels(benchmark::State& state)
+{
+    PlainBuilds(state, kSites, true, true);
 }
 
 BENCHMARK(BM_OursBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainBuildWithLabels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursBuildWithoutLabels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursBuildFifth)->Unit(benchmark::kMillisecond);
 // Drawing runs on the software renderer's threads: wall and CPU time.
@@ -294,14 +375,22 @@ BENCHMARK(BM_PlainBuildAndDraw)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Iterations(qmxbench::Iterations(5));
+BENCHMARK(BM_PlainBuildAndDrawWithLabels)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(qmxbench::Iterations(5));
 
 QMX_BENCH_COMPARE(BM_OursBuild, BM_PlainBuild);
+// The same labels built plainly beside the same squares: the same work.
+const bool kLabelsPair = qmxbench::ComparePair("BM_OursBuild", "BM_PlainBuildWithLabels");
 QMX_BENCH_COMPARE(BM_OursBuildWithoutLabels, BM_PlainBuild);
 // A fifth of the sites against all of them: about 5 when a build follows
 // the number of sites.
 QMX_BENCH_COMPARE(BM_OursBuildFifth, BM_OursBuild);
 const std::string kFive = "/" + qmxbench::IterationsName(5) + "/process_time";
 const bool kDrawPair = qmxbench::CompareCpuPair("BM_OursBuildAndDraw" + kFive, "BM_PlainBuildAndDraw" + kFive);
+const bool kDrawLabelsPair =
+    qmxbench::CompareCpuPair("BM_OursBuildAndDraw" + kFive, "BM_PlainBuildAndDrawWithLabels" + kFive);
 
 } // namespace
 

@@ -67,19 +67,30 @@ void ForEachProp(vtkPropCollection* collection, Visit visit)
 class QuadMesh
 {
 public:
+    // Room for the expected quads is made at once and the corners written
+    // in place: a page of labels is a million corners, and one call per
+    // corner through the arrays' insertion costs more than the rest of its
+    // build.
     explicit QuadMesh(vtkIdType expectedQuads)
     {
-        m_points->SetDataTypeToDouble();
-        m_points->Allocate(4 * expectedQuads);
+        m_xyz->SetNumberOfComponents(3);
         m_texture->SetNumberOfComponents(2);
-        m_texture->Allocate(8 * expectedQuads);
         m_texture->SetName("TextureCoordinates");
+        Reserve(std::max<vtkIdType>(4, 4 * expectedQuads));
     }
 
     void Add(double x, double y, double z, double u, double v)
     {
-        m_points->InsertNextPoint(x, y, z);
-        m_texture->InsertNextTuple2(u, v);
+        if (m_count == m_capacity)
+            Reserve(2 * m_capacity);
+        double* p = m_pxyz + 3 * m_count;
+        p[0] = x;
+        p[1] = y;
+        p[2] = z;
+        double* t = m_ptexture + 2 * m_count;
+        t[0] = u;
+        t[1] = v;
+        ++m_count;
     }
 
     // The actor into the collection: never pickable; the collection owns it.
@@ -89,7 +100,12 @@ public:
     void AddActor(vtkPropCollection* collection, vtkTexture* texture, const double* color, double opacity,
                   bool lit)
     {
-        const vtkIdType corners = m_points->GetNumberOfPoints() - m_points->GetNumberOfPoints() % 4;
+        if (m_count != m_capacity) {
+            m_xyz->SetNumberOfTuples(m_count);
+            m_texture->SetNumberOfTuples(m_count);
+        }
+        m_points->SetData(m_xyz);
+        const vtkIdType corners = m_count - m_count % 4;
         vtkSmartPointer<vtkCellArray> cells = VObject::NewQuadCells(corners);
         vtkNew<vtkUnstructuredGrid> grid;
         grid->SetPoints(m_points);
@@ -119,8 +135,26 @@ public:
     }
 
 private:
+    // Resize keeps the corners written so far (setting the count alone
+    // would make a new, empty buffer); the count set after it then fits.
+    void Reserve(vtkIdType corners)
+    {
+        m_xyz->Resize(corners);
+        m_xyz->SetNumberOfTuples(corners);
+        m_texture->Resize(corners);
+        m_texture->SetNumberOfTuples(corners);
+        m_pxyz = m_xyz->GetPointer(0);
+        m_ptexture = m_texture->GetPointer(0);
+        m_capacity = corners;
+    }
+
     vtkNew<vtkPoints> m_points;
+    vtkNew<vtkDoubleArray> m_xyz;
     vtkNew<vtkDoubleArray> m_texture;
+    double* m_pxyz = nullptr;
+    double* m_ptexture = nullptr;
+    vtkIdType m_count = 0;
+    vtkIdType m_capacity = 0;
 };
 
 // At most one quad per character.
@@ -132,16 +166,17 @@ vtkIdType ExpectedGlyphs(const QStringList& labels)
     return count;
 }
 
+// Nothing but white space (what simplified() would leave empty), without
+// making a copy of every label.
 bool IsBlank(const QString& text)
 {
-    return text.simplified().isEmpty();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 void AddGlyphs(QuadMesh& mesh, const QString& text, double x, double y, double z, double scale,
                const XBitmapFont& font)
 {
-    for (const XBitmapFont::Vertex& v : font.Layout(text))
-        mesh.Add(x + v.x * scale, y - v.y * scale, z, v.u, v.v);
+    font.LayoutEach(text, [&](const XBitmapFont::Vertex& v) { mesh.Add(x + v.x * scale, y - v.y * scale, z, v.u, v.v); });
 }
 
 void AddSquare(QuadMesh& mesh, const ZPoint3D& c, double s)

@@ -22,12 +22,6 @@ qint16 S16(const QDomElement& e, const QString& name)
     return ok ? v : 0;
 }
 
-double Ratio(int numerator, int denominator)
-{
-    // An empty or broken descriptor has no texture size; its (empty) quads
-    // then sit at the texture's origin rather than at NaN.
-    return denominator > 0 ? double(numerator) / denominator : 0.0;
-}
 } // namespace
 
 XBitmapFont::XBitmapFont(const QString& name, int size)
@@ -43,6 +37,7 @@ void XBitmapFont::Clear()
     m_lineHeight = m_base = m_scaleW = m_scaleH = m_pages = 0;
     m_glyphs.fill(Glyph());
     m_kerning.clear();
+    m_asciiKerning.clear();
 }
 
 bool XBitmapFont::Load(const QString& descriptorPath, QString* error)
@@ -108,6 +103,12 @@ bool XBitmapFont::Load(const QString& descriptorPath, QString* error)
         m_kerning.insert(qMakePair(U16(k, QStringLiteral("first")), U16(k, QStringLiteral("second"))),
                          S16(k, QStringLiteral("amount")));
     }
+    if (!m_kerning.isEmpty()) {
+        m_asciiKerning.assign(128 * 128, 0);
+        for (auto it = m_kerning.cbegin(); it != m_kerning.cend(); ++it)
+            if (it.key().first < 128 && it.key().second < 128)
+                m_asciiKerning[size_t(it.key().first) * 128 + it.key().second] = it.value();
+    }
     return true;
 }
 
@@ -118,6 +119,8 @@ XBitmapFont::Glyph XBitmapFont::GlyphOf(int code) const
 
 qint16 XBitmapFont::Kerning(quint16 first, quint16 second) const
 {
+    if (first < 128 && second < 128)
+        return m_asciiKerning.empty() ? 0 : m_asciiKerning[size_t(first) * 128 + second];
     return m_kerning.value(qMakePair(first, second), 0);
 }
 
@@ -125,25 +128,7 @@ QVector<XBitmapFont::Vertex> XBitmapFont::Layout(const QString& text) const
 {
     QVector<Vertex> quads;
     quads.reserve(text.size() * 4);
-    double pen = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const uchar byte = uchar(text[i].toLatin1());
-        if (byte == 0 || byte > 127)
-            continue;
-        const Glyph& g = m_glyphs[byte];
-        const int k = i == 0 ? 0 : Kerning(uchar(text[i - 1].toLatin1()), byte);
-        const double x = pen + g.xoffset + k;
-        const double y = g.yoffset;
-        const double uLeft = Ratio(g.x, m_scaleW);
-        const double uRight = Ratio(g.x + g.width, m_scaleW);
-        const double vTop = 1.0 - Ratio(g.y, m_scaleH);
-        const double vBottom = 1.0 - Ratio(g.y + g.height, m_scaleH);
-        quads.append({uLeft, vTop, x, y});
-        quads.append({uRight, vTop, x + g.width, y});
-        quads.append({uRight, vBottom, x + g.width, y + g.height});
-        quads.append({uLeft, vBottom, x, y + g.height});
-        pen += g.xadvance;
-    }
+    LayoutEach(text, [&quads](const Vertex& v) { quads.append(v); });
     return quads;
 }
 

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <array>
+#include <vector>
 
 class QDomDocument;
 
@@ -43,6 +44,10 @@ public:
     // Four vertices per laid-out character: top left, top right, bottom
     // right, bottom left.
     QVector<Vertex> Layout(const QString& text) const;
+    // The same vertices handed to out(const Vertex&) one by one, for a
+    // caller that writes them straight into its own arrays.
+    template <class Emit>
+    void LayoutEach(const QString& text, Emit&& out) const;
     int GetTextWidth(const QString& text) const;
 
     QString DescriptorPath() const { return m_path; }
@@ -56,6 +61,10 @@ public:
 
 private:
     void Clear();
+    qint16 AsciiKerning(uchar first, uchar second) const
+    {
+        return m_asciiKerning.empty() ? 0 : m_asciiKerning[size_t(first) * 128 + second];
+    }
 
     quint16 m_lineHeight = 0;
     quint16 m_base = 0;
@@ -64,6 +73,40 @@ private:
     quint16 m_pages = 0;
     std::array<Glyph, 256> m_glyphs{};
     QMap<QPair<quint16, quint16>, qint16> m_kerning;
+    // The pairs of two ASCII characters again, looked up by index: labels
+    // are laid out by the ten thousand at every map build.
+    std::vector<qint16> m_asciiKerning;
     QString m_path;
     QDomDocument* m_document = nullptr; // only while loading
 };
+
+template <class Emit>
+void XBitmapFont::LayoutEach(const QString& text, Emit&& out) const
+{
+    // An empty or broken descriptor has no texture size; its (empty) quads
+    // then sit at the texture's origin rather than at NaN.
+    const auto u = [this](int pixels) { return m_scaleW > 0 ? double(pixels) / m_scaleW : 0.0; };
+    const auto v = [this](int pixels) { return m_scaleH > 0 ? double(pixels) / m_scaleH : 0.0; };
+    double pen = 0;
+    uchar previous = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const uchar byte = uchar(text[i].toLatin1());
+        const uchar before = previous;
+        previous = byte;
+        if (byte == 0 || byte > 127)
+            continue;
+        const Glyph& g = m_glyphs[byte];
+        const int k = i == 0 ? 0 : (before < 128 ? AsciiKerning(before, byte) : Kerning(before, byte));
+        const double x = pen + g.xoffset + k;
+        const double y = g.yoffset;
+        const double uLeft = u(g.x);
+        const double uRight = u(g.x + g.width);
+        const double vTop = 1.0 - v(g.y);
+        const double vBottom = 1.0 - v(g.y + g.height);
+        out(Vertex{uLeft, vTop, x, y});
+        out(Vertex{uRight, vTop, x + g.width, y});
+        out(Vertex{uRight, vBottom, x + g.width, y + g.height});
+        out(Vertex{uLeft, vBottom, x, y + g.height});
+        pen += g.xadvance;
+    }
+}

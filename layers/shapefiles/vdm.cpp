@@ -163,6 +163,12 @@ void VDM::BuildSymbols()
     float* pscalar = scalars->GetPointer(0);
     float* ptc = tcoords->GetPointer(0);
     static const float kCorners[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+    m_drawn.reserve(n);
+    m_halfSides.reserve(n);
+    if (labels) {
+        m_labelTexts.reserve(n);
+        m_labelPlaces.reserve(n);
+    }
     for (int i = 0; i < n; ++i) {
         DataMappingRecord& r = records[i];
         const double x = r.mapX, y = r.mapY;

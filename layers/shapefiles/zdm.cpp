@@ -369,6 +369,25 @@ void ZDM::TakeBounds(const ClassificationParameters& c) const
     m_bounds.assign(c.Classes.keyBegin(), c.Classes.keyEnd());
     const size_t n = m_bounds.size();
     m_classAt.assign(n + 1, -1);
+    m_slotStart.assign(1, 0);
+    m_slotsPerUnit = 0;
+    m_lastSlot = 0;
+    if (n == 0)
+        return;
+    // Four slots a class; a range that is not a finite, positive span has
+    // one slot, and the walk from it finds the position all the same.
+    const double lo = m_bounds.front(), span = m_bounds.back() - lo;
+    const size_t slotCount = std::min<size_t>(4 * n, 1 << 14);
+    if (std::isfinite(span) && span > 0 && std::isfinite(double(slotCount) / span)) {
+        m_slotsPerUnit = double(slotCount) / span;
+        m_lastSlot = double(slotCount - 1);
+        m_slotStart.resize(slotCount);
+        for (size_t j = 0; j < slotCount; ++j)
+            m_slotStart[j] =
+                size_t(std::lower_bound(m_bounds.begin(), m_bounds.end(), lo + double(j) / m_slotsPerUnit)
+                       - m_bounds.begin());
+    }
+    m_bounds.push_back(std::numeric_limits<double>::infinity());
     if (n < 2)
         return;
     const auto on = [&](size_t i) { return int(i) < c.ClassVisible.size() && c.ClassVisible.at(int(i)); };

@@ -58,10 +58,23 @@ public:
         if (m_boundsOf != &c || !c.Classes.isSharedWith(m_boundsClasses) || !c.ClassVisible.isSharedWith(m_boundsVisible))
             TakeBounds(c);
         // The first class i with b_i <= value <= b_(i+1): the bound at or
-        // above the value closes it; the lowest bound opens class 0.
-        const size_t k = size_t(std::lower_bound(m_bounds.begin(), m_bounds.end(), value) - m_bounds.begin());
+        // above the value closes it; the lowest bound opens class 0. That
+        // bound's position is found from the value's slot of the class
+        // range, a step or two away, rather than by halving: a map's values
+        // fall anywhere, and each mispredicted halving step costs more than
+        // the steps from the slot.
+        if (m_bounds.empty())
+            return -1;
+        const double t = (value - m_bounds.front()) * m_slotsPerUnit;
+        const size_t slot = t >= 0 ? (t < m_lastSlot ? size_t(t) : size_t(m_lastSlot)) : 0;
+        size_t k = m_slotStart[slot];
+        const double* b = m_bounds.data(); // ends in +infinity
+        while (b[k] < value)
+            ++k;
+        while (k > 0 && !(b[k - 1] < value))
+            --k;
         if (k == 0)
-            return m_bounds.empty() || !(value >= m_bounds.front()) ? -1 : m_classAt[0];
+            return value >= b[0] ? m_classAt[0] : -1;
         return m_classAt[k];
     }
     // The records' extent: averages for production, else minima and
@@ -134,9 +147,15 @@ private:
     mutable const ClassificationParameters* m_boundsOf = nullptr;
     mutable QMultiMap<double, QColor> m_boundsClasses;
     mutable QList<bool> m_boundsVisible;
+    // The class values, ascending, then +infinity; empty without classes.
     mutable std::vector<double> m_bounds;
     // Per lower_bound position k (0..size): the class a value there falls
     // in, -1 for none; k = 0 holds the lowest bound's own class.
     mutable std::vector<int> m_classAt;
+    // The class range cut into equal slots, a few per class: the position
+    // of the first bound at or above each slot's start.
+    mutable std::vector<size_t> m_slotStart;
+    mutable double m_slotsPerUnit = 0;
+    mutable double m_lastSlot = 0;
     void TakeBounds(const ClassificationParameters& c) const;
 };

@@ -1,11 +1,13 @@
 // The data-map set-up dialog against the local data service: its form, what
-// initialize fills in, the analyte lists by data type (the union of wells'
-// and stations' analytes once per id, sorted; kept entries while the type
-// needs none), the lists answered from the cache when the dialog opens
-// again, the stored geometry taken only whole, and OK: the choices written,
-// the current view, the project area and saved views turned into the query
-// box (a view beyond the map's extent clamped, a removed view or an area
-// without extent refused), and the refusal of a type without analytes when
+// initialize fills in (the methods in the order of their id text), the
+// analyte lists by data type (the union of wells' and stations' analytes
+// once per id, sorted; kept entries while the type needs none), the lists
+// answered from the cache when the dialog opens again and kept there under
+// their own keys, the stored geometry taken only whole (and brought onto
+// the screen), and OK: the choices written, the current view, the project
+// area and saved views turned into the query box (a view beyond the map's
+// extent clamped, a removed view or an area without extent or whose corners
+// do not convert refused), and the refusal of a type without analytes when
 // the service is out of reach.
 #include "layers/shapefiles/datamappingdialog.h"
 #include "layers/shapefiles/xdatamapsstate.h"
@@ -23,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -97,10 +100,13 @@ private slots:
     void cleanup();
     void form();
     void initializeFills();
+    void methodsInOrderOfTheirIdText();
     void analytesByType_data();
     void analytesByType();
     void productionAndBack();
     void listsFromCacheOnSecondOpening();
+    void listsCachedUnderTheirKeys_data();
+    void listsCachedUnderTheirKeys();
     void storedGeometry_data();
     void storedGeometry();
     void acceptWritesChoices_data();
@@ -108,6 +114,7 @@ private slots:
     void currentViewClamped();
     void savedView();
     void savedViewRemovedBeforeOK();
+    void areaWithoutExtentRefused_data();
     void areaWithoutExtentRefused();
     void noAnalytesWithServiceOutOfReach();
 
@@ -285,6 +292,27 @@ void TestDataMappingDialog::initializeFills()
     QCOMPARE(dialog->cbDataField->currentIndex(), 0);
 }
 
+void TestDataMappingDialog::methodsInOrderOfTheirIdText()
+{
+    // Ids whose text order is not their numeric order.
+    struct Restore
+    {
+        DialogState& state;
+        const QMap<QString, QString> demo = state.measurementMethods;
+        ~Restore() { state.measurementMethods = demo; }
+    } restore{m_state};
+    m_state.measurementMethods = {{"2", "Two"}, {"10", "Ten"}, {"9", "Nine"}};
+    std::unique_ptr<DataMappingDialog> dialog = Open(0);
+    QCOMPARE(Texts(dialog->cbMeasurementMethod), (QStringList{"Ten", "Two", "Nine"}));
+    QCOMPARE(dialog->cbMeasurementMethod->currentIndex(), 0);
+    // The map keeps the position; its request carries the id listed there.
+    dialog->cbMeasurementMethod->setCurrentIndex(1);
+    dialog->accept();
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(m_map->measurementMethod, 1);
+    QCOMPARE(m_map->MeasurementMethodID(), 2);
+}
+
 void TestDataMappingDialog::analytesByType_data()
 {
     QTest::addColumn<int>("type");
@@ -380,27 +408,66 @@ void TestDataMappingDialog::listsFromCacheOnSecondOpening()
     QCOMPARE(dialog->cbDataField->count(), 0);
 }
 
+void TestDataMappingDialog::listsCachedUnderTheirKeys_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("lists");
+    QTest::newRow("groundwater quality") << 0 << QStringList{"AnalyteListGWQ"};
+    QTest::newRow("surface water") << 1 << QStringList{"AnalyteListSWQ"};
+    QTest::newRow("both") << 2 << QStringList{"AnalyteListGWQ", "AnalyteListSWQ"};
+    QTest::newRow("soil") << 3 << QStringList{"AnalyteListSoil"};
+    QTest::newRow("soil gas") << 4 << QStringList{"AnalyteListSoilgas"};
+    QTest::newRow("production") << 7 << QStringList{};
+}
+
+void TestDataMappingDialog::listsCachedUnderTheirKeys()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, lists);
+    // A cache of its own for this type alone (init makes a fresh one).
+    std::unique_ptr<DataMappingDialog> dialog = Open(type);
+    QVector<ObjectStore::KeyedBlob> rows;
+    QSet<QString> keys;
+    if (m_cache->TableExists(QStringLiteral("Objects")) && m_cache->ReadAllBlobs(QStringLiteral("Objects"), rows))
+        for (const ObjectStore::KeyedBlob& row : rows)
+            keys.insert(row.key);
+    QSet<QString> expected;
+    for (const QString& list : lists)
+        expected.insert(m_state.DatabaseName() + QLatin1Char('_') + list);
+    QVERIFY(!m_state.DatabaseName().isEmpty());
+    QCOMPARE(keys, expected);
+}
+
 void TestDataMappingDialog::storedGeometry_data()
 {
     QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QPoint>("stored");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("all four") << QStringList{"x", "y", "width", "height"} << true;
-    QTest::newRow("only x and y") << QStringList{"x", "y"} << false;
-    QTest::newRow("no height") << QStringList{"x", "y", "width"} << false;
+    const QStringList all{"x", "y", "width", "height"};
+    QTest::newRow("all four") << all << QPoint(40, 50) << true;
+    QTest::newRow("only x and y") << QStringList{"x", "y"} << QPoint(40, 50) << false;
+    QTest::newRow("no height") << QStringList{"x", "y", "width"} << QPoint(40, 50) << false;
+    QTest::newRow("all four, off every screen") << all << QPoint(20000, 20000) << true;
 }
 
 void TestDataMappingDialog::storedGeometry()
 {
     QFETCH(QStringList, keys);
+    QFETCH(QPoint, stored);
     QFETCH(bool, taken);
     const QString path = WidgetSettingsPath(DataMappingDialog::GeometryGroup());
-    const QMap<QString, int> values{{"x", 40}, {"y", 50}, {"width", 600}, {"height", 450}};
+    const QMap<QString, int> values{{"x", stored.x()}, {"y", stored.y()}, {"width", 600}, {"height", 450}};
     for (const QString& key : keys)
         XSettings::SetValue(path + key, values.value(key));
     std::unique_ptr<DataMappingDialog> dialog = Open();
     QCOMPARE(dialog->size(), taken ? QSize(600, 450) : QSize(482, 393));
-    if (taken)
-        QCOMPARE(dialog->pos(), QPoint(40, 50));
+    // A stored place on no screen is brought back onto the primary one.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (taken && screen.contains(stored))
+        QCOMPARE(dialog->pos(), stored);
+    else if (taken)
+        QVERIFY2(screen.contains(dialog->frameGeometry().topLeft()),
+                 qPrintable(QStringLiteral("at %1, %2").arg(dialog->x()).arg(dialog->y())));
     // OK keeps the geometry whole for the next time.
     dialog->resize(500, 400);
     dialog->accept();
@@ -514,14 +581,30 @@ void TestDataMappingDialog::savedViewRemovedBeforeOK()
     QCOMPARE(m_map->minLongitude, -100.0);
 }
 
+void TestDataMappingDialog::areaWithoutExtentRefused_data()
+{
+    QTest::addColumn<bool>("hasProject");
+    QTest::addColumn<double>("north");
+    QTest::newRow("no current project") << false << 4700000.0;
+    // Beyond the projection's range: its corner has no latitude.
+    QTest::newRow("corners that do not convert") << true << 1e9;
+}
+
 void TestDataMappingDialog::areaWithoutExtentRefused()
 {
-    m_state.hasProject = false;
+    QFETCH(bool, hasProject);
+    QFETCH(double, north);
+    m_state.hasProject = hasProject;
+    const double kept = m_state.project[3];
+    m_state.project[3] = north;
+    m_map->minLongitude = -100;
     std::unique_ptr<DataMappingDialog> dialog = Open();
     dialog->cbArea->setCurrentIndex(1);
     dialog->accept();
+    m_state.project[3] = kept;
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QCOMPARE(m_messages->Texts(), QStringList{"Failed to determine the extent of the project area."});
+    QCOMPARE(m_map->minLongitude, -100.0);
     m_messages->Clear();
     m_state.hasProject = true;
     dialog->accept();

@@ -4,7 +4,8 @@
 // by content and mode, the label texts, the cells named by the drawn
 // records, the drawing limit of 150 map units a pixel (clearing a pick the
 // layer holds) and the lower limit of two class values, the lookup table,
-// the highlight's size and the hover label's anchor. On a shown canvas: a
+// the highlight's size and the hover label's anchor. On a shown canvas: the
+// displayed period's caption built again with every drawn build, and a
 // map of the demo's level elevations through the local data service, its
 // sites checked at their pixels (two classes, two sizes) and the pick's
 // highlight.
@@ -12,6 +13,7 @@
 #include "layers/shapefiles/xdatamapsstate.h"
 #include "layers/shapefiles/zdm.h"
 #include "map/xbitmapfont.h"
+#include "map/vlogo.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
@@ -28,6 +30,7 @@
 #include <vtkPropCollection.h>
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
+#include <vtkTextMapper.h>
 #include <vtkTexture.h>
 
 #include <cmath>
@@ -101,6 +104,21 @@ std::unique_ptr<ZDM> RowMap()
     return map;
 }
 
+// The period the View menu displays, with the time-step display on.
+class PeriodState : public RecordingMapState
+{
+public:
+    int TimeStepDisplayState() const override { return 1; }
+    bool DisplayedPeriod(QDate& f, QDate& t) const override
+    {
+        f = from;
+        t = to;
+        return true;
+    }
+    QDate from{2022, 9, 1};
+    QDate to{2022, 9, 30};
+};
+
 QColor PixelAt(XCanvas3D* canvas, const QImage& image, double x, double y, double z)
 {
     vtkRenderer* renderer = canvas->GetRenderer();
@@ -132,6 +150,7 @@ private slots:
     void cells();
     void drawingLimit();
     void fewerThanTwoClassValues();
+    void dateCaptionOnEveryBuild();
     void lookupTable();
     void highlightAndHoverLabel_data();
     void highlightAndHoverLabel();
@@ -343,6 +362,38 @@ void TestVDM::drawingLimit()
     QVERIFY(state->pickedOwner == &other);
     state->pickedOwner = nullptr;
     state->pickedFeatureID.clear();
+}
+
+void TestVDM::dateCaptionOnEveryBuild()
+{
+    PeriodState period;
+    XCanvas3D canvas;
+    canvas.resize(400, 300);
+    canvas.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&canvas, 30000));
+    canvas.CreateLogo();
+    VLogo* logo = canvas.GetLogo();
+    QVERIFY(logo);
+    const auto caption = [logo] {
+        vtkActor2D* actor = logo->DateActor();
+        auto* mapper = actor ? vtkTextMapper::SafeDownCast(actor->GetMapper()) : nullptr;
+        return mapper ? QString::fromLatin1(mapper->GetInput()) : QString();
+    };
+    QCOMPARE(caption(), QStringLiteral("09/01/2022 - 09/30/2022"));
+    std::unique_ptr<ZDM> map = RowMap();
+    TestVisual visual(map.get());
+    // The View menu has moved on: the build shows the new period.
+    period.to = QDate(2022, 10, 31);
+    QVERIFY(visual.Refresh(false));
+    QCOMPARE(caption(), QStringLiteral("09/01/2022 - 10/31/2022"));
+    period.to = QDate(2022, 11, 30);
+    QVERIFY(visual.Refresh(false));
+    QCOMPARE(caption(), QStringLiteral("09/01/2022 - 11/30/2022"));
+    // Zoomed out beyond drawing nothing is built, the caption included.
+    period.to = QDate(2022, 12, 31);
+    visual.unitsPerPixel = VDM::kDrawingLimit;
+    QVERIFY(visual.Refresh(false));
+    QCOMPARE(caption(), QStringLiteral("09/01/2022 - 11/30/2022"));
 }
 
 void TestVDM::fewerThanTwoClassValues()

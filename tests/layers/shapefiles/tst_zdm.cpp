@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -194,6 +195,8 @@ private slots:
     void joinedTypes();
     void classIndexOf_data();
     void classIndexOf();
+    void classIndexOfAsTheWalkOverTheBounds_data();
+    void classIndexOfAsTheWalkOverTheBounds();
     void valuesAndRange();
     void exportGolden_data();
     void exportGolden();
@@ -677,6 +680,65 @@ void TestZDM::classIndexOf()
     empty.Classes.clear();
     map->ActiveClassification() = empty;
     QCOMPARE(map->ClassIndexOf(value), -1);
+}
+
+void TestZDM::classIndexOfAsTheWalkOverTheBounds_data()
+{
+    QTest::addColumn<int>("bounds");
+    QTest::addColumn<int>("offEvery"); // 0: every class on
+    QTest::addColumn<bool>("repeated"); // one bound given twice
+    QTest::newRow("one bound, no class") << 1 << 0 << false;
+    QTest::newRow("one class") << 2 << 0 << false;
+    QTest::newRow("two classes") << 3 << 0 << false;
+    QTest::newRow("six, every third off") << 7 << 3 << false;
+    QTest::newRow("fifty") << 51 << 0 << false;
+    QTest::newRow("sixty-three, every other off") << 64 << 2 << false;
+    QTest::newRow("sixty-four") << 65 << 0 << false;
+    QTest::newRow("a bound twice") << 9 << 4 << true;
+}
+
+void TestZDM::classIndexOfAsTheWalkOverTheBounds()
+{
+    QFETCH(int, bounds);
+    QFETCH(int, offEvery);
+    QFETCH(bool, repeated);
+    // Uneven bounds across zero.
+    ZDM* map = NewMap();
+    ClassificationParameters& c = map->entireSpanClasses;
+    c.Classes.clear();
+    c.ClassVisible.clear();
+    quint32 seed = 2024u + quint32(bounds);
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    double b = -37.5;
+    for (int i = 0; i < bounds; ++i) {
+        c.Classes.insert(b, QColor(Qt::red));
+        if (repeated && i == bounds / 2)
+            c.Classes.insert(b, QColor(Qt::blue));
+        b += 0.25 + 10 * next();
+    }
+    const QList<double> keys = c.Classes.keys();
+    for (int i = 0; i + 1 < keys.size(); ++i)
+        c.ClassVisible << (offEvery == 0 || i % offEvery != offEvery - 1);
+    // The class as the classification's definition reads: the first i with
+    // b_i <= v <= b_(i+1), if switched on.
+    const auto walk = [&](double v) {
+        for (int i = 0; i + 1 < keys.size(); ++i)
+            if (keys[i] <= v && v <= keys[i + 1])
+                return c.ClassVisible.value(i) ? i : -1;
+        return -1;
+    };
+    QList<double> values{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                         qQNaN(), keys.first() - 1, keys.last() + 1};
+    for (double k : keys)
+        values << k << std::nextafter(k, -1e300) << std::nextafter(k, 1e300);
+    for (int i = 0; i < 2000; ++i)
+        values << keys.first() - 1 + (keys.last() - keys.first() + 2) * next();
+    for (double v : values)
+        QVERIFY2(map->ClassIndexOf(v) == walk(v),
+                 qPrintable(QStringLiteral("%1: %2, not %3").arg(v, 0, 'g', 17).arg(map->ClassIndexOf(v)).arg(walk(v))));
 }
 
 void TestZDM::valuesAndRange()
