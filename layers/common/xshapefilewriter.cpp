@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
@@ -27,6 +29,23 @@ bool IsCompanionSuffix(const QString& suffix)
     return suffix.contains(QLatin1String("shp.xml"), Qt::CaseInsensitive);
 }
 
+// What a dBase text field holds, in bytes.
+const int kMaxTextBytes = 254;
+
+// UTF-8 text cut to at most width bytes, never inside a character: the
+// driver cuts at the byte and would leave half a character at the end.
+QByteArray CutUtf8(QByteArray text, int width)
+{
+    if (width <= 0 || text.size() <= width)
+        return text;
+    int end = width;
+    // Back over the continuation bytes of a character the cut would split.
+    while (end > 0 && (static_cast<unsigned char>(text.at(end)) & 0xC0) == 0x80)
+        --end;
+    text.truncate(end);
+    return text;
+}
+
 QString WithShpSuffix(const QString& path)
 {
     return path.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".shp");
@@ -44,6 +63,8 @@ struct XShapefileWriter::Private
     // record costs as much as a tenth of the writing.
     OGRFeature* feature = nullptr;
     QList<Field> fields;
+    // The bytes each text field holds as created (0: not a text field).
+    QList<int> textWidths;
 
     ~Private() { Close(); }
     void Close()
@@ -101,13 +122,17 @@ XShapefileWriter::Failure XShapefileWriter::Open(const QString& layerName, Geome
                                                                      : OFTReal;
         OGRFieldDefn definition(field.name.toUtf8().constData(), type);
         if (field.width > 0)
-            definition.SetWidth(field.width);
+            definition.SetWidth(type == OFTString ? std::min(field.width, kMaxTextBytes) : field.width);
         if (d->layer->CreateField(&definition, TRUE) != OGRERR_NONE) {
             d->Close();
             return Failure::Field;
         }
     }
     d->fields = fields;
+    d->textWidths.clear();
+    OGRFeatureDefn* created = d->layer->GetLayerDefn();
+    for (int i = 0; i < fields.size(); ++i)
+        d->textWidths << (fields.at(i).type == FieldType::String ? created->GetFieldDefn(i)->GetWidth() : 0);
     return Failure::None;
 }
 
@@ -127,7 +152,7 @@ bool XShapefileWriter::Private::Add(OGRGeometry* geometry, const QVariantList& v
         }
         switch (fields.at(i).type) {
         case FieldType::String:
-            feature->SetField(i, value.toString().toUtf8().constData());
+            feature->SetField(i, CutUtf8(value.toString().toUtf8(), textWidths.value(i)).constData());
             break;
         case FieldType::Integer:
             feature->SetField(i, value.toInt());
