@@ -29,22 +29,9 @@ bool IsCompanionSuffix(const QString& suffix)
     return suffix.contains(QLatin1String("shp.xml"), Qt::CaseInsensitive);
 }
 
-// What a dBase text field holds, in bytes.
+// What a dBase text field holds, in bytes. The driver cuts longer UTF-8
+// text there at a character's end.
 const int kMaxTextBytes = 254;
-
-// UTF-8 text cut to at most width bytes, never inside a character: the
-// driver cuts at the byte and would leave half a character at the end.
-QByteArray CutUtf8(QByteArray text, int width)
-{
-    if (width <= 0 || text.size() <= width)
-        return text;
-    int end = width;
-    // Back over the continuation bytes of a character the cut would split.
-    while (end > 0 && (static_cast<unsigned char>(text.at(end)) & 0xC0) == 0x80)
-        --end;
-    text.truncate(end);
-    return text;
-}
 
 QString WithShpSuffix(const QString& path)
 {
@@ -63,8 +50,6 @@ struct XShapefileWriter::Private
     // record costs as much as a tenth of the writing.
     OGRFeature* feature = nullptr;
     QList<Field> fields;
-    // The bytes each text field holds as created (0: not a text field).
-    QList<int> textWidths;
 
     ~Private() { Close(); }
     void Close()
@@ -129,10 +114,6 @@ XShapefileWriter::Failure XShapefileWriter::Open(const QString& layerName, Geome
         }
     }
     d->fields = fields;
-    d->textWidths.clear();
-    OGRFeatureDefn* created = d->layer->GetLayerDefn();
-    for (int i = 0; i < fields.size(); ++i)
-        d->textWidths << (fields.at(i).type == FieldType::String ? created->GetFieldDefn(i)->GetWidth() : 0);
     return Failure::None;
 }
 
@@ -152,7 +133,7 @@ bool XShapefileWriter::Private::Add(OGRGeometry* geometry, const QVariantList& v
         }
         switch (fields.at(i).type) {
         case FieldType::String:
-            feature->SetField(i, CutUtf8(value.toString().toUtf8(), textWidths.value(i)).constData());
+            feature->SetField(i, value.toString().toUtf8().constData());
             break;
         case FieldType::Integer:
             feature->SetField(i, value.toInt());

@@ -13,7 +13,7 @@ QList<XShapefileWriter::Field> Fields()
 {
     using Type = XShapefileWriter::FieldType;
     return {{QStringLiteral("SiteID"), Type::String, 20},
-            // The writer holds the texts to what a dBase field takes.
+            // Wider than a dBase text field: the writer holds them to 254 bytes.
             {QStringLiteral("SiteName"), Type::String, 255},
             {QStringLiteral("Latitude"), Type::Real, 0},
             {QStringLiteral("Longitude"), Type::Real, 0},

@@ -1141,6 +1141,14 @@ void TestXNWISItems::shapefileTextsAndNames()
     const QByteArray cut = features.value(named.SiteID)->GetFieldAsString(1);
     QCOMPARE(QString::fromUtf8(cut), QStringLiteral("A") + QString(126, QChar(0x00E9)));
     QCOMPARE(cut.size(), 253);
+    // The reader above drops a broken character; in the file itself the
+    // field holds no half of one, only the blanks that pad it.
+    QFile dbf(dir.filePath(QStringLiteral("a.b.dbf")));
+    QVERIFY(dbf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = dbf.readAll();
+    const int at = bytes.indexOf(cut);
+    QVERIFY(at > 0);
+    QCOMPARE(bytes.at(at + cut.size()), ' ');
     OGRPoint* point = features.value(fanned.SiteID)->GetGeometryRef()->toPoint();
     QCOMPARE(point->getX(), fanned.HomeX);
     QCOMPARE(point->getY(), fanned.HomeY);
