@@ -387,36 +387,27 @@ void XNWISItem::DeselectAll()
     PutBackPick(picked, true);
 }
 
-void XNWISItem::RedrawAfterRemoval()
-{
-    RedrawSites(true);
-    BuildLegendChildren();
-}
-
 void XNWISItem::RemoveSite()
 {
-    if (!data || targetSiteId.isEmpty() || !Ask(QCoreApplication::translate("XNWISItem",
-                                                                            "Do you want to remove the site from Display?")))
+    if (!data || targetSiteId.isEmpty())
         return;
-    WaitCursor wait;
-    RemoveSiteById(targetSiteId, true);
-    RedrawAfterRemoval();
-    if (XNWISViewer* viewer = Viewer())
+    const QString id = targetSiteId;
+    bool removed = false;
+    RemoveSiteSet(QCoreApplication::translate("XNWISItem", "Do you want to remove the site from Display?"), [&] {
+        removed = true;
+        return QStringList{id};
+    });
+    if (XNWISViewer* viewer = Viewer(); viewer && removed)
         viewer->ClearDataTable();
 }
 
 void XNWISItem::RemoveSelectedSites()
 {
-    if (!data || !Ask(QCoreApplication::translate("XNWISItem", "Do you want to remove the selected sites from Display?")))
-        return;
-    XTreeState::Current().SetDocumentModified();
-    WaitCursor wait;
-    QStringList ids;
-    for (auto it = data->Sites.cbegin(); it != data->Sites.cend(); ++it)
-        if (it->Selected)
-            ids << it.key();
-    RemoveSitesByIds(ids, true, true);
-    RedrawAfterRemoval();
+    RemoveSiteSet(QCoreApplication::translate("XNWISItem", "Do you want to remove the selected sites from Display?"),
+                  [this] {
+                      // Whatever their class shows.
+                      return XSiteIdSet::KeysWhere(data->Sites, [](const NWISSite& site) { return site.Selected; });
+                  });
 }
 
 void XNWISItem::ZoomTo(bool selectedOnly)

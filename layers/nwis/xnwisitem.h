@@ -157,8 +157,6 @@ private:
     // The map's pick remembered before a selection step put back and handed
     // to the collection's windows again.
     void PutBackPick(const QString& picked, bool removeHighlight);
-    // The visual redrawn after a removal, with the legend child.
-    void RedrawAfterRemoval();
 
     ZNWISData* data = nullptr;
     VNWIS* visual = nullptr;
