@@ -173,6 +173,7 @@ private slots:
     void selectionCap();
     void switchedOffClass();
     void edgesAndExactRadius();
+    void centreWithoutPosition_data();
     void centreWithoutPosition();
     void viewerSteps();
     void removal();
@@ -885,22 +886,46 @@ void TestXNWISItems::edgesAndExactRadius()
     XTreeState::Current().picked = false;
 }
 
+void TestXNWISItems::centreWithoutPosition_data()
+{
+    QTest::addColumn<bool>("centreOff");
+    QTest::addColumn<int>("selectedAfter");
+    // The picked site's map position matches no latitude: nothing selected.
+    QTest::newRow("centre without a position") << true << 0;
+    // The circle reaches past the map's last latitude: the sites within it
+    // stay selected.
+    QTest::newRow("circle beyond the map") << false << 5;
+}
+
 void TestXNWISItems::centreWithoutPosition()
 {
+    QFETCH(bool, centreOff);
+    QFETCH(int, selectedAfter);
     XNWISItem* item = Make(false, 0, 0, 5);
     ZNWISData* data = item->Collection();
-    // The picked site has a map position that no latitude matches.
     NWISSite& centre = data->Sites[QStringLiteral("20000000")];
-    item->FeaturePicked(centre.SiteID, -1);
-    centre.Y = centre.HomeY = std::numeric_limits<double>::quiet_NaN();
+    if (centreOff) {
+        item->FeaturePicked(centre.SiteID, -1);
+        centre.Y = centre.HomeY = std::numeric_limits<double>::quiet_NaN();
+        m_state->radius = 1.0e6;
+    } else {
+        // The five sites moved to 89 degrees north, 100 km around: the
+        // circle passes 89.5 degrees, where the map ends.
+        for (NWISSite& site : data->Sites) {
+            nwistest::State::ToMap(site.Longitude, 89.0 + (site.Latitude - 38.6), &site.X, &site.Y);
+            site.HomeX = site.X;
+            site.HomeY = site.Y;
+        }
+        item->FeaturePicked(centre.SiteID, -1);
+        m_state->radius = 100000;
+    }
     XTreeState::Current().picked = true;
-    m_state->radius = 1.0e6;
     const int actors = XMapState::Get()->renderer->GetActors()->GetNumberOfItems();
     qmxtest::MessageCapture messages;
     item->SelectWellswithinRadius();
     XTreeState::Current().picked = false;
     QCOMPARE(messages.Texts(), QStringList{QStringLiteral("The search radius is out of range.")});
-    QCOMPARE(data->SelectedCount(), 0);
+    QCOMPARE(data->SelectedCount(), selectedAfter);
     QVERIFY(!XTreeState::Current().IsBusy());
     QCOMPARE(XMapState::Get()->renderer->GetActors()->GetNumberOfItems(), actors);
 }
