@@ -392,6 +392,7 @@ void XNWISItem::RemoveSite()
     if (!data || targetSiteId.isEmpty())
         return;
     const QString id = targetSiteId;
+    // The ids are asked for only after "&Yes".
     bool removed = false;
     RemoveSiteSet(QCoreApplication::translate("XNWISItem", "Do you want to remove the site from Display?"), [&] {
         removed = true;
