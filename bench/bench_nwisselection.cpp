@@ -13,6 +13,7 @@
 #include "data/xutility.h"
 #include "data/zpoint2d.h"
 #include "data/zpolygon2d.h"
+#include "layers/common/xshapefilewriter.h"
 #include "layers/common/xsiteselection.h"
 #include "layers/nwis/nwisshapefileexport.h"
 #include "layers/nwis/xnwisitem.h"
@@ -21,6 +22,7 @@
 #include "layers/wqp/znwqmcdata.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gdal_priv.h>
@@ -295,6 +297,14 @@ void Plain(benchmark::State& state, Shape shape)
     state.counters["selected"] = selected;
 }
 
+// A written shapefile's files, gone before the next one: 50,000 sites take
+// some 30 MB.
+void RemoveShapefile(const QString& path)
+{
+    for (const QString& file : XShapefileWriter::CompanionFiles(path))
+        QFile::remove(file);
+}
+
 template <typename Kind>
 void OursShapefile(benchmark::State& state)
 {
@@ -304,15 +314,19 @@ void OursShapefile(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         const QString path = dir.filePath(QStringLiteral("ours%1.shp").arg(n++));
-        if (!Kind::Write(*data, path))
-            state.SkipWithError("the shapefile was not written");
+        const bool ok = Kind::Write(*data, path);
         state.PauseTiming();
-        GDALDataset* written = static_cast<GDALDataset*>(GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR,
-                                                                    nullptr, nullptr, nullptr));
-        if (!written || written->GetLayer(0)->GetFeatureCount() != count)
-            state.SkipWithError("the shapefile lacks sites");
+        GDALDataset* written = ok ? static_cast<GDALDataset*>(GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR,
+                                                                         nullptr, nullptr, nullptr))
+                                  : nullptr;
+        const bool whole = written && written->GetLayer(0)->GetFeatureCount() == count;
         if (written)
             GDALClose(written);
+        RemoveShapefile(path);
+        if (!whole) {
+            state.SkipWithError(ok ? "the shapefile lacks sites" : "the shapefile was not written");
+            break;
+        }
         state.ResumeTiming();
     }
 }
@@ -346,17 +360,22 @@ void PlainShapefileOf(benchmark::State& state, const QList<PlainField>& fields, 
                 defn.SetWidth(f.width);
             layer->CreateField(&defn);
         }
+        bool whole = true;
         for (const auto& site : Kind::Sites(*data)) {
             OGRFeature* feature = OGRFeature::CreateFeature(layer->GetLayerDefn());
             fill(feature, *data, site);
-            const OGRErr written = layer->CreateFeature(feature);
+            whole = layer->CreateFeature(feature) == OGRERR_NONE && whole;
             OGRFeature::DestroyFeature(feature);
-            if (written != OGRERR_NONE)
-                state.SkipWithError("a feature was not written");
         }
-        if (layer->GetFeatureCount() != count)
-            state.SkipWithError("the shapefile lacks sites");
+        whole = whole && layer->GetFeatureCount() == count;
         GDALClose(set);
+        state.PauseTiming();
+        RemoveShapefile(QString::fromUtf8(path));
+        if (!whole) {
+            state.SkipWithError("the shapefile lacks sites");
+            break;
+        }
+        state.ResumeTiming();
     }
 }
 
