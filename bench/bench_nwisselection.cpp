@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -195,6 +196,25 @@ double PlainHaversine(double lat1, double lon1, double lat2, double lon2)
     return 2 * 6378137.0 * std::atan2(std::sqrt(h), std::sqrt(1 - h));
 }
 
+// One collection of each kind and size for ours and plain alike: a walk
+// over 50,000 map nodes costs what their place in memory costs, so both
+// sides walk the very same nodes.
+template <typename Kind>
+std::map<int, std::unique_ptr<typename Kind::Data>>& Made()
+{
+    static std::map<int, std::unique_ptr<typename Kind::Data>> made;
+    return made;
+}
+
+template <typename Kind>
+typename Kind::Data& Shared(int count)
+{
+    std::unique_ptr<typename Kind::Data>& data = Made<Kind>()[count];
+    if (!data)
+        data = Kind::Make(count);
+    return *data;
+}
+
 template <typename Kind>
 int SelectedOf(typename Kind::Data& data)
 {
@@ -222,7 +242,7 @@ template <typename Kind>
 void Ours(benchmark::State& state, Shape shape)
 {
     const int count = int(state.range(0));
-    std::unique_ptr<typename Kind::Data> data = Kind::Make(count);
+    typename Kind::Data* data = &Shared<Kind>(count);
     const Areas areas(count);
     int selected = 0;
     for (auto _ : state) {
@@ -254,7 +274,7 @@ template <typename Kind>
 void Plain(benchmark::State& state, Shape shape)
 {
     const int count = int(state.range(0));
-    std::unique_ptr<typename Kind::Data> data = Kind::Make(count);
+    typename Kind::Data* data = &Shared<Kind>(count);
     const Areas areas(count);
     auto& sites = Kind::Sites(*data);
     int selected = 0;
@@ -309,7 +329,7 @@ template <typename Kind>
 void OursShapefile(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    std::unique_ptr<typename Kind::Data> data = Kind::Make(count);
+    typename Kind::Data* data = &Shared<Kind>(count);
     QTemporaryDir dir;
     int n = 0;
     for (auto _ : state) {
@@ -344,7 +364,7 @@ template <typename Kind, typename Fill>
 void PlainShapefileOf(benchmark::State& state, const QList<PlainField>& fields, const Fill& fill)
 {
     const int count = int(state.range(0));
-    std::unique_ptr<typename Kind::Data> data = Kind::Make(count);
+    typename Kind::Data* data = &Shared<Kind>(count);
     QTemporaryDir dir;
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
     int n = 0;
@@ -455,5 +475,9 @@ int main(int argc, char** argv)
     GDALAllRegister();
     RegisterKind<NWISKind>("NWIS", PlainNWISShapefile);
     RegisterKind<PortalKind>("Portal", PlainPortalShapefile);
-    return qmxbench::Main(argc, argv);
+    const int result = qmxbench::Main(argc, argv);
+    // While the application still stands.
+    Made<NWISKind>().clear();
+    Made<PortalKind>().clear();
+    return result;
 }
