@@ -85,6 +85,8 @@ private slots:
     void pickPutBack();
     void radiusCircle_data();
     void radiusCircle();
+    void zoomBox_data();
+    void zoomBox();
 };
 
 void TestXSiteSelection::areaWithinTheLimit_data()
@@ -249,6 +251,37 @@ void TestXSiteSelection::radiusCircle()
     QVERIFY(circle[15].x() > x);
     QVERIFY(circle[30].y() < y);
     QVERIFY(circle[45].x() < x);
+}
+
+void TestXSiteSelection::zoomBox_data()
+{
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<double>("factorX");
+    QTest::addColumn<double>("factorY");
+    QTest::addColumn<double>("scale");
+    const QList<QPointF> wide{{0, 0}, {5000, 2000}};
+    QTest::newRow("wider than 1000") << wide << 2.0 << 4.0 << 1.1 * 2500;
+    QTest::newRow("a factor of 0 counts as 1") << wide << 0.0 << 4.0 << 1.1 * 5000;
+    QTest::newRow("one point: 1000 units") << QList<QPointF>{{7, 9}} << 2.0 << 4.0 << 1.1 * 500;
+    // Taller than 1000 only: the box is taken as it is.
+    QTest::newRow("tall and narrow") << QList<QPointF>{{0, 0}, {10, 3000}} << 1.0 << 2.0 << 1.1 * 1500;
+}
+
+void TestXSiteSelection::zoomBox()
+{
+    QFETCH(QList<QPointF>, points);
+    QFETCH(double, factorX);
+    QFETCH(double, factorY);
+    QFETCH(double, scale);
+    XSiteSelection::ZoomExtent extent;
+    double x = 0, y = 0, parallel = 0;
+    QVERIFY(!extent.Zoom(factorX, factorY, &x, &y, &parallel));
+    for (const QPointF& p : points)
+        extent.Add(p.x(), p.y());
+    QVERIFY(extent.Zoom(factorX, factorY, &x, &y, &parallel));
+    QCOMPARE(x, (points.first().x() + points.last().x()) / 2);
+    QCOMPARE(y, (points.first().y() + points.last().y()) / 2);
+    QCOMPARE(parallel, scale);
 }
 
 QMX_TEST_MAIN_CORE(TestXSiteSelection)

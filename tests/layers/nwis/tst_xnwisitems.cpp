@@ -47,9 +47,11 @@
 
 #include <vtkCamera.h>
 #include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -173,6 +175,7 @@ private slots:
     void selectionCap();
     void switchedOffClass();
     void edgesAndExactRadius();
+    void radiusAroundTheMouse();
     void centreWithoutPosition_data();
     void centreWithoutPosition();
     void viewerSteps();
@@ -884,6 +887,31 @@ void TestXNWISItems::edgesAndExactRadius()
     item->SelectWellswithinRadius();
     QVERIFY(data->IsFeatureSelected(far.SiteID));
     XTreeState::Current().picked = false;
+}
+
+void TestXNWISItems::radiusAroundTheMouse()
+{
+    XNWISItem* item = Make(true, 0, 0, 6);
+    ZNWISData* data = item->Collection();
+    // A site picked on this layer, but the pick flag down: the centre is
+    // where the menu was opened, over another site.
+    item->FeaturePicked(QStringLiteral("20000000"), -1);
+    XTreeState::Current().picked = false;
+    const NWISSite target = data->Sites.value(QStringLiteral("20000004"));
+    XMapState* map = XMapState::Get();
+    QVERIFY(map->interactor && map->renderer);
+    m_canvas->SetView(target.X, target.Y, 500);
+    map->renderer->SetWorldPoint(target.X, target.Y, 0, 1);
+    map->renderer->WorldToDisplay();
+    const double* display = map->renderer->GetDisplayPoint();
+    map->interactor->SetEventPosition(int(std::lround(display[0])), int(std::lround(display[1])));
+    // Half a pixel of the map's scale and a little more, and well under the
+    // 43 m to the next site.
+    m_state->radius = 20 + map->renderer->GetActiveCamera()->GetParallelScale() / 100;
+    QVERIFY(m_state->radius < 40);
+    item->SelectWellswithinRadius();
+    QCOMPARE(data->SelectedCount(), 1);
+    QVERIFY(data->IsFeatureSelected(target.SiteID));
 }
 
 void TestXNWISItems::centreWithoutPosition_data()
