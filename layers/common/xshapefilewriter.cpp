@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
@@ -26,6 +28,10 @@ bool IsCompanionSuffix(const QString& suffix)
             return true;
     return suffix.contains(QLatin1String("shp.xml"), Qt::CaseInsensitive);
 }
+
+// What a dBase text field holds, in bytes. The driver cuts longer UTF-8
+// text there at a character's end.
+const int kMaxTextBytes = 254;
 
 QString WithShpSuffix(const QString& path)
 {
@@ -101,7 +107,7 @@ XShapefileWriter::Failure XShapefileWriter::Open(const QString& layerName, Geome
                                                                      : OFTReal;
         OGRFieldDefn definition(field.name.toUtf8().constData(), type);
         if (field.width > 0)
-            definition.SetWidth(field.width);
+            definition.SetWidth(type == OFTString ? std::min(field.width, kMaxTextBytes) : field.width);
         if (d->layer->CreateField(&definition, TRUE) != OGRERR_NONE) {
             d->Close();
             return Failure::Field;

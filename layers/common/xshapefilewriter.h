@@ -37,7 +37,8 @@ public:
     QString Path() const { return m_path; }
 
     // The data source, its one layer and the fields, in order. Text values
-    // go into the file as UTF-8.
+    // go into the file as UTF-8; a text field is at most 254 bytes wide, what
+    // a dBase field holds (the driver cuts longer text at a character's end).
     Failure Open(const QString& layerName, Geometry geometry, const QList<Field>& fields);
     // One feature; values in field order (missing ones stay unset).
     bool AddPoint(double x, double y, const QVariantList& values);

@@ -107,6 +107,16 @@ bool XSiteSelection::CandidatesWithinRadius(double centreX, double centreY, doub
     return true;
 }
 
+bool XSiteSelection::MapToLatLon(double x, double y, double* latitude, double* longitude)
+{
+    return Geodetic(x, y, latitude, longitude);
+}
+
+double XSiteSelection::SphereDistance(double latitude1, double longitude1, double latitude2, double longitude2)
+{
+    return XUtility::HaversineDistance(latitude1, longitude1, latitude2, longitude2);
+}
+
 QStringList XSiteSelection::GroupMembers(int code) const
 {
     return m_sites->GroupMembers(code, nullptr);

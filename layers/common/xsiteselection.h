@@ -80,6 +80,45 @@ public:
     // record.
     QStringList GroupMembers(int code) const;
 
+    // The same two choices straight over a kind's record map (no look-up per
+    // site), for the kinds that select by map key: state(record) gives the
+    // record's XSiteState. The radius is measured on the sphere (haversine).
+    template <typename Map, typename State, typename InArea>
+    static QStringList CandidatesOf(const Map& sites, const State& state, const InArea& area)
+    {
+        QStringList keys;
+        for (auto it = sites.constBegin(); it != sites.constEnd(); ++it) {
+            const XSiteState site = state(it.value());
+            if (!site.selected && site.shown && area(site.x, site.y))
+                keys << it.key();
+        }
+        return keys;
+    }
+    template <typename Map, typename State>
+    static bool CandidatesOnSphere(const Map& sites, const State& state, double centreX, double centreY,
+                                   double radiusMetres, QStringList* keys)
+    {
+        keys->clear();
+        double latitude = 0, longitude = 0;
+        if (!MapToLatLon(centreX, centreY, &latitude, &longitude))
+            return false;
+        for (auto it = sites.constBegin(); it != sites.constEnd(); ++it) {
+            const XSiteState site = state(it.value());
+            if (site.selected || !site.shown)
+                continue;
+            double siteLatitude = 0, siteLongitude = 0;
+            if (MapToLatLon(site.x, site.y, &siteLatitude, &siteLongitude)
+                && SphereDistance(latitude, longitude, siteLatitude, siteLongitude) < radiusMetres)
+                *keys << it.key();
+        }
+        return true;
+    }
+    // A map position as WGS 84 latitude and longitude; false where it has
+    // none.
+    static bool MapToLatLon(double x, double y, double* latitude, double* longitude);
+    // Metres between two positions on the sphere of the WGS 84 radius.
+    static double SphereDistance(double latitude1, double longitude1, double latitude2, double longitude2);
+
     // True when total selected sites stay within the limit; otherwise the
     // warning (made from the total and the limit) goes to the user.
     bool WithinLimit(int total, const std::function<QString(int total, int limit)>& warning);

@@ -9,19 +9,15 @@
 #include <QVariantList>
 
 namespace NWISShapefileExport {
-namespace {
-const int kTextWidth = 254;
-} // namespace
-
 QList<XShapefileWriter::Field> Fields()
 {
     using Type = XShapefileWriter::FieldType;
     return {{QStringLiteral("SiteID"), Type::String, 20},
-            // A dBase text field holds at most 254 characters.
-            {QStringLiteral("SiteName"), Type::String, kTextWidth},
+            // Wider than a dBase text field: the writer holds them to 254 bytes.
+            {QStringLiteral("SiteName"), Type::String, 255},
             {QStringLiteral("Latitude"), Type::Real, 0},
             {QStringLiteral("Longitude"), Type::Real, 0},
-            {QStringLiteral("Link"), Type::String, kTextWidth}};
+            {QStringLiteral("Link"), Type::String, 300}};
 }
 
 QString InventoryLink(const QString& siteId)
@@ -47,8 +43,8 @@ bool Write(const ZNWISData& data, const QString& path, const QString& title, con
             *y = site.HomeY;
         },
         [](const NWISSite& site) {
-            return QVariantList{site.SiteID, site.SiteName.left(kTextWidth), site.Latitude, site.Longitude,
-                                InventoryLink(site.SiteID).left(kTextWidth)};
+            return QVariantList{site.SiteID, site.SiteName.left(255), site.Latitude, site.Longitude,
+                                InventoryLink(site.SiteID).left(300)};
         },
         projectionFile, title);
 }

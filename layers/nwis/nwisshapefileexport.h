@@ -2,9 +2,10 @@
 // An NWIS collection written as an ESRI shapefile: one point per site of the
 // collection (every one, selected or not, shown or not, in number order) at
 // its map position, with the site number, the name, latitude, longitude
-// and the link to the site's NWIS inventory page (texts cut at 254
-// characters, what a dBase text field holds), and the program's projection
-// beside it.
+// and the link to the site's NWIS inventory page (names cut at 255 and links
+// at 300 characters, and both held to the 254 bytes of a dBase text field at
+// a character's end), and the program's projection beside it, named after
+// the shapefile's whole base name.
 //
 // Library quillmere_nwis. Errors: the failure is shown through
 // XMessageSink under the title.

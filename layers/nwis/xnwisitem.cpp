@@ -7,6 +7,8 @@
 #include "layers/nwis/nwisshapefileexport.h"
 #include "layers/nwis/nwistimeseriesretriever.h"
 #include "layers/nwis/vnwis.h"
+#include "layers/nwis/xnwispropertytable.h"
+#include "layers/nwis/xnwissettingtable.h"
 #include "layers/nwis/xnwissymbolchecklistitem.h"
 #include "layers/nwis/xnwisstate.h"
 #include "layers/nwis/xnwisviewer.h"
@@ -87,6 +89,28 @@ bool XNWISItem::BuildSiteVisual()
     return visual && visual->Build();
 }
 
+XPropertyTableWidget* XNWISItem::CreateSettingPane(QWidget* dock)
+{
+    return new XNWISSettingTable(this, dock);
+}
+
+XPropertyTableWidget* XNWISItem::CreatePropertyPane(QWidget* dock)
+{
+    return new XNWISPropertyTable(this, dock);
+}
+
+void XNWISItem::Rebuild(bool render)
+{
+    XSiteCollectionItem::Rebuild(render);
+    UpdateCounts();
+}
+
+void XNWISItem::UpdateCounts()
+{
+    if (auto* pane = qobject_cast<XNWISSettingTable*>(SettingPane()))
+        pane->RefreshValues();
+}
+
 void XNWISItem::RemovePickHighlight(bool render)
 {
     VSiteVisual::RemovePickHighlight(render);
@@ -142,8 +166,8 @@ void XNWISItem::FeaturePicked(QString siteID, int CallerID)
     pickedSiteId = siteID;
     map->pickedFeatureID = siteID;
     map->pickedOwner = visual;
-    if (visual)
-        visual->ShowFeatureProperties(siteID);
+    if (auto* pane = qobject_cast<XNWISPropertyTable*>(PropertyPane()))
+        pane->ShowSite(siteID);
     Rebuild(true);
     emit FeaturePickedSignal(siteID, CallerID);
     emit PointPickedSignal(map->pickedFeatureID);
@@ -216,6 +240,8 @@ void XNWISItem::RemoveSitesByIds(QStringList ids, bool replot, bool erase)
     if (XNWISViewer* viewer = Viewer()) {
         viewer->RemoveSites(ids);
         viewer->Rescale();
+        if (ids.contains(viewer->currentSiteId))
+            viewer->ClearDataTable();
         if (replot)
             viewer->Replot();
     }
@@ -361,34 +387,28 @@ void XNWISItem::DeselectAll()
     PutBackPick(picked, true);
 }
 
-void XNWISItem::RedrawAfterRemoval()
-{
-    RedrawSites(true);
-    BuildLegendChildren();
-}
-
 void XNWISItem::RemoveSite()
 {
-    if (!data || targetSiteId.isEmpty() || !Ask(QCoreApplication::translate("XNWISItem",
-                                                                            "Do you want to remove the site from Display?")))
+    if (!data || targetSiteId.isEmpty())
         return;
-    WaitCursor wait;
-    RemoveSiteById(targetSiteId, true);
-    RedrawAfterRemoval();
+    const QString id = targetSiteId;
+    // The ids are asked for only after "&Yes".
+    bool removed = false;
+    RemoveSiteSet(QCoreApplication::translate("XNWISItem", "Do you want to remove the site from Display?"), [&] {
+        removed = true;
+        return QStringList{id};
+    });
+    if (XNWISViewer* viewer = Viewer(); viewer && removed)
+        viewer->ClearDataTable();
 }
 
 void XNWISItem::RemoveSelectedSites()
 {
-    if (!data || !Ask(QCoreApplication::translate("XNWISItem", "Do you want to remove the selected sites from Display?")))
-        return;
-    XTreeState::Current().SetDocumentModified();
-    WaitCursor wait;
-    QStringList ids;
-    for (auto it = data->Sites.cbegin(); it != data->Sites.cend(); ++it)
-        if (it->Selected)
-            ids << it.key();
-    RemoveSitesByIds(ids, true, true);
-    RedrawAfterRemoval();
+    RemoveSiteSet(QCoreApplication::translate("XNWISItem", "Do you want to remove the selected sites from Display?"),
+                  [this] {
+                      // Whatever their class shows.
+                      return XSiteIdSet::KeysWhere(data->Sites, [](const NWISSite& site) { return site.Selected; });
+                  });
 }
 
 void XNWISItem::ZoomTo(bool selectedOnly)
@@ -432,22 +452,9 @@ void XNWISItem::SelectWellswithinRadius()
     double metres = 0;
     if (!XNWISState::Current().AskRadiusInMetres(&metres))
         return;
-    double latitude = 0, longitude = 0;
-    if (XUtility::MapToGeodetic(x, y, QStringLiteral("WGE"), latitude, longitude, QStringLiteral("WGE"))
-        == XUtility::CoordinateOk) {
-        int count = data->SelectedCount();
-        QStringList ids;
-        for (auto it = data->Sites.cbegin(); it != data->Sites.cend(); ++it) {
-            if (it->Selected || !it->Visible)
-                continue;
-            double lat = 0, lon = 0;
-            if (XUtility::MapToGeodetic(it->X, it->Y, QStringLiteral("WGE"), lat, lon, QStringLiteral("WGE"))
-                    != XUtility::CoordinateOk
-                || XUtility::HaversineDistance(latitude, longitude, lat, lon) >= metres)
-                continue;
-            ids << it.key();
-            ++count;
-        }
+    QStringList ids;
+    if (SitesWithinRadius(*data, x, y, metres, &ids)) {
+        const int count = data->SelectedCount() + ids.size();
         if (count > kSelectionCap) {
             XSiteItemHost::Warn(
                 QStringLiteral("The number of selected wells (%1) may not exceed %2").arg(count).arg(kSelectionCap));
@@ -461,17 +468,32 @@ void XNWISItem::SelectWellswithinRadius()
             }
         }
     }
+    // A centre without a position draws no circle: the warning only.
     ShowSearchCircle(x, y, metres, visual ? visual->Depth() : 0);
+}
+
+namespace {
+XSiteState SelectionState(const NWISSite& site)
+{
+    return XSiteState{site.Selected, site.Visible, site.X, site.Y};
+}
+} // namespace
+
+QStringList XNWISItem::SitesIn(const ZNWISData& collection, const XSiteSelection::Area& area)
+{
+    return XSiteSelection::CandidatesOf(collection.Sites, SelectionState, area);
+}
+
+bool XNWISItem::SitesWithinRadius(const ZNWISData& collection, double x, double y, double metres, QStringList* ids)
+{
+    return XSiteSelection::CandidatesOnSphere(collection.Sites, SelectionState, x, y, metres, ids);
 }
 
 void XNWISItem::SelectInArea(const XSiteSelection::Area& area)
 {
     if (!data)
         return;
-    QStringList ids;
-    for (auto it = data->Sites.cbegin(); it != data->Sites.cend(); ++it)
-        if (!it->Selected && it->Visible && area(it->X, it->Y))
-            ids << it.key();
+    const QStringList ids = SitesIn(*data, area);
     const int count = data->SelectedCount() + ids.size();
     if (count > kSelectionCap) {
         XSiteItemHost::Warn(

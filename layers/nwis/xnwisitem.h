@@ -53,6 +53,12 @@ public:
 
     // The most sites selected at once.
     static constexpr int kSelectionCap = 500;
+    // What the box, the polygon and the radius would select: the shown sites
+    // not selected yet inside the area, or strictly closer than metres on the
+    // sphere to a map point (false, nothing listed, when the point has no
+    // geographic position); in number order.
+    static QStringList SitesIn(const ZNWISData& collection, const XSiteSelection::Area& area);
+    static bool SitesWithinRadius(const ZNWISData& collection, double x, double y, double metres, QStringList* ids);
     // "Could not find any data within the selected area."
     static QString EmptyAreaText();
 
@@ -68,6 +74,9 @@ public:
 
     void ShowContextMenu() override;
     void BuildLegendChildren() override;
+    // The counts of the setting pane follow every redraw.
+    void Rebuild(bool render) override;
+    void UpdateCounts() override;
     void RemoveSites(const QStringList& ids, bool refresh, bool erase) override { RemoveSitesByIds(ids, refresh, erase); }
     void AddSites(const QStringList& ids, bool refresh) override { AddSitesToViewer(ids, refresh); }
 
@@ -125,6 +134,8 @@ protected:
 
     void MakeSiteVisual() override;
     bool BuildSiteVisual() override;
+    XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
+    XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
     QString PickedSite() const override { return pickedSiteId; }
     void EmitSitePicked(const QString& id) override { emit FeaturePickedSignal(id, -1); }
     void RemovePickHighlight(bool render) override;
@@ -146,8 +157,6 @@ private:
     // The map's pick remembered before a selection step put back and handed
     // to the collection's windows again.
     void PutBackPick(const QString& picked, bool removeHighlight);
-    // The visual redrawn after a removal, with the legend child.
-    void RedrawAfterRemoval();
 
     ZNWISData* data = nullptr;
     VNWIS* visual = nullptr;

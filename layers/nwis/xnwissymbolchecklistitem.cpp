@@ -29,9 +29,6 @@ void XNWISSymbolCheckListItem::SetVisible(bool checked)
         return;
     while (data->LegendVisibility.size() <= m_class)
         data->LegendVisibility << true;
-    data->LegendVisibility[m_class] = checked;
-    if (!IsReady())
-        return;
     QStringList selected;
     for (auto it = data->Sites.begin(); it != data->Sites.end(); ++it) {
         if (it->LegendClass != m_class)
@@ -40,6 +37,11 @@ void XNWISSymbolCheckListItem::SetVisible(bool checked)
         if (it->Selected)
             selected << it.key();
     }
+    data->LegendVisibility[m_class] = checked;
+    // While the item builds the entry or shows or hides all, the flags only:
+    // the item redraws after.
+    if (!IsReady())
+        return;
     FollowCheck(checked, selected);
     m_owner->RefreshAttributeTable();
     m_owner->Rebuild(true);

@@ -2,6 +2,7 @@
 
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
+#include "charts/xtableview.h"
 #include "charts/xtimeseriesplot.h"
 #include "layers/nwis/nwistimeseries.h"
 #include "layers/nwis/xnwiscurve.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 
 XNWISViewer::XNWISViewer(XObjectItem* owningItem, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), pickedManualCurve(secondaryFocusCurve), pickedDailyCurve(focusCurve)
@@ -46,6 +48,15 @@ void XNWISViewer::RequestAll() {}
 void XNWISViewer::RequestSiteData(QString) {}
 void XNWISViewer::RescaleAndRefresh() {}
 void XNWISViewer::RemoveSitesFromView(QStringList) {}
+
+void XNWISViewer::ClearDataTable()
+{
+    if (pDataTable)
+        pDataTable->setModel(nullptr);
+    if (DataLabel)
+        DataLabel->clear();
+    currentSiteId.clear();
+}
 void XNWISViewer::setPlotSize() {}
 void XNWISViewer::filterChanged() {}
 

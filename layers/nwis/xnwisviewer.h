@@ -57,6 +57,9 @@ public:
     virtual void RequestSiteData(QString siteId);
     virtual void RescaleAndRefresh();
     virtual void RemoveSitesFromView(QStringList siteIds);
+    // The data table emptied and the caption above it blanked: the site it
+    // showed has left the collection.
+    void ClearDataTable();
     // Modes 0 and 2: the current time period as x range (the whole data's
     // when no period is current) and the smallest and largest value inside
     // it; mode 1: the bounds of every sample; else all 0. Left/right the x

@@ -69,6 +69,12 @@ public:
     // The legend picture of a site type: the symbol image with its white
     // pixels in the type's colour, 14 pixels high.
     static QImage LegendIcon(int symbolType, const QColor& color);
+    // What the rectangle, the polygon and the radius would select: the
+    // visible sites not selected yet inside the area, or strictly closer than
+    // metres on the sphere to a map point (false, nothing listed, when the
+    // point has no geographic position); in map order.
+    static QStringList SitesIn(const ZNWQMCData& data, const XSiteSelection::Area& area);
+    static bool SitesWithinRadius(const ZNWQMCData& data, double x, double y, double metres, QStringList* ids);
 
     ZNWQMCData* SiteData() const { return m_data; }
     VNWQMC* SiteVisual() const { return m_visual; }

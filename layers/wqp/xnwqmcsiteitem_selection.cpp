@@ -279,12 +279,29 @@ void XNWQMCSiteItem::DeselectAll()
     }
 }
 
+namespace {
+XSiteState SelectionState(const NWQMCSite& site)
+{
+    return XSiteState{site.selected, site.visible, site.mapX, site.mapY};
+}
+} // namespace
+
+QStringList XNWQMCSiteItem::SitesIn(const ZNWQMCData& data, const XSiteSelection::Area& area)
+{
+    return XSiteSelection::CandidatesOf(data.sites, SelectionState, area);
+}
+
+bool XNWQMCSiteItem::SitesWithinRadius(const ZNWQMCData& data, double x, double y, double metres, QStringList* ids)
+{
+    return XSiteSelection::CandidatesOnSphere(data.sites, SelectionState, x, y, metres, ids);
+}
+
 void XNWQMCSiteItem::SelectInArea(const XSiteSelection::Area& area)
 {
     if (!m_data)
         return;
     Selection selection(this);
-    const QStringList candidates = selection.steps.CandidatesIn(area);
+    const QStringList candidates = SitesIn(*m_data, area);
     const int total = AllSelected(*m_data) + candidates.size();
     if (!selection.steps.WithinLimit(total, [](int count, int cap) {
             return QStringLiteral("The number of selected sites (%1) may not exceed %2").arg(count).arg(cap);
@@ -325,18 +342,8 @@ void XNWQMCSiteItem::SelectWellswithinRadius()
     double metres = 0;
     if (!XWQPState::Current().AskRadiusInMetres(&metres))
         return;
-    const QString datum = QStringLiteral("WGE");
-    double latitude = 0, longitude = 0;
-    if (XUtility::MapToGeodetic(x, y, datum, latitude, longitude, datum) == 0) {
-        QStringList within;
-        for (auto it = m_data->sites.cbegin(); it != m_data->sites.cend(); ++it) {
-            if (it->selected || !it->visible)
-                continue;
-            double lat = 0, lon = 0;
-            if (XUtility::MapToGeodetic(it->mapX, it->mapY, datum, lat, lon, datum) == 0
-                && XUtility::HaversineDistance(latitude, longitude, lat, lon) < metres)
-                within << it.key();
-        }
+    QStringList within;
+    if (SitesWithinRadius(*m_data, x, y, metres, &within)) {
         Selection selection(this);
         if (selection.steps.WithinLimit(AllSelected(*m_data) + within.size(), [](int count, int cap) {
                 return QStringLiteral("The number of selected wells (%1) may not exceed %2").arg(count).arg(cap);

@@ -3,17 +3,24 @@
 // answered by the NWIS stand-in this test serves; each is zoomed to through
 // its menu and found drawn at its sites' pixels. Saved and reopened, both
 // come back with the same names, sites, styles and legend flags, drawn
-// again, without a request to NWIS.
+// again, without a request to NWIS. Between them the wells are selected by a
+// band dragged with the select tool and counted in the Settings pane, a well
+// is picked and read in the Properties pane, removed from the display
+// through its map menu, the selection zoomed to and deselected, and the
+// collection exported to a shapefile through its tree menu and read back.
 #include "journey.h"
 
 #include "layers/nwis/nwisdialog.h"
 #include "layers/nwis/nwissitesearch.h"
 #include "layers/nwis/vnwis.h"
 #include "layers/nwis/xnwisitem.h"
+#include "layers/nwis/xnwispropertytable.h"
+#include "layers/nwis/xnwissettingtable.h"
 #include "layers/nwis/xnwisstationfolder.h"
 #include "layers/nwis/xnwiswellfolder.h"
 #include "layers/nwis/znwisdata.h"
 #include "map/xcanvas3d.h"
+#include "map/xmapstate.h"
 #include "nwisstandin.h"
 #include "qmxtest.h"
 #include "qmxwebfixture.h"
@@ -21,11 +28,20 @@
 #include "tree/xtreestate.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <vtkCamera.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+
+#include <algorithm>
 #include <memory>
 
 using namespace journey;
@@ -39,6 +55,7 @@ private slots:
     void cleanup();
     void collectionsOnTheMap_data();
     void collectionsOnTheMap();
+    void wellsSelectedRemovedAndExported();
     void collectionsReopen();
 
 private:
@@ -202,6 +219,127 @@ void TestJourney::collectionsOnTheMap()
     QCOMPARE(item->Collection()->ShownCount(), listed);
 }
 
+// The well collection's sites selected by a band and counted in the Settings
+// pane; a well picked and read in the Properties pane, then removed through
+// its map menu; the selection zoomed to from the tree menu and deselected
+// from the map menu; the collection exported as a shapefile and read back.
+void TestJourney::wellsSelectedRemovedAndExported()
+{
+    Program& p = *m_program;
+    XNWISItem* item = Collection(true);
+    QVERIFY(item);
+    ZNWISData* data = item->Collection();
+    // The wells in view, and one of them dragged with the pan tool to where
+    // the band will be drawn.
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Wells")}), qPrintable(p.why));
+    QPoint pixel;
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 for (const NWISSite& s : qAsConst(data->Sites))
+                                     if (p.SiteAt(s.X, s.Y, s.SiteID, &pixel))
+                                         return true;
+                                 return false;
+                             }()),
+                             30000);
+    const int* size = p.Canvas()->GetRenderWindow()->GetSize();
+    p.DragOnMap(pixel, QPoint(size[0] / 2 + size[0] / 16, size[1] / 2 + size[1] / 16), 8);
+    const QRect band = p.SelectBand(item);
+    QTRY_VERIFY(data->SelectedCount() > 0);
+    for (const NWISSite& site : qAsConst(data->Sites)) {
+        if (!site.Selected)
+            continue;
+        QPoint pixel;
+        QVERIFY(p.MapPixel(site.X, site.Y, item->SiteVisual()->Depth(), &pixel, 0));
+        QVERIFY2(band.adjusted(-12, -12, 12, 12).contains(pixel), qPrintable(site.SiteID));
+    }
+    auto* settings = qobject_cast<XNWISSettingTable*>(item->SettingPane());
+    QVERIFY(settings);
+    QVERIFY(settings->isVisible());
+    QCOMPARE(settings->item(XNWISSettingTable::NameRow, 1)->text(), QStringLiteral("Collection #1"));
+    QTRY_COMPARE(settings->item(XNWISSettingTable::SelectedCountRow, 1)->text(),
+                 QString::number(data->SelectedCount()));
+    QCOMPARE(settings->item(XNWISSettingTable::DisplayedCountRow, 1)->text(), QString::number(data->ShownCount()));
+    p.Shot(QStringLiteral("nwis-wells-selected"));
+
+    // A well whose icon a click picks, read in the Properties pane.
+    QString picked;
+    for (const NWISSite& site : qAsConst(data->Sites))
+        if (p.SiteAt(site.X, site.Y, site.SiteID, &pixel)) {
+            picked = site.SiteID;
+            break;
+        }
+    QVERIFY2(!picked.isEmpty(), "no well stands alone on the map");
+    QVERIFY2(p.PickSiteAt(picked, pixel), qPrintable(p.why));
+    auto* properties = qobject_cast<XNWISPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    const NWISSite site = data->Sites.value(picked);
+    QTRY_COMPARE(properties->rowCount(), int(XNWISPropertyTable::RowCount));
+    QCOMPARE(properties->item(XNWISPropertyTable::NameRow, 1)->text(), site.SiteName);
+    QCOMPARE(properties->item(XNWISPropertyTable::SiteIdRow, 1)->text(), picked);
+    QCOMPARE(properties->item(XNWISPropertyTable::LatitudeRow, 1)->text(), QString::number(site.Latitude, 'f', 6));
+    QVERIFY(properties->isVisible());
+    p.Shot(QStringLiteral("nwis-well-picked"));
+
+    // Removed through its menu on the map: gone from the collection, the
+    // pick with it, the counts rewritten.
+    const int before = data->Sites.size();
+    QVERIFY2(p.MapMenuAnsweringYes(pixel, {QStringLiteral("Remove Well from Display")},
+                                   QStringLiteral("Do you want to remove the site from Display?")),
+             qPrintable(p.why));
+    QVERIFY(!data->HasSite(picked));
+    QCOMPARE(data->Sites.size(), before - 1);
+    QVERIFY(item->PickedSiteId().isEmpty());
+    QCOMPARE(settings->item(XNWISSettingTable::DisplayedCountRow, 1)->text(), QString::number(before - 1));
+    m_sites[true] = data->Sites.keys();
+
+    // The selection zoomed to: the camera goes to the selected wells.
+    QVERIFY(data->SelectedCount() > 0);
+    vtkCamera* camera = XMapState::Get()->renderer->GetActiveCamera();
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to Selected Wells")}), qPrintable(p.why));
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (const NWISSite& s : qAsConst(data->Sites))
+        if (s.Selected && s.Visible) {
+            x0 = std::min(x0, s.X), x1 = std::max(x1, s.X), y0 = std::min(y0, s.Y), y1 = std::max(y1, s.Y);
+        }
+    QVERIFY(qAbs(camera->GetFocalPoint()[0] - (x0 + x1) / 2) < 1e-6 * std::max(1.0, qAbs(x0)));
+    QVERIFY(qAbs(camera->GetFocalPoint()[1] - (y0 + y1) / 2) < 1e-6 * std::max(1.0, qAbs(y0)));
+
+    // Deselected from a well's map menu.
+    QString other;
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 for (const NWISSite& s : qAsConst(data->Sites))
+                                     if (p.SiteAt(s.X, s.Y, s.SiteID, &pixel)) {
+                                         other = s.SiteID;
+                                         return true;
+                                     }
+                                 return false;
+                             }()),
+                             30000);
+    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Deselect All Wells")}), qPrintable(p.why));
+    QCOMPARE(data->SelectedCount(), 0);
+    QTRY_COMPARE(settings->item(XNWISSettingTable::SelectedCountRow, 1)->text(), QStringLiteral("0"));
+
+    // The collection as a shapefile from its tree menu, read back by GDAL.
+    const QString path = p.HomeFile(QStringLiteral("nwis wells.shp"));
+    qmxtest::AnswerFileDialog(path);
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Export Wells to Shapefile")}), qPrintable(p.why));
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(QFileInfo::exists(p.HomeFile(QStringLiteral("nwis wells.dbf"))));
+    GDALAllRegister();
+    auto* ds = static_cast<GDALDataset*>(
+        GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    QVERIFY(ds);
+    OGRLayer* layer = ds->GetLayer(0);
+    QCOMPARE(int(layer->GetFeatureCount()), data->Sites.size());
+    QStringList written;
+    layer->ResetReading();
+    for (OGRFeature* feature = layer->GetNextFeature(); feature; feature = layer->GetNextFeature()) {
+        written << QString::fromUtf8(feature->GetFieldAsString("SiteID"));
+        OGRFeature::DestroyFeature(feature);
+    }
+    GDALClose(ds);
+    QCOMPARE(written, data->Sites.keys());
+}
+
 // Both collections saved and reopened: the stored names, sites and settings,
 // nothing asked of NWIS, drawn again.
 void TestJourney::collectionsReopen()
@@ -229,6 +367,13 @@ void TestJourney::collectionsReopen()
     QCOMPARE(Collection(true)->Collection()->LabelMode, qint32(2));
     QCOMPARE(Collection(true)->Collection()->Sites.first().GWLLineColor, colour);
     CheckDrawn(true, QStringLiteral("nwis-wells-reopened"));
+    // The view was left on the wells: the stations are zoomed to first.
+    XNWISItem* stations = Collection(false);
+    QVERIFY2(p.TreeMenu(stations, {QStringLiteral("Zoom to All Stations")}), qPrintable(p.why));
+    VNWIS* visual = stations->SiteVisual();
+    QVERIFY(visual);
+    QVERIFY2(p.ZoomInUntil([visual] { return visual->UnitsPerPixel() < VNWIS::kDrawingLimit * 0.8; }),
+             qPrintable(p.why));
     CheckDrawn(false, QStringLiteral("nwis-stations-reopened"));
     // Restoring and drawing sent nothing to NWIS.
     QCOMPARE(m_web->Requests().size(), requestsBefore);

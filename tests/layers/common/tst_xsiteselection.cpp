@@ -1,9 +1,13 @@
 // The selection over a generic id set, with a tiny stand-in kind of site:
 // the selection limit and its warnings, which sites an area takes, the
 // deselection of an area, the members of a legend group and the pick put
-// back afterwards.
+// back afterwards; the radius search's circle on the map.
 #include "layers/common/xsiteselection.h"
 #include "qmxtest.h"
+
+#include "data/xutility.h"
+
+#include <cmath>
 
 namespace {
 
@@ -79,6 +83,10 @@ private slots:
     void areaTakesShownUnselectedSitesOnly();
     void groupMembersInListOrder();
     void pickPutBack();
+    void radiusCircle_data();
+    void radiusCircle();
+    void zoomBox_data();
+    void zoomBox();
 };
 
 void TestXSiteSelection::areaWithinTheLimit_data()
@@ -203,6 +211,77 @@ void TestXSiteSelection::pickPutBack()
     QCOMPARE(host.log, QStringList{"pick 42 -1"});
     selection.RestorePick(QStringLiteral("43"), true);
     QCOMPARE(host.log, (QStringList{"pick 42 -1", "pick 43 -1", "highlight off"}));
+}
+
+void TestXSiteSelection::radiusCircle_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<double>("metres");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("5 km in the Central Valley") << 38.5 << -121.5 << 5000.0 << true;
+    QTest::newRow("100 km at the equator") << 0.0 << 10.0 << 100000.0 << true;
+    // North of the map's last latitude the top of the circle has no place.
+    QTest::newRow("100 km near the map's edge") << 89.0 << 0.0 << 100000.0 << false;
+}
+
+void TestXSiteSelection::radiusCircle()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(double, metres);
+    QFETCH(bool, drawn);
+    const QString datum = QStringLiteral("WGE");
+    double x = 0, y = 0;
+    QCOMPARE(XUtility::GeodeticToMap(latitude, longitude, datum, x, y, datum), quint32(XUtility::CoordinateOk));
+    QList<QPointF> circle;
+    QCOMPARE(XSiteSelection::RadiusCircle(x, y, metres, &circle), drawn);
+    if (!drawn)
+        return;
+    // 61 points from the north round through the east, the last the first.
+    QCOMPARE(circle.size(), 61);
+    QCOMPARE(circle.first(), circle.last());
+    for (int i = 0; i < circle.size(); ++i) {
+        double lat = 0, lon = 0;
+        QVERIFY(XSiteSelection::MapToLatLon(circle[i].x(), circle[i].y(), &lat, &lon));
+        const double d = XUtility::HaversineDistance(latitude, longitude, lat, lon);
+        QVERIFY2(std::fabs(d - metres) < metres * 1e-6, qPrintable(QStringLiteral("%1: %2 m").arg(i).arg(d)));
+    }
+    QVERIFY(std::fabs(circle[0].x() - x) < 1e-6 * std::max(1.0, std::fabs(x)) && circle[0].y() > y);
+    QVERIFY(circle[15].x() > x);
+    QVERIFY(circle[30].y() < y);
+    QVERIFY(circle[45].x() < x);
+}
+
+void TestXSiteSelection::zoomBox_data()
+{
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<double>("factorX");
+    QTest::addColumn<double>("factorY");
+    QTest::addColumn<double>("scale");
+    const QList<QPointF> wide{{0, 0}, {5000, 2000}};
+    QTest::newRow("wider than 1000") << wide << 2.0 << 4.0 << 1.1 * 2500;
+    QTest::newRow("a factor of 0 counts as 1") << wide << 0.0 << 4.0 << 1.1 * 5000;
+    QTest::newRow("one point: 1000 units") << QList<QPointF>{{7, 9}} << 2.0 << 4.0 << 1.1 * 500;
+    // Taller than 1000 only: the box is taken as it is.
+    QTest::newRow("tall and narrow") << QList<QPointF>{{0, 0}, {10, 3000}} << 1.0 << 2.0 << 1.1 * 1500;
+}
+
+void TestXSiteSelection::zoomBox()
+{
+    QFETCH(QList<QPointF>, points);
+    QFETCH(double, factorX);
+    QFETCH(double, factorY);
+    QFETCH(double, scale);
+    XSiteSelection::ZoomExtent extent;
+    double x = 0, y = 0, parallel = 0;
+    QVERIFY(!extent.Zoom(factorX, factorY, &x, &y, &parallel));
+    for (const QPointF& p : points)
+        extent.Add(p.x(), p.y());
+    QVERIFY(extent.Zoom(factorX, factorY, &x, &y, &parallel));
+    QCOMPARE(x, (points.first().x() + points.last().x()) / 2);
+    QCOMPARE(y, (points.first().y() + points.last().y()) / 2);
+    QCOMPARE(parallel, scale);
 }
 
 QMX_TEST_MAIN_CORE(TestXSiteSelection)

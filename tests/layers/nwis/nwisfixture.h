@@ -1,14 +1,17 @@
 #pragma once
 // What the NWIS tests share: a state of the collections' own (today, the
 // unit system, the file the save dialog answers, the current view's
-// longitude and latitude box and the saved views), installed while it lives.
+// longitude and latitude box and the saved views, the radius the dialog
+// answers and the pages opened), installed while it lives.
 
 #include "data/xutility.h"
 #include "layers/nwis/nwissite.h"
 #include "layers/nwis/xnwisstate.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 namespace nwistest {
 
@@ -40,6 +43,14 @@ public:
         return true;
     }
     bool ProjectExtent(double*, double*, double*, double*) const override { return false; }
+    // Pages the program would open, in order.
+    bool OpenUrl(const QUrl& url) const override
+    {
+        urls << url;
+        return true;
+    }
+    bool OpenUrl(const QUrl& url) override { return static_cast<const State*>(this)->OpenUrl(url); }
+    mutable QList<QUrl> urls;
 
     static void ToMap(double longitude, double latitude, double* x, double* y)
     {

@@ -10,10 +10,13 @@
 #include "qmxwebfixture.h"
 
 #include "data/xsettings.h"
+#include "data/xutility.h"
 #include "layers/nwis/nwisdialog.h"
 #include "layers/nwis/nwisshapefileexport.h"
 #include "layers/nwis/nwissitesearch.h"
 #include "layers/nwis/vnwis.h"
+#include "data/zpolygon2d.h"
+#include "layers/common/xsiteselection.h"
 #include "layers/nwis/xnwisstationfolder.h"
 #include "layers/nwis/xnwisstationitem.h"
 #include "layers/nwis/xnwisviewer.h"
@@ -28,6 +31,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -40,8 +45,14 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <vtkCamera.h>
 #include <vtkRenderWindow.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -76,15 +87,55 @@ public:
     }
     void RequestAll() override { ++requests; }
     void PopulateControlTable() override { ++populated; }
-    void AddSites(QStringList ids) override { added << ids; }
+    // Like the viewers, it lists a site once however often it is given.
+    void AddSites(QStringList ids) override
+    {
+        added << ids;
+        calls << "AddSites " + ids.join(',');
+        for (const QString& id : qAsConst(ids))
+            if (!rows.contains(id))
+                rows << id;
+    }
     bool RemoveSites(QStringList ids) override
     {
         removed << ids;
+        calls << "RemoveSites " + ids.join(',');
+        for (const QString& id : qAsConst(ids))
+            rows.removeAll(id);
         return true;
+    }
+    bool AddSiteRow(QString id) override
+    {
+        calls << "AddSiteRow " + id;
+        if (rows.contains(id))
+            return false;
+        rows << id;
+        return true;
+    }
+    bool RemoveSiteRow(QString id) override
+    {
+        calls << "RemoveSiteRow " + id;
+        return rows.removeAll(id) > 0;
+    }
+    XPlotCurve* AddCurves(QString id) override
+    {
+        calls << "AddCurves " + id;
+        return nullptr;
+    }
+    void RemoveCurves(QString id) override { calls << "RemoveCurves " + id; }
+    void Rescale() override { calls << QStringLiteral("Rescale"); }
+    void Replot() override { calls << QStringLiteral("Replot"); }
+    void RescaleAndReplot() override { calls << QStringLiteral("RescaleAndReplot"); }
+    void RescaleAndRefresh() override { calls << QStringLiteral("RescaleAndRefresh"); }
+    void RemoveSitesFromView(QStringList ids) override
+    {
+        calls << "RemoveSitesFromView " + ids.join(',');
+        for (const QString& id : qAsConst(ids))
+            rows.removeAll(id);
     }
     int requests = 0;
     int populated = 0;
-    QStringList picks, added, removed;
+    QStringList picks, added, removed, calls, rows;
 
 signals:
     void dialogClosed();
@@ -120,8 +171,29 @@ private slots:
     void modifyAndAttributeTable();
     void radiusAndAreaSelection();
     void shapefile();
+    void selectionCap_data();
+    void selectionCap();
+    void switchedOffClass();
+    void edgesAndExactRadius();
+    void radiusAroundTheMouse();
+    void centreWithoutPosition_data();
+    void centreWithoutPosition();
+    void viewerSteps();
+    void removal();
+    void zoomBoxes();
+    void shapefileTextsAndNames();
 
 private:
+    // A collection made in code, under its folder and drawn: outside sites
+    // in a block to the west (the first selected of them selected), then
+    // inside sites in a block 26 km east; sites 50 m apart, numbers
+    // "1…" west and "2…" east.
+    XNWISItem* Make(bool wells, int outside, int selected, int inside);
+    // The map box of the inside sites.
+    static void InsideBox(ZNWISData* data, double* x0, double* x1, double* y0, double* y1);
+    // The open viewer of a collection, made through its time-series command.
+    RecordingViewer* OpenViewer(XNWISItem* item);
+
     XNWISCollectionFolder* Folder(bool wells) const;
     QList<XNWISItem*> Collections(bool wells) const;
     // A collection through the folder's Add, the search for the current
@@ -606,6 +678,545 @@ void TestXNWISItems::shapefile()
         OGRFeature::DestroyFeature(feature);
     }
     GDALClose(ds);
+}
+
+XNWISItem* TestXNWISItems::Make(bool wells, int outside, int selected, int inside)
+{
+    ZNWISData* data = wells ? static_cast<ZNWISData*>(new ZNWISWellData) : new ZNWISStationData;
+    const auto add = [data](const QString& number, double longitude, double latitude, bool chosen) {
+        NWISSite site = nwistest::Site(number, QString(), latitude, longitude);
+        nwistest::State::ToMap(longitude, latitude, &site.X, &site.Y);
+        site.HomeX = site.X;
+        site.HomeY = site.Y;
+        site.Selected = chosen;
+        data->Sites.insert(number, site);
+    };
+    for (int i = 0; i < outside; ++i)
+        add(QStringLiteral("1%1").arg(i, 7, 10, QLatin1Char('0')), -121.9 + 0.0005 * (i % 40),
+            38.6 + 0.0005 * (i / 40), i < selected);
+    for (int i = 0; i < inside; ++i)
+        add(QStringLiteral("2%1").arg(i, 7, 10, QLatin1Char('0')), -121.6 + 0.0005 * (i % 10),
+            38.6 + 0.0005 * (i / 10), false);
+    XNWISItem* item = wells ? static_cast<XNWISItem*>(new XNWISWellItem(
+                                  Folder(true), static_cast<ZNWISWellData*>(data), QStringLiteral("Collection")))
+                            : new XNWISStationItem(Folder(false), static_cast<ZNWISStationData*>(data),
+                                                   QStringLiteral("Collection "));
+    return item;
+}
+
+void TestXNWISItems::InsideBox(ZNWISData* data, double* x0, double* x1, double* y0, double* y1)
+{
+    *x0 = *y0 = std::numeric_limits<double>::max();
+    *x1 = *y1 = std::numeric_limits<double>::lowest();
+    for (const NWISSite& site : qAsConst(data->Sites)) {
+        if (!site.SiteID.startsWith(QLatin1Char('2')))
+            continue;
+        *x0 = std::min(*x0, site.X);
+        *x1 = std::max(*x1, site.X);
+        *y0 = std::min(*y0, site.Y);
+        *y1 = std::max(*y1, site.Y);
+    }
+}
+
+RecordingViewer* TestXNWISItems::OpenViewer(XNWISItem* item)
+{
+    RecordingViewer* viewer = nullptr;
+    XNWISItem::RegisteredViewer(item->Collection()->SiteKind) = [&viewer](QWidget* parent, XNWISItem* owner,
+                                                                           Qt::WindowFlags) {
+        return viewer = new RecordingViewer(owner, parent);
+    };
+    item->DisplayData();
+    if (viewer)
+        viewer->calls.clear();
+    return viewer;
+}
+
+namespace {
+enum Command { OneSite, AllSites, Box, Polygon, Radius };
+} // namespace
+
+void TestXNWISItems::selectionCap_data()
+{
+    QTest::addColumn<bool>("wells");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("outside");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("inside");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("selectedAfter");
+    const QString none;
+    QTest::newRow("one site at 499") << true << int(OneSite) << 499 << 499 << 1 << none << 500;
+    QTest::newRow("one site at 500") << true << int(OneSite) << 500 << 500 << 1
+                                     << "The number of selected NWIS sites (500) may not exceed 500" << 500;
+    QTest::newRow("all, 501 shown, stations")
+        << false << int(AllSites) << 0 << 0 << 501
+        << "Total number of displayed wells is 501. \nThe number of selected wells may not exceed 500" << 0;
+    QTest::newRow("all, 500 shown, 200 selected") << true << int(AllSites) << 300 << 200 << 200 << none << 500;
+    QTest::newRow("box, 450 selected and 60 inside")
+        << true << int(Box) << 450 << 450 << 60 << "The number of selected sites (510) may not exceed 500" << 450;
+    QTest::newRow("box, 440 selected and 60 inside") << true << int(Box) << 450 << 440 << 60 << none << 500;
+    QTest::newRow("polygon, 450 selected and 60 inside")
+        << false << int(Polygon) << 450 << 450 << 60 << "The number of selected sites (510) may not exceed 500"
+        << 450;
+    QTest::newRow("polygon, 440 selected and 60 inside") << false << int(Polygon) << 450 << 440 << 60 << none << 500;
+    QTest::newRow("radius, 450 selected and 60 inside, stations")
+        << false << int(Radius) << 450 << 450 << 60 << "The number of selected wells (510) may not exceed 500"
+        << 450;
+    QTest::newRow("radius, 440 selected and 60 inside") << true << int(Radius) << 450 << 440 << 60 << none << 500;
+}
+
+void TestXNWISItems::selectionCap()
+{
+    QFETCH(bool, wells);
+    QFETCH(int, command);
+    QFETCH(int, outside);
+    QFETCH(int, selected);
+    QFETCH(int, inside);
+    QFETCH(QString, message);
+    QFETCH(int, selectedAfter);
+    XNWISItem* item = Make(wells, outside, selected, inside);
+    ZNWISData* data = item->Collection();
+    QCOMPARE(data->SelectedCount(), selected);
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    InsideBox(data, &x0, &x1, &y0, &y1);
+    const QString firstInside = QStringLiteral("20000000");
+    qmxtest::MessageCapture messages;
+    switch (command) {
+    case OneSite:
+        item->SelectFeature(firstInside);
+        break;
+    case AllSites:
+        item->SelectAll();
+        break;
+    case Box:
+        item->SelectInRectangle(x0, x1, y0, y1);
+        break;
+    case Polygon: {
+        ZPolygon2D polygon;
+        // A diamond around the block, wide enough to hold its corners.
+        const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, r = (x1 - x0) + (y1 - y0);
+        polygon.vertices = {ZPoint2D(cx - r, cy), ZPoint2D(cx, cy + r), ZPoint2D(cx + r, cy), ZPoint2D(cx, cy - r),
+                            ZPoint2D(cx - r, cy)};
+        polygon.partStarts = {0};
+        item->SelectInPolygon(polygon);
+        break;
+    }
+    case Radius:
+        item->FeaturePicked(firstInside, -1);
+        XTreeState::Current().picked = true;
+        m_state->radius = 2000;
+        item->SelectWellswithinRadius();
+        XTreeState::Current().picked = false;
+        break;
+    }
+    QCOMPARE(messages.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(data->SelectedCount(), selectedAfter);
+    // A refused step selects none of the new ones.
+    if (!message.isEmpty())
+        for (const NWISSite& site : qAsConst(data->Sites))
+            QVERIFY2(!site.Selected || site.SiteID.startsWith(QLatin1Char('1')), qPrintable(site.SiteID));
+}
+
+void TestXNWISItems::switchedOffClass()
+{
+    XNWISItem* item = Make(true, 450, 450, 60);
+    ZNWISData* data = item->Collection();
+    QCOMPARE(item->childCount(), 1);
+    item->child(0)->setCheckState(0, Qt::Unchecked);
+    QCOMPARE(data->SelectedCount(), 0);
+    QCOMPARE(data->ShownCount(), 0);
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    InsideBox(data, &x0, &x1, &y0, &y1);
+    qmxtest::MessageCapture messages;
+    item->SelectInRectangle(x0, x1, y0, y1);
+    ZPolygon2D polygon;
+    polygon.vertices = {ZPoint2D(x0 - 1, y0 - 1), ZPoint2D(x0 - 1, y1 + 1), ZPoint2D(x1 + 1, y1 + 1),
+                        ZPoint2D(x1 + 1, y0 - 1), ZPoint2D(x0 - 1, y0 - 1)};
+    polygon.partStarts = {0};
+    item->SelectInPolygon(polygon);
+    item->SelectAll();
+    item->FeaturePicked(QStringLiteral("20000000"), -1);
+    XTreeState::Current().picked = true;
+    m_state->radius = 1.0e6;
+    item->SelectWellswithinRadius();
+    XTreeState::Current().picked = false;
+    // With the class off nothing counts against the cap and nothing is taken.
+    QVERIFY(messages.Texts().isEmpty());
+    int taken = 0;
+    for (const NWISSite& site : qAsConst(data->Sites))
+        taken += site.Selected ? 1 : 0;
+    QCOMPARE(taken, 450);
+    // Deselect all takes the hidden class's selection too.
+    item->DeselectAll();
+    for (const NWISSite& site : qAsConst(data->Sites))
+        QVERIFY(!site.Selected);
+    item->child(0)->setCheckState(0, Qt::Checked);
+    QCOMPARE(data->ShownCount(), 510);
+    QCOMPARE(data->SelectedCount(), 0);
+}
+
+void TestXNWISItems::edgesAndExactRadius()
+{
+    XNWISItem* item = Make(true, 0, 0, 30);
+    ZNWISData* data = item->Collection();
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    InsideBox(data, &x0, &x1, &y0, &y1);
+    // The box through the block's outer sites takes them all.
+    item->SelectInRectangle(x0, x1, y0, y1);
+    QCOMPARE(data->SelectedCount(), 30);
+    // Deselecting a box through the last column's sites takes only those.
+    item->DeselectInRectangle(x1, x1, y0, y1);
+    QCOMPARE(data->SelectedCount(), 27);
+    item->DeselectAll();
+
+    // A site exactly at the radius is out; a hair beyond it, in.
+    const NWISSite centre = data->Sites.value(QStringLiteral("20000000"));
+    const NWISSite far = data->Sites.value(QStringLiteral("20000001"));
+    double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+    QVERIFY(XSiteSelection::MapToLatLon(centre.X, centre.Y, &lat1, &lon1));
+    QVERIFY(XSiteSelection::MapToLatLon(far.X, far.Y, &lat2, &lon2));
+    const double metres = XUtility::HaversineDistance(lat1, lon1, lat2, lon2);
+    QVERIFY(metres > 30 && metres < 60);
+    item->FeaturePicked(centre.SiteID, -1);
+    XTreeState::Current().picked = true;
+    m_state->radius = metres;
+    item->SelectWellswithinRadius();
+    QVERIFY(data->IsFeatureSelected(centre.SiteID));
+    QVERIFY(!data->IsFeatureSelected(far.SiteID));
+    m_state->radius = metres * (1 + 1e-9);
+    item->SelectWellswithinRadius();
+    QVERIFY(data->IsFeatureSelected(far.SiteID));
+    XTreeState::Current().picked = false;
+}
+
+void TestXNWISItems::radiusAroundTheMouse()
+{
+    XNWISItem* item = Make(true, 0, 0, 6);
+    ZNWISData* data = item->Collection();
+    // A site picked on this layer, but the pick flag down: the centre is
+    // where the menu was opened, over another site.
+    item->FeaturePicked(QStringLiteral("20000000"), -1);
+    XTreeState::Current().picked = false;
+    const NWISSite target = data->Sites.value(QStringLiteral("20000004"));
+    XMapState* map = XMapState::Get();
+    QVERIFY(map->interactor && map->renderer);
+    m_canvas->SetView(target.X, target.Y, 500);
+    map->renderer->SetWorldPoint(target.X, target.Y, 0, 1);
+    map->renderer->WorldToDisplay();
+    const double* display = map->renderer->GetDisplayPoint();
+    map->interactor->SetEventPosition(int(std::lround(display[0])), int(std::lround(display[1])));
+    // Half a pixel of the map's scale and a little more, and well under the
+    // 43 m to the next site.
+    m_state->radius = 20 + map->renderer->GetActiveCamera()->GetParallelScale() / 100;
+    QVERIFY(m_state->radius < 40);
+    item->SelectWellswithinRadius();
+    QCOMPARE(data->SelectedCount(), 1);
+    QVERIFY(data->IsFeatureSelected(target.SiteID));
+}
+
+void TestXNWISItems::centreWithoutPosition_data()
+{
+    QTest::addColumn<bool>("centreOff");
+    QTest::addColumn<int>("selectedAfter");
+    // The picked site's map position matches no latitude: nothing selected.
+    QTest::newRow("centre without a position") << true << 0;
+    // The circle reaches past the map's last latitude: the sites within it
+    // stay selected.
+    QTest::newRow("circle beyond the map") << false << 5;
+}
+
+void TestXNWISItems::centreWithoutPosition()
+{
+    QFETCH(bool, centreOff);
+    QFETCH(int, selectedAfter);
+    XNWISItem* item = Make(false, 0, 0, 5);
+    ZNWISData* data = item->Collection();
+    NWISSite& centre = data->Sites[QStringLiteral("20000000")];
+    if (centreOff) {
+        item->FeaturePicked(centre.SiteID, -1);
+        centre.Y = centre.HomeY = std::numeric_limits<double>::quiet_NaN();
+        m_state->radius = 1.0e6;
+    } else {
+        // The five sites moved to 89 degrees north, 100 km around: the
+        // circle passes 89.5 degrees, where the map ends.
+        for (NWISSite& site : data->Sites) {
+            nwistest::State::ToMap(site.Longitude, 89.0 + (site.Latitude - 38.6), &site.X, &site.Y);
+            site.HomeX = site.X;
+            site.HomeY = site.Y;
+        }
+        item->FeaturePicked(centre.SiteID, -1);
+        m_state->radius = 100000;
+    }
+    XTreeState::Current().picked = true;
+    const int actors = XMapState::Get()->renderer->GetActors()->GetNumberOfItems();
+    qmxtest::MessageCapture messages;
+    item->SelectWellswithinRadius();
+    XTreeState::Current().picked = false;
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("The search radius is out of range.")});
+    QCOMPARE(data->SelectedCount(), selectedAfter);
+    QVERIFY(!XTreeState::Current().IsBusy());
+    QCOMPARE(XMapState::Get()->renderer->GetActors()->GetNumberOfItems(), actors);
+}
+
+void TestXNWISItems::viewerSteps()
+{
+    XNWISItem* item = Make(true, 2, 0, 3);
+    ZNWISData* data = item->Collection();
+    RecordingViewer* viewer = OpenViewer(item);
+    QVERIFY(viewer);
+    const QString o1 = QStringLiteral("10000000"), o2 = QStringLiteral("10000001");
+    const QString i1 = QStringLiteral("20000000"), i2 = QStringLiteral("20000001"), i3 = QStringLiteral("20000002");
+    // Another site picked on this layer: each step puts the pick back and
+    // tells the viewer of it again.
+    item->FeaturePicked(o2, -1);
+    viewer->picks.clear();
+
+    item->SelectFeature(i1);
+    QCOMPARE(viewer->calls, (QStringList{"AddSiteRow " + i1, "AddCurves " + i1, "RescaleAndReplot"}));
+    QCOMPARE(XMapState::Get()->pickedFeatureID, o2);
+    QCOMPARE(viewer->picks, QStringList{o2});
+    // Selected already: nothing asked of the viewer.
+    viewer->calls.clear();
+    item->SelectFeature(i1);
+    QVERIFY(viewer->calls.isEmpty());
+
+    // The last selected site deselected: the pick moves to it.
+    viewer->picks.clear();
+    item->DeselectFeature(i1);
+    QCOMPARE(viewer->calls, (QStringList{"RemoveSiteRow " + i1, "RemoveCurves " + i1, "Rescale", "Replot"}));
+    QCOMPARE(viewer->picks, QStringList{i1});
+
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    InsideBox(data, &x0, &x1, &y0, &y1);
+    viewer->calls.clear();
+    item->SelectInRectangle(x0, x1, y0, y1);
+    const QString block = QStringList{i1, i2, i3}.join(',');
+    QCOMPARE(viewer->calls, QStringList{"AddSites " + block});
+    viewer->calls.clear();
+    item->DeselectInRectangle(x0, x1, y0, y1);
+    QCOMPARE(viewer->calls, QStringList{"RemoveSitesFromView " + block});
+
+    // Select all hands over the selected site again; the viewer lists it
+    // once.
+    item->SelectFeature(o1);
+    viewer->calls.clear();
+    item->SelectAll();
+    const QStringList all{o1, o2, i1, i2, i3};
+    QCOMPARE(viewer->calls, (QStringList{"AddSites " + all.join(','), "Rescale", "Replot"}));
+    QCOMPARE(viewer->rows.count(o1), 1);
+    QCOMPARE(viewer->rows.size(), all.size());
+    QCOMPARE(XMapState::Get()->pickedFeatureID, i1);
+
+    viewer->calls.clear();
+    item->DeselectAll();
+    QCOMPARE(viewer->calls, (QStringList{"RemoveSites " + all.join(','), "Replot"}));
+    QCOMPARE(data->SelectedCount(), 0);
+
+    item->FeaturePicked(i2, -1);
+    XTreeState::Current().picked = true;
+    m_state->radius = 2000;
+    viewer->calls.clear();
+    item->SelectWellswithinRadius();
+    XTreeState::Current().picked = false;
+    QCOMPARE(viewer->calls, (QStringList{"AddSites " + block, "RescaleAndRefresh"}));
+}
+
+void TestXNWISItems::removal()
+{
+    XNWISItem* item = Make(true, 2, 0, 3);
+    ZNWISData* data = item->Collection();
+    RecordingViewer* viewer = OpenViewer(item);
+    QVERIFY(viewer);
+    const QString picked = QStringLiteral("20000001");
+    item->FeaturePicked(picked, -1);
+    QCOMPARE(XMapState::Get()->pickedFeatureID, picked);
+    QStringList questions;
+    bool noIsDefault = false;
+    const auto answer = [&](bool yes) {
+        qmxtest::WhenShown<QMessageBox>([&, yes](QMessageBox* box) {
+            questions << box->text();
+            QStringList buttons;
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            noIsDefault = box->defaultButton() && box->defaultButton()->text() == QStringLiteral("&No")
+                          && buttons.contains(QStringLiteral("&Yes"));
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == (yes ? QStringLiteral("&Yes") : QStringLiteral("&No")))
+                    button->click();
+        });
+    };
+    // "&No" changes nothing.
+    answer(false);
+    item->RemoveFeature(picked);
+    QCOMPARE(questions, QStringList{QStringLiteral("Do you want to remove the site from Display?")});
+    QVERIFY(noIsDefault);
+    QVERIFY(data->HasSite(picked));
+    QVERIFY(viewer->calls.isEmpty());
+    // "&Yes" on the picked site: the pick goes with it, the viewer lets it
+    // go and blanks the data it showed of it, the legend child is built
+    // again.
+    viewer->currentSiteId = picked;
+    viewer->DataLabel->setText(picked);
+    answer(true);
+    item->RemoveFeature(picked);
+    QVERIFY(viewer->DataLabel->text().isEmpty());
+    QVERIFY(viewer->currentSiteId.isEmpty());
+    QVERIFY(!data->HasSite(picked));
+    QVERIFY(XMapState::Get()->pickedFeatureID.isEmpty());
+    QVERIFY(item->PickedSiteId().isEmpty());
+    QCOMPARE(viewer->calls, (QStringList{"RemoveSites " + picked, "Rescale", "Replot"}));
+    QCOMPARE(item->childCount(), 1);
+    QCOMPARE(data->Sites.size(), 4);
+
+    // The selected ones, whatever their class shows.
+    data->SetFeatureSelected(QStringLiteral("10000000"), true);
+    data->SetFeatureSelected(QStringLiteral("20000002"), true);
+    item->child(0)->setCheckState(0, Qt::Unchecked);
+    viewer->calls.clear();
+    questions.clear();
+    // A site the viewer does not show: its data stays.
+    viewer->currentSiteId = QStringLiteral("20000000");
+    viewer->DataLabel->setText(QStringLiteral("20000000"));
+    answer(true);
+    item->RemoveSelectedSites();
+    QCOMPARE(viewer->DataLabel->text(), QStringLiteral("20000000"));
+    QCOMPARE(questions, QStringList{QStringLiteral("Do you want to remove the selected sites from Display?")});
+    QVERIFY(noIsDefault);
+    QCOMPARE(data->Sites.keys(), (QStringList{"10000001", "20000000"}));
+    QCOMPARE(viewer->calls, (QStringList{"RemoveSites 10000000,20000002", "Rescale", "Replot"}));
+    // The class's flag survives the rebuilt legend child.
+    QCOMPARE(item->child(0)->checkState(0), Qt::Unchecked);
+}
+
+void TestXNWISItems::zoomBoxes()
+{
+    XNWISItem* item = Make(true, 40, 0, 10);
+    ZNWISData* data = item->Collection();
+    XMapState* map = XMapState::Get();
+    map->UpdateViewScale();
+    const double sx = map->viewScaleX > 0 ? map->viewScaleX : 1, sy = map->viewScaleY > 0 ? map->viewScaleY : 1;
+    vtkCamera* camera = map->renderer->GetActiveCamera();
+    const auto box = [&](bool selectedOnly, double* cx, double* cy, double* scale) {
+        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+        for (const NWISSite& site : qAsConst(data->Sites)) {
+            if (selectedOnly && !(site.Selected && site.Visible))
+                continue;
+            x0 = std::min(x0, site.X), x1 = std::max(x1, site.X), y0 = std::min(y0, site.Y), y1 = std::max(y1, site.Y);
+        }
+        *cx = (x0 + x1) / 2;
+        *cy = (y0 + y1) / 2;
+        const bool small = x1 - x0 <= 1000 && y1 - y0 <= 1000;
+        *scale = 1.1 * std::max((small ? 1000 : x1 - x0) / sx, (small ? 1000 : y1 - y0) / sy);
+    };
+    double cx = 0, cy = 0, scale = 0;
+    // All sites: the two blocks, 26 km apart.
+    item->ZoomToAllLocations();
+    box(false, &cx, &cy, &scale);
+    QVERIFY(scale > 1.1 * 20000 / std::max(sx, sy));
+    QCOMPARE(camera->GetFocalPoint()[0], cx);
+    QCOMPARE(camera->GetFocalPoint()[1], cy);
+    QCOMPARE(camera->GetParallelScale(), scale);
+    // Two selected sites 50 m apart: the box of 1000 units.
+    data->SetFeatureSelected(QStringLiteral("20000000"), true);
+    data->SetFeatureSelected(QStringLiteral("20000001"), true);
+    item->ZoomToSelectedLocations();
+    box(true, &cx, &cy, &scale);
+    QCOMPARE(camera->GetFocalPoint()[0], cx);
+    QCOMPARE(camera->GetParallelScale(), 1.1 * std::max(1000 / sx, 1000 / sy));
+    // Nothing selected and shown: the camera stays.
+    item->child(0)->setCheckState(0, Qt::Unchecked);
+    const double before = camera->GetParallelScale();
+    camera->SetParallelScale(before * 3);
+    item->ZoomToSelectedLocations();
+    QCOMPARE(camera->GetParallelScale(), before * 3);
+}
+
+void TestXNWISItems::shapefileTextsAndNames()
+{
+    XNWISItem* item = Make(true, 0, 0, 3);
+    ZNWISData* data = item->Collection();
+    // "A" and two-byte characters: the 254th byte would be the first half
+    // of the 127th character, so the text ends after the 126th.
+    NWISSite& named = data->Sites[QStringLiteral("20000000")];
+    named.SiteName = QStringLiteral("A") + QString(299, QChar(0x00E9));
+    // A pair fanned apart on the map is written at its home position.
+    NWISSite& fanned = data->Sites[QStringLiteral("20000001")];
+    fanned.X = fanned.HomeX + 400;
+    fanned.Y = fanned.HomeY - 300;
+    // A number that is not plain digits is percent-encoded in the link.
+    NWISSite odd = nwistest::Site(QStringLiteral("3 & 4=5"));
+    odd.X = odd.HomeX = 1;
+    odd.Y = odd.HomeY = 2;
+    data->Sites.insert(odd.SiteID, odd);
+    XSettings::SetValue(QStringLiteral("NWIS/InventoryAddress"), QStringLiteral("https://inventory.example"));
+
+    QTemporaryDir dir;
+    const QString projection = dir.filePath(QStringLiteral("mercator.prj"));
+    QFile prj(projection);
+    QVERIFY(prj.open(QIODevice::WriteOnly));
+    prj.write("PROJCS[\"test\"]");
+    prj.close();
+    // An unrelated "a.prj" stays; "a.b.shp" gets "a.b.prj".
+    QFile unrelated(dir.filePath(QStringLiteral("a.prj")));
+    QVERIFY(unrelated.open(QIODevice::WriteOnly));
+    unrelated.write("other");
+    unrelated.close();
+    const QString path = dir.filePath(QStringLiteral("a.b.shp"));
+    QVERIFY(NWISShapefileExport::Write(*data, path, QStringLiteral("Quillmere Explorer"), projection));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("a.b.prj"))));
+    QFile kept(dir.filePath(QStringLiteral("a.prj")));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("other"));
+
+    GDALAllRegister();
+    auto* ds = static_cast<GDALDataset*>(
+        GDALOpenEx(path.toUtf8().constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    QVERIFY(ds);
+    OGRLayer* layer = ds->GetLayer(0);
+    OGRFeatureDefn* definition = layer->GetLayerDefn();
+    // The names and widths as a reader sees them: the texts hold what a
+    // dBase field takes.
+    const QList<QPair<QString, int>> fields = {{"SiteID", 20}, {"SiteName", 254}, {"Latitude", -1},
+                                               {"Longitude", -1}, {"Link", 254}};
+    QCOMPARE(definition->GetFieldCount(), fields.size());
+    for (int i = 0; i < fields.size(); ++i) {
+        OGRFieldDefn* field = definition->GetFieldDefn(i);
+        QCOMPARE(QString::fromUtf8(field->GetNameRef()), fields[i].first);
+        QCOMPARE(field->GetType(), fields[i].second < 0 ? OFTReal : OFTString);
+        if (fields[i].second > 0)
+            QCOMPARE(field->GetWidth(), fields[i].second);
+    }
+    QMap<QString, OGRFeature*> features;
+    layer->ResetReading();
+    for (OGRFeature* feature = layer->GetNextFeature(); feature; feature = layer->GetNextFeature())
+        features.insert(QString::fromUtf8(feature->GetFieldAsString(0)), feature);
+    QCOMPARE(features.keys(), data->Sites.keys());
+    const QByteArray cut = features.value(named.SiteID)->GetFieldAsString(1);
+    QCOMPARE(QString::fromUtf8(cut), QStringLiteral("A") + QString(126, QChar(0x00E9)));
+    QCOMPARE(cut.size(), 253);
+    // The reader above drops a broken character; in the file itself the
+    // field holds no half of one, only the blanks that pad it.
+    QFile dbf(dir.filePath(QStringLiteral("a.b.dbf")));
+    QVERIFY(dbf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = dbf.readAll();
+    const int at = bytes.indexOf(cut);
+    QVERIFY(at > 0);
+    QCOMPARE(bytes.at(at + cut.size()), ' ');
+    OGRPoint* point = features.value(fanned.SiteID)->GetGeometryRef()->toPoint();
+    QCOMPARE(point->getX(), fanned.HomeX);
+    QCOMPARE(point->getY(), fanned.HomeY);
+    QCOMPARE(QString::fromUtf8(features.value(odd.SiteID)->GetFieldAsString(4)),
+             QStringLiteral("https://inventory.example/nwis/inventory/?agency_cd=USGS&site_no=3%20%26%204%3D5"));
+    QCOMPARE(features.value(odd.SiteID)->GetFieldAsDouble(2), odd.Latitude);
+    for (OGRFeature* feature : qAsConst(features))
+        OGRFeature::DestroyFeature(feature);
+    GDALClose(ds);
+
+    // A folder that is not there: the failure's text.
+    qmxtest::MessageCapture messages;
+    QVERIFY(!NWISShapefileExport::Write(*data, dir.filePath(QStringLiteral("missing/a.b.shp")),
+                                        QStringLiteral("Quillmere Explorer"), projection));
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Creation of shapefile failed.\n")});
 }
 
 QMX_TEST_MAIN_IMPL(TestXNWISItems, CanvasApplication, true)
