@@ -54,6 +54,11 @@ public:
     virtual void ToUserUnits(double& value, int unitId, QString& label);
     virtual void FromUserUnits(double& value, int unitId);
     virtual ClassificationParameters& CurrentClasses();
+    // A current-step display's classes take the range of the step's values
+    // (periodMeans or periodSums) while they are the classes their own range
+    // makes, so that no cell of the step falls outside the legend; classes
+    // the user chose in the classes dialog stay. True when they changed.
+    bool FitStepClasses();
     ClassificationParameters* ShownClasses() override { return &CurrentClasses(); }
     qint32 DrawingLayer() const override { return layer; }
     void SetDrawingLayer(qint32 value) override { layer = value; }
