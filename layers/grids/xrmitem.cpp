@@ -100,7 +100,7 @@ bool XRMItem::Construct()
     m_grid->name = m_folder ? m_folder->NewMapName(base, this) : base + QStringLiteral(" #1");
 
     WaitCursor wait;
-    if (!LoadNewData(m_grid))
+    if (!LoadNewData(m_grid, &m_grid->loadTold))
         return false;
     return CompleteNew();
 }

@@ -117,6 +117,9 @@ public:
     QList<ZPoint2D> nodePoints;
     QList<double> cellAreas;
     bool aggregateSum = false;
+    // The last LoadData failed and has told the user why, or the user
+    // stopped it; not kept in documents.
+    bool loadTold = false;
     qint32 periodStepCount = 0;
     qint32 displayUnitId = 0;
     QList<double> periodMeans;

@@ -9,6 +9,8 @@
 #include "app/gappdata.h"
 #include "app/mainform.h"
 #include "app/userdata.h"
+#include "charts/xprogressbar.h"
+#include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "layers/grids/landsatdialog.h"
 #include "layers/grids/rastermapdialog.h"
@@ -44,6 +46,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -135,6 +138,8 @@ private slots:
     void nexradPrecipitationFromTheService();
     void landsatIndexLayerFromTheService();
     void everyGridKindReopens();
+    void longPrecipitationLoadCanBeStopped();
+    void serviceEndingDuringALoadMakesNoLayer();
 
 private:
     XRMFolder* GridFolder() const;
@@ -170,6 +175,12 @@ private:
     // legend under the layer runs from the step's lowest to its highest
     // value; what differs in *why.
     static bool ShadesEveryStepCell(XRMItem* item, QString* why);
+    // Hourly NEXRAD precipitation from September to November 2022 (as much
+    // of it as the service holds) asked for through the folder's "Add..."
+    // and the Raster Map dialog, a window of the service at a time; during the load, once the progress shows that window
+    // `after` arrived, duringLoad runs with the main window's progress
+    // widget (it runs once; *ran tells whether it did).
+    bool AddLongPrecipitationLoad(int after, const std::function<void(XProgressBar*)>& duringLoad, bool* ran);
 
     Program p{QStringLiteral("journeygrids")};
     int m_demoWells = 0;
@@ -376,6 +387,33 @@ bool TestJourney::ShadesEveryStepCell(XRMItem* item, QString* why)
         return false;
     }
     return true;
+}
+
+bool TestJourney::AddLongPrecipitationLoad(int after, const std::function<void(XProgressBar*)>& duringLoad, bool* ran)
+{
+    XRMFolder* folder = GridFolder();
+    auto* bar = p.program->Window()->findChild<XProgressBar*>();
+    if (!folder || !bar)
+        return false;
+    qmxtest::WhenShown<RasterMapDialog>([](RasterMapDialog* dialog) {
+        dialog->cbDataType->setCurrentIndex(dialog->cbDataType->findData(604));
+        dialog->cbGridType->setCurrentIndex(dialog->cbGridType->findData(641));
+        dialog->cbInterval->setCurrentIndex(dialog->cbInterval->findData(4));
+        dialog->deStartDate->setDate(QDate(2022, 9, 1));
+        dialog->deEndDate->setDate(QDate(2022, 11, 30));
+        dialog->pbOK->click();
+    });
+    *ran = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (*ran || !bar->isVisible() || bar->SecondaryBar()->value() < after)
+            return;
+        *ran = true;
+        duringLoad(bar);
+    });
+    watch.start();
+    return p.TreeMenu(folder, {QStringLiteral("Add...")});
 }
 
 // Gridded maps: the Raster Map dialog opens on the grid's last year of
@@ -943,6 +981,61 @@ void TestJourney::everyGridKindReopens()
         QTRY_VERIFY_WITH_TIMEOUT(extent().width() > 20 && share() > 0.2, 30000);
         p.Shot(QStringLiteral("landsat-reopened"));
     }
+}
+
+// Hourly precipitation of many days takes many windows of the service: the
+// progress shows them with Stop, and Stop ends the load between two windows,
+// without a layer and without a message.
+void TestJourney::longPrecipitationLoadCanBeStopped()
+{
+    QVERIFY(p.program);
+    XRMFolder* folder = GridFolder();
+    QVERIFY(folder);
+    const int layers = folder->childCount();
+    p.messages->Clear();
+    const int boxesBefore = p.boxes.size();
+    int windows = 0, reached = 0;
+    bool stopped = false;
+    QVERIFY2(AddLongPrecipitationLoad(
+                 1,
+                 [&](XProgressBar* bar) {
+                     windows = bar->SecondaryBar()->maximum();
+                     reached = bar->SecondaryBar()->value();
+                     if (bar->StopButton()->isVisible())
+                         QTest::mouseClick(bar->StopButton(), Qt::LeftButton);
+                 },
+                 &stopped),
+             qPrintable(p.why));
+    QVERIFY(stopped);
+    QVERIFY2(windows > 2, qPrintable(QString::number(windows)));
+    QVERIFY(!folder->LastAdded());
+    QCOMPARE(folder->childCount(), layers);
+    QVERIFY2(p.messages->Texts().isEmpty() && p.boxes.size() == boxesBefore,
+             qPrintable((p.messages->Texts() + p.boxes.mid(boxesBefore)).join('\n')));
+    auto* bar = p.program->Window()->findChild<XProgressBar*>();
+    QVERIFY(bar && !bar->isVisible() && !bar->StopButton()->isVisible());
+    QVERIFY2(reached < windows, qPrintable(QStringLiteral("%1 of %2").arg(reached).arg(windows)));
+}
+
+// The service ends while the precipitation arrives, a window at a time: the
+// load ends without a layer and says so once, in words of the program's own.
+// (Last: the service stays stopped.)
+void TestJourney::serviceEndingDuringALoadMakesNoLayer()
+{
+    QVERIFY(p.program);
+    XRMFolder* folder = GridFolder();
+    QVERIFY(folder);
+    const int layers = folder->childCount();
+    p.messages->Clear();
+    const int boxesBefore = p.boxes.size();
+    bool ended = false;
+    QVERIFY2(AddLongPrecipitationLoad(2, [this](XProgressBar*) { p.server.Stop(); }, &ended), qPrintable(p.why));
+    QVERIFY(ended);
+    QVERIFY(!folder->LastAdded());
+    QCOMPARE(folder->childCount(), layers);
+    const QStringList told = p.messages->Texts() + p.boxes.mid(boxesBefore);
+    QVERIFY2(told.size() == 1 && told.first().startsWith(XServiceOutage::Message()), qPrintable(told.join('\n')));
+    p.Shot(QStringLiteral("precipitation-load-service-ended"));
 }
 
 QMX_TEST_MAIN(TestJourney)
