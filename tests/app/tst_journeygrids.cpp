@@ -995,18 +995,20 @@ void TestJourney::longPrecipitationLoadCanBeStopped()
     p.messages->Clear();
     const int boxesBefore = p.boxes.size();
     int windows = 0, reached = 0;
-    bool stopped = false;
+    bool ran = false, offered = false;
     QVERIFY2(AddLongPrecipitationLoad(
                  1,
                  [&](XProgressBar* bar) {
                      windows = bar->SecondaryBar()->maximum();
                      reached = bar->SecondaryBar()->value();
-                     if (bar->StopButton()->isVisible())
+                     offered = bar->StopButton()->isVisible();
+                     if (offered)
                          QTest::mouseClick(bar->StopButton(), Qt::LeftButton);
                  },
-                 &stopped),
+                 &ran),
              qPrintable(p.why));
-    QVERIFY(stopped);
+    QVERIFY(ran);
+    QVERIFY(offered);
     QVERIFY2(windows > 2, qPrintable(QString::number(windows)));
     QVERIFY(!folder->LastAdded());
     QCOMPARE(folder->childCount(), layers);
