@@ -106,21 +106,21 @@ void XProgressBar::StepSecondaryProgress(int step)
         return;
     m_secondaryBar->setValue(m_secondaryBar->value() + step);
     m_secondaryBar->repaint();
-    ProcessNonInput();
+    ProcessPending();
 }
 
 void XProgressBar::ShowPrimary(bool show)
 {
     m_primaryLabel->setVisible(show);
     m_primaryBar->setVisible(show);
-    ProcessNonInput();
+    ProcessPending();
 }
 
 void XProgressBar::ShowSecondary(bool show)
 {
     m_secondaryLabel->setVisible(show);
     m_secondaryBar->setVisible(show);
-    ProcessNonInput();
+    ProcessPending();
 }
 
 void XProgressBar::ShowMainBar(bool show)
@@ -133,19 +133,35 @@ void XProgressBar::SetText(const QString& text)
     m_primaryLabel->setText(text);
     m_primaryLabel->repaint();
     m_primaryBar->show();
-    ProcessNonInput();
+    ProcessPending();
 }
 
 void XProgressBar::SetSecondaryText(const QString& text)
 {
     m_secondaryLabel->setText(text);
     m_secondaryLabel->repaint();
-    ProcessNonInput();
+    ProcessPending();
 }
 
 void XProgressBar::ProcessEvents()
 {
-    ProcessNonInput();
+    ProcessPending();
+}
+
+void XProgressBar::ProcessPending()
+{
+    // While a fetch offers Stop, the button takes its click between two
+    // steps of the work; the rest of the program's input waits, as in a
+    // pause.
+    if (!m_offeredStop || m_pausing || !QCoreApplication::instance()) {
+        ProcessNonInput();
+        return;
+    }
+    m_pausing = true;
+    QCoreApplication::instance()->installEventFilter(this);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(this);
+    m_pausing = false;
 }
 
 bool XProgressBar::PauseWithStop(qint64 milliseconds)

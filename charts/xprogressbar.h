@@ -70,6 +70,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Pending events processed: repaints and timers, and while Stop is
+    // offered its click (no other input).
+    void ProcessPending();
+
     QLabel* m_primaryLabel;
     QProgressBar* m_primaryBar;
     QLabel* m_secondaryLabel;

@@ -1,6 +1,7 @@
 #include "charts/xtimeseriesplot.h"
 
 #include "charts/chartoptions.h"
+#include "charts/xdatescaleengine.h"
 #include "charts/getsymbolstyle.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscaledraw.h"
@@ -8,11 +9,14 @@
 #include "data/ximagelimit.h"
 #include "map/xutility_map.h"
 
+#include <qwt_graphic.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_renderer.h>
 #include <qwt_symbol.h>
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <QPen>
 
 #include <algorithm>
@@ -39,6 +43,9 @@ void XTimeSeriesPlot::DressFromOptions(const chartOptions& o, const QString& fon
     auto* dates = new XScaleDraw;
     dates->setLabelAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     setAxisScaleDraw(QwtPlot::xBottom, dates);
+    // The dates of the ticks are days the calendar names: firsts of years
+    // and months, not the axis's start plus so many days.
+    setAxisScaleEngine(QwtPlot::xBottom, new XDateScaleEngine);
 }
 
 void XTimeSeriesPlot::ApplyOptions(const chartOptions& o, const QString& font)
@@ -188,6 +195,48 @@ QImage RenderPlotToImage(QwtPlot* plot)
         return image;
     image.fill(Qt::white);
     QwtPlotRenderer renderer;
-    renderer.renderTo(plot, image);
+    // A saved or printed chart of several curves names them in a key beside
+    // the plot, as the viewer's table does on the screen.
+    QList<const QwtPlotCurve*> named;
+    for (const QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve)) {
+        const auto* curve = static_cast<const QwtPlotCurve*>(item);
+        if (curve->isVisible() && curve->testItemAttribute(QwtPlotItem::Legend) && !curve->title().isEmpty()
+            && curve->dataSize() > 0)
+            named << curve;
+    }
+    if (named.size() < 2) {
+        renderer.renderTo(plot, image);
+        return image;
+    }
+    QFont font = plot->font();
+    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 1.5 : 12);
+    const QFontMetrics metrics(font, &image);
+    const int sample = 4 * metrics.height();
+    const int gap = metrics.height() / 2;
+    int textWidth = 0;
+    for (const QwtPlotCurve* curve : named)
+        textWidth = qMax(textWidth, metrics.horizontalAdvance(curve->title().text()));
+    const int keyWidth = qMin(image.width() / 3, 3 * gap + sample + textWidth);
+    QPainter painter(&image);
+    renderer.render(plot, &painter, QRectF(0, 0, image.width() - keyWidth, image.height()));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const int rowHeight = qMax(metrics.height(), 16) + gap;
+    const int rows = qMax(1, (image.height() - 2 * rowHeight) / rowHeight);
+    const int left = image.width() - keyWidth + gap;
+    int y = rowHeight;
+    for (int i = 0; i < named.size() && i < rows; ++i, y += rowHeight) {
+        const bool last = i + 1 == rows && named.size() > rows;
+        if (last) {
+            painter.drawText(QPoint(left, y + metrics.ascent()),
+                             QStringLiteral("and %1 more").arg(named.size() - i));
+            break;
+        }
+        const QwtGraphic icon = named.at(i)->legendIcon(0, QSizeF(sample, metrics.height()));
+        icon.render(&painter, QRectF(left, y, sample, metrics.height()), Qt::IgnoreAspectRatio);
+        painter.drawText(QRect(left + sample + gap, y, keyWidth - sample - 3 * gap, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(named.at(i)->title().text(), Qt::ElideRight,
+                                                                              keyWidth - sample - 3 * gap));
+    }
     return image;
 }

@@ -25,10 +25,12 @@ XClassedGridItem::XClassedGridItem(XItem* parent, const QString& name) : XObject
 
 XClassedGridItem::~XClassedGridItem() = default;
 
-bool XClassedGridItem::LoadNewData(ZObjectData* data)
+bool XClassedGridItem::LoadNewData(ZObjectData* data, const bool* told)
 {
     if (data->LoadData())
         return true;
+    if (told && *told)
+        return false;
     XMessageSink::Show(XMessageSink::Warning, tr("Could not find any data within the selected area and time span."),
                        XTreeState::Current().AppTitle());
     return false;

@@ -59,8 +59,10 @@ protected:
     // Every class entry on or off as one change: the entries do not react.
     void SetAllClasses(bool on);
     // A new layer's data loaded; false, the user told, when the area and
-    // time span hold none.
-    bool LoadNewData(ZObjectData* data);
+    // time span hold none. told, when given, is the load's own word that it
+    // has already told the user why it failed, or that the user stopped it:
+    // nothing more is said then.
+    bool LoadNewData(ZObjectData* data, const bool* told = nullptr);
     // Flies to the centre of a map extent (Zoom to).
     void ZoomToExtent(double xmin, double ymin, double xmax, double ymax);
 

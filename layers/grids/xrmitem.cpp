@@ -100,7 +100,7 @@ bool XRMItem::Construct()
     m_grid->name = m_folder ? m_folder->NewMapName(base, this) : base + QStringLiteral(" #1");
 
     WaitCursor wait;
-    if (!LoadNewData(m_grid))
+    if (!LoadNewData(m_grid, &m_grid->loadTold))
         return false;
     return CompleteNew();
 }
@@ -139,6 +139,7 @@ bool XRMItem::Restore(bool knownTypes)
     QDate from, to;
     if (AggregatesOnRestore() && XMapState::Get()->DisplayedPeriod(from, to))
         m_grid->AggregatePeriod(from, to);
+    m_grid->FitStepClasses();
     if (knownTypes && !GridTypeInProject())
         return false;
     const bool shown = m_grid->switchedOn;
@@ -204,9 +205,14 @@ void XRMItem::ViewMenuDateChanged(QDate start, QDate end)
         return;
     WaitCursor wait;
     m_grid->AggregatePeriod(start, end);
-    if (m_grid->displayType == 2 || m_grid->displayType == 3)
+    if (m_grid->displayType == 2 || m_grid->displayType == 3) {
+        const bool refitted = m_grid->FitStepClasses();
         Rebuild(false);
-    else if (m_gridVisual)
+        if (refitted) {
+            BuildLegendChildren();
+            UpdateOnMapLegend();
+        }
+    } else if (m_gridVisual)
         m_gridVisual->UpdateStepVolume();
     if (XRMPropertyTable* pane = GridPropertyPane())
         pane->ShowCell(-1);

@@ -172,6 +172,7 @@ void XRMSettingTable::ChangeDisplayType(int value)
     QDate from, to;
     if (XMapState::Get()->DisplayedPeriod(from, to))
         data->AggregatePeriod(from, to);
+    data->FitStepClasses();
     m_colorButton->SetColorScale(data->CurrentClasses().Classes);
     m_item->RedrawClasses(false);
 }
@@ -247,7 +248,12 @@ bool XRMSettingTable::ChangeSpan(const QDate& date, bool start)
     QDate from, to;
     if (XMapState::Get()->DisplayedPeriod(from, to))
         data->AggregatePeriod(from, to);
-    m_item->Rebuild(true);
+    if (data->FitStepClasses()) {
+        m_colorButton->SetColorScale(data->CurrentClasses().Classes);
+        m_item->RedrawClasses(false);
+    } else {
+        m_item->Rebuild(true);
+    }
     if (auto* properties = qobject_cast<XRMPropertyTable*>(m_item->PropertyPane()))
         properties->Empty();
     return true;

@@ -243,6 +243,7 @@ bool ZNEXRADStageIV::MergeWindow(GridData& staged, const QByteArray& packed, con
 
 bool ZNEXRADStageIV::LoadData()
 {
+    loadTold = false;
     XGridsState& state = XGridsState::Current();
     if (!XUtility::IsWritable(state.DocumentPath())) {
         XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Cannot continue. The current file is read-only"),
@@ -322,6 +323,12 @@ bool ZNEXRADStageIV::LoadData()
     // load ends without a layer.
     const XServiceAction action(progress);
     const bool shownHere = BeginPieces(progress, n);
+    // A load of many windows can be stopped between two of them; a stopped
+    // load makes no layer.
+    bool stopped = false;
+    const bool offerStop = n > 1 && progress;
+    if (offerStop)
+        progress->OfferStop([&stopped] { stopped = true; });
     const QString stagingGuid = QUuid::createUuid().toString();
     const QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
     bool ok = true;
@@ -329,6 +336,11 @@ bool ZNEXRADStageIV::LoadData()
         if (progress)
             progress->SetSecondaryText(
                 QStringLiteral("Time: %1 to %2").arg(w.start.toString(dateFormat), w.end.toString(dateFormat)));
+        if (stopped) {
+            loadTold = true;
+            ok = false;
+            break;
+        }
         request.startDateTime = w.start.toString(QStringLiteral("yyyy.MMdd"));
         request.endDateTime = w.end.toString(QStringLiteral("yyyy.MMdd"));
         request.nodata = staged.nodata;
@@ -341,6 +353,7 @@ bool ZNEXRADStageIV::LoadData()
                                    QStringLiteral("The precipitation from %1 to %2 could not be downloaded.")
                                        .arg(w.start.toString(dateFormat), w.end.toString(dateFormat)),
                                    XTreeState::Current().AppTitle());
+            loadTold = true;
             ok = false;
             break;
         }
@@ -355,6 +368,8 @@ bool ZNEXRADStageIV::LoadData()
             break;
         }
     }
+    if (offerStop)
+        progress->OfferStop({});
     EndPieces(progress, n, shownHere);
 
     if (!ok || staged.totalCount < 1) {

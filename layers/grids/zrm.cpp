@@ -528,6 +528,39 @@ ClassificationParameters& ZRM::CurrentClasses()
     }
 }
 
+bool ZRM::FitStepClasses()
+{
+    if (displayType != 2 && displayType != 3)
+        return false;
+    ClassificationParameters& classes = CurrentClasses();
+    if (classes.MinValue != classes.DefaultMinValue || classes.MaxValue != classes.DefaultMaxValue)
+        return false;
+    // Classes edited one by one differ from what their settings make.
+    ClassificationParameters made = classes;
+    made.Classify();
+    if (made.Classes != classes.Classes)
+        return false;
+    const GridLists::NoDataTest missing(grid.nodata, kNoDataTolerance);
+    double lowest = std::numeric_limits<double>::max();
+    double highest = std::numeric_limits<double>::lowest();
+    for (double v : displayType == 2 ? periodMeans : periodSums) {
+        if (missing(v))
+            continue;
+        lowest = qMin(lowest, v);
+        highest = qMax(highest, v);
+    }
+    // A step without values leaves the classes as they are.
+    if (lowest > highest || (lowest == classes.MinValue && highest == classes.MaxValue))
+        return false;
+    const QList<bool> shown = classes.ClassVisible;
+    classes.DefaultMinValue = classes.MinValue = lowest;
+    classes.DefaultMaxValue = classes.MaxValue = highest;
+    classes.Classify();
+    if (shown.size() == classes.ClassVisible.size())
+        classes.ClassVisible = shown;
+    return true;
+}
+
 void ZRM::SetCurrentClasses(const ClassificationParameters& classes)
 {
     CurrentClasses() = classes;

@@ -54,6 +54,11 @@ public:
     virtual void ToUserUnits(double& value, int unitId, QString& label);
     virtual void FromUserUnits(double& value, int unitId);
     virtual ClassificationParameters& CurrentClasses();
+    // A current-step display's classes take the range of the step's values
+    // (periodMeans or periodSums) while they are the classes their own range
+    // makes, so that no cell of the step falls outside the legend; classes
+    // the user chose in the classes dialog stay. True when they changed.
+    bool FitStepClasses();
     ClassificationParameters* ShownClasses() override { return &CurrentClasses(); }
     qint32 DrawingLayer() const override { return layer; }
     void SetDrawingLayer(qint32 value) override { layer = value; }
@@ -112,6 +117,9 @@ public:
     QList<ZPoint2D> nodePoints;
     QList<double> cellAreas;
     bool aggregateSum = false;
+    // The last LoadData failed and has told the user why, or the user
+    // stopped it; not kept in documents.
+    bool loadTold = false;
     qint32 periodStepCount = 0;
     qint32 displayUnitId = 0;
     QList<double> periodMeans;

@@ -9,6 +9,8 @@
 #include "app/gappdata.h"
 #include "app/mainform.h"
 #include "app/userdata.h"
+#include "charts/xprogressbar.h"
+#include "data/xserviceoutage.h"
 #include "data/xutility.h"
 #include "layers/grids/landsatdialog.h"
 #include "layers/grids/rastermapdialog.h"
@@ -23,6 +25,7 @@
 #include "layers/grids/xrmfolder.h"
 #include "layers/grids/xrmitem.h"
 #include "layers/grids/xrmpropertytable.h"
+#include "layers/grids/xrmsettingtable.h"
 #include "layers/grids/zndvi.h"
 #include "layers/grids/znexradstageiv.h"
 #include "layers/grids/zrg.h"
@@ -32,6 +35,7 @@
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "qmxtest.h"
+#include "tree/xcombobox.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xsettingdockwindow.h"
@@ -42,6 +46,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -127,11 +132,14 @@ private slots:
     void cleanupTestCase();
     void cleanup();
     void griddedMapOfTheDefaultPeriod();
+    void currentStepMapShowsEveryCellOfTheStep();
     void climateModelMapPanesAndExport();
     void rectilinearGridFromTheService();
     void nexradPrecipitationFromTheService();
     void landsatIndexLayerFromTheService();
     void everyGridKindReopens();
+    void longPrecipitationLoadCanBeStopped();
+    void serviceEndingDuringALoadMakesNoLayer();
 
 private:
     XRMFolder* GridFolder() const;
@@ -159,6 +167,20 @@ private:
     // The first and last day of the displayed period the user sees in the
     // Animation toolbar's two date fields.
     QPair<QDate, QDate> ShownPeriod() const;
+    // The layer clicked in the tree, then its setting pane's "Display Type"
+    // list set to the entry of that text, as the user chooses it.
+    bool ChooseDisplayType(XRMItem* item, const QString& text);
+    // Whether a current-step map draws every cell that has a value in the
+    // step: the shaded area the map sums is the area of all of them, and the
+    // legend under the layer runs from the step's lowest to its highest
+    // value; what differs in *why.
+    static bool ShadesEveryStepCell(XRMItem* item, QString* why);
+    // Hourly NEXRAD precipitation from September to November 2022 (as much
+    // of it as the service holds) asked for through the folder's "Add..."
+    // and the Raster Map dialog, a window of the service at a time; during the load, once the progress shows that window
+    // `after` arrived, duringLoad runs with the main window's progress
+    // widget (it runs once; *ran tells whether it did).
+    bool AddLongPrecipitationLoad(int after, const std::function<void(XProgressBar*)>& duringLoad, bool* ran);
 
     Program p{QStringLiteral("journeygrids")};
     int m_demoWells = 0;
@@ -308,6 +330,92 @@ QPair<QDate, QDate> TestJourney::ShownPeriod() const
     return shown;
 }
 
+bool TestJourney::ChooseDisplayType(XRMItem* item, const QString& text)
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    auto* pane = qobject_cast<XRMSettingTable*>(XTreeState::Current().settingDock->ShownWidget());
+    if (!pane || pane != item->SettingPane())
+        return false;
+    auto* list = qobject_cast<XComboBox*>(pane->cellWidget(XRMSettingTable::DisplayTypeRow, 1));
+    const int index = list ? list->findText(text) : -1;
+    if (index < 0)
+        return false;
+    list->setCurrentIndex(index);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool TestJourney::ShadesEveryStepCell(XRMItem* item, QString* why)
+{
+    ZRM* grid = item->GridData();
+    const QList<double>& values = grid->displayType == 3 ? grid->periodSums : grid->periodMeans;
+    double area = 0, lowest = std::numeric_limits<double>::max(), highest = std::numeric_limits<double>::lowest();
+    int cells = 0;
+    for (int k = 0; k < values.size() && k < grid->cellAreas.size(); ++k) {
+        if (std::fabs(values.at(k) - grid->grid.nodata) <= 0.001 * std::fabs(grid->grid.nodata))
+            continue;
+        ++cells;
+        area += grid->cellAreas.at(k);
+        lowest = qMin(lowest, values.at(k));
+        highest = qMax(highest, values.at(k));
+    }
+    if (cells == 0) {
+        *why = QStringLiteral("the step holds no value");
+        return false;
+    }
+    if (std::fabs(grid->shadedArea - area) > 1e-9 * area) {
+        *why = QStringLiteral("%1 m2 of the step's %2 cells (%3 m2) are shaded").arg(grid->shadedArea).arg(cells).arg(area);
+        return false;
+    }
+    // The legend's entries read " <lower> to <upper>" in the user's units.
+    QString unit;
+    grid->ToUserUnits(lowest, grid->displayUnitId, unit);
+    grid->ToUserUnits(highest, grid->displayUnitId, unit);
+    if (item->childCount() == 0) {
+        *why = QStringLiteral("the layer has no legend");
+        return false;
+    }
+    const double first = item->child(0)->text(0).section(QStringLiteral(" to "), 0, 0).toDouble();
+    const double last = item->child(item->childCount() - 1)->text(0).section(QStringLiteral(" to "), 1, 1).toDouble();
+    // Six significant digits, as the legend writes them.
+    const auto near = [](double shown, double value) { return std::fabs(shown - value) <= 5e-6 * std::fabs(value); };
+    if (!near(first, lowest) || !near(last, highest)) {
+        *why = QStringLiteral("the legend runs from %1 to %2, the step's values from %3 to %4")
+                   .arg(first).arg(last).arg(lowest).arg(highest);
+        return false;
+    }
+    return true;
+}
+
+bool TestJourney::AddLongPrecipitationLoad(int after, const std::function<void(XProgressBar*)>& duringLoad, bool* ran)
+{
+    XRMFolder* folder = GridFolder();
+    auto* bar = p.program->Window()->findChild<XProgressBar*>();
+    if (!folder || !bar)
+        return false;
+    qmxtest::WhenShown<RasterMapDialog>([](RasterMapDialog* dialog) {
+        dialog->cbDataType->setCurrentIndex(dialog->cbDataType->findData(604));
+        dialog->cbGridType->setCurrentIndex(dialog->cbGridType->findData(641));
+        dialog->cbInterval->setCurrentIndex(dialog->cbInterval->findData(4));
+        dialog->deStartDate->setDate(QDate(2022, 9, 1));
+        dialog->deEndDate->setDate(QDate(2022, 11, 30));
+        dialog->pbOK->click();
+    });
+    *ran = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (*ran || !bar->isVisible() || bar->SecondaryBar()->value() < after)
+            return;
+        *ran = true;
+        duringLoad(bar);
+    });
+    watch.start();
+    return p.TreeMenu(folder, {QStringLiteral("Add...")});
+}
+
 // Gridded maps: the Raster Map dialog opens on the grid's last year of
 // data, which holds the demo's default period (fall 2022); the map draws
 // over the project; the "Time Step:" list's "Month" makes September 2022 the
@@ -407,6 +515,30 @@ void TestJourney::griddedMapOfTheDefaultPeriod()
                         &why),
              qPrintable(why));
     p.Shot(QStringLiteral("gridded-map"));
+}
+
+// A gridded map switched to "Average (current time step)" in its setting
+// pane shades every cell with a value in September 2022 and its legend runs
+// over that month's values; the next month's step does the same for its own.
+void TestJourney::currentStepMapShowsEveryCellOfTheStep()
+{
+    QVERIFY(p.program);
+    XRMFolder* folder = GridFolder();
+    QVERIFY(folder && folder->childCount() > 0);
+    auto* item = qobject_cast<XRMItem*>(folder->Children().first());
+    QVERIFY(item);
+    QCOMPARE(ShownPeriod(), qMakePair(QDate(2022, 9, 1), QDate(2022, 9, 30)));
+    QVERIFY(ChooseDisplayType(item, QStringLiteral("Average (current time step)")));
+    QCOMPARE(item->GridData()->displayType, 2);
+    QString why;
+    QVERIFY2(ShadesEveryStepCell(item, &why), qPrintable(why));
+    QVERIFY(ClickAnimation(QStringLiteral("Step forward")));
+    QCOMPARE(ShownPeriod(), qMakePair(QDate(2022, 10, 1), QDate(2022, 10, 31)));
+    QVERIFY2(ShadesEveryStepCell(item, &why), qPrintable(why));
+    p.Shot(QStringLiteral("current-step-map"));
+    // Back to September, where the next maps start.
+    QVERIFY(ClickAnimation(QStringLiteral("Step backward")));
+    QCOMPARE(ShownPeriod(), qMakePair(QDate(2022, 9, 1), QDate(2022, 9, 30)));
 }
 
 // Gridded-map panes and export: a daily climate-model map of September and
@@ -813,6 +945,13 @@ void TestJourney::everyGridKindReopens()
         drawn << QStringLiteral("%1: %2").arg(layer->text(0)).arg(share);
     }
     QVERIFY2(all, qPrintable(drawn.join(QStringLiteral(", "))));
+    // The current-step map shades every cell of November 2022, where the
+    // document reopens.
+    auto* stepMap = qobject_cast<XRMItem*>(GridFolder()->Children().first());
+    QVERIFY(stepMap);
+    QCOMPARE(stepMap->GridData()->displayType, 2);
+    QString why;
+    QVERIFY2(ShadesEveryStepCell(stepMap, &why), qPrintable(why));
     // The Landsat layer is back where its scene lies, and draws there: alone
     // on the map, zoomed to from its menu, it changes the canvas inside its
     // extent.
@@ -842,6 +981,63 @@ void TestJourney::everyGridKindReopens()
         QTRY_VERIFY_WITH_TIMEOUT(extent().width() > 20 && share() > 0.2, 30000);
         p.Shot(QStringLiteral("landsat-reopened"));
     }
+}
+
+// Hourly precipitation of many days takes many windows of the service: the
+// progress shows them with Stop, and Stop ends the load between two windows,
+// without a layer and without a message.
+void TestJourney::longPrecipitationLoadCanBeStopped()
+{
+    QVERIFY(p.program);
+    XRMFolder* folder = GridFolder();
+    QVERIFY(folder);
+    const int layers = folder->childCount();
+    p.messages->Clear();
+    const int boxesBefore = p.boxes.size();
+    int windows = 0, reached = 0;
+    bool ran = false, offered = false;
+    QVERIFY2(AddLongPrecipitationLoad(
+                 1,
+                 [&](XProgressBar* bar) {
+                     windows = bar->SecondaryBar()->maximum();
+                     reached = bar->SecondaryBar()->value();
+                     offered = bar->StopButton()->isVisible();
+                     if (offered)
+                         QTest::mouseClick(bar->StopButton(), Qt::LeftButton);
+                 },
+                 &ran),
+             qPrintable(p.why));
+    QVERIFY(ran);
+    QVERIFY(offered);
+    QVERIFY2(windows > 2, qPrintable(QString::number(windows)));
+    QVERIFY(!folder->LastAdded());
+    QCOMPARE(folder->childCount(), layers);
+    QVERIFY2(p.messages->Texts().isEmpty() && p.boxes.size() == boxesBefore,
+             qPrintable((p.messages->Texts() + p.boxes.mid(boxesBefore)).join('\n')));
+    auto* bar = p.program->Window()->findChild<XProgressBar*>();
+    QVERIFY(bar && !bar->isVisible() && !bar->StopButton()->isVisible());
+    QVERIFY2(reached < windows, qPrintable(QStringLiteral("%1 of %2").arg(reached).arg(windows)));
+}
+
+// The service ends while the precipitation arrives, a window at a time: the
+// load ends without a layer and says so once, in words of the program's own.
+// (Last: the service stays stopped.)
+void TestJourney::serviceEndingDuringALoadMakesNoLayer()
+{
+    QVERIFY(p.program);
+    XRMFolder* folder = GridFolder();
+    QVERIFY(folder);
+    const int layers = folder->childCount();
+    p.messages->Clear();
+    const int boxesBefore = p.boxes.size();
+    bool ended = false;
+    QVERIFY2(AddLongPrecipitationLoad(2, [this](XProgressBar*) { p.server.Stop(); }, &ended), qPrintable(p.why));
+    QVERIFY(ended);
+    QVERIFY(!folder->LastAdded());
+    QCOMPARE(folder->childCount(), layers);
+    const QStringList told = p.messages->Texts() + p.boxes.mid(boxesBefore);
+    QVERIFY2(told.size() == 1 && told.first().startsWith(XServiceOutage::Message()), qPrintable(told.join('\n')));
+    p.Shot(QStringLiteral("precipitation-load-service-ended"));
 }
 
 QMX_TEST_MAIN(TestJourney)

@@ -194,6 +194,7 @@ private slots:
     void wellsAndBaselinesReopen();
     // Last: the service does not come back.
     void chartWindowWithTheServiceStopped();
+    void levelViewerPickWithTheServiceStopped();
 
 private:
     // The cross-section viewer opened from the menu of a selected well
@@ -853,6 +854,46 @@ void TestJourney::chartWindowWithTheServiceStopped()
     QVERIFY(window->RenderChartsImage().save(p.OutputFolder() + QStringLiteral("/chart-service-stopped.png")));
     window->accept();
     QTRY_VERIFY(!item->ViewerWindow(XStationWindows::ChartWindow));
+}
+
+// The service is still stopped. The water-level viewer opens from a well's
+// menu; a pick of a well whose levels this computer does not hold switches
+// the viewer to it, and the viewer says, once, that it has no data for that
+// well.
+void TestJourney::levelViewerPickWithTheServiceStopped()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    QString well;
+    QPoint pixel;
+    QVERIFY(p.WellStandingAlone(true, &well, &pixel));
+    QVERIFY2(p.WellMenu(well, pixel, {QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}),
+             qPrintable(p.why));
+    auto* viewer = qobject_cast<XWLViewerDialog*>(item->ViewerWindow(XStationWindows::WaterLevelViewer));
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QTRY_COMPARE(viewer->CurrentWellID(), well);
+    p.messages->Clear();
+    const int boxesBefore = p.boxes.size();
+    QString other;
+    QPoint otherPixel;
+    QVERIFY(p.WellStandingAlone(false, &other, &otherPixel));
+    QVERIFY2(p.PickSiteAt(other, otherPixel), qPrintable(p.why));
+    QTRY_COMPARE(viewer->CurrentWellID(), other);
+    QVERIFY2(viewer->DataHeaderLabel()->text().startsWith(QStringLiteral("Well ID = [%1]  ").arg(other)),
+             qPrintable(viewer->DataHeaderLabel()->text()));
+    QCOMPARE(viewer->DataModel()->rowCount(), 0);
+    // Told once, in words of the program's own, naming the well.
+    const auto told = [this, boxesBefore] { return p.messages->Texts() + p.boxes.mid(boxesBefore); };
+    QTRY_COMPARE(told().size(), 1);
+    const QString text = told().first();
+    QVERIFY2(text.startsWith(XServiceOutage::Message())
+                 && text.contains(QStringLiteral("No data for %1.").arg(other)),
+             qPrintable(text));
+    viewer->grab().save(p.OutputFolder() + QStringLiteral("/level-viewer-service-stopped.png"));
+    QPointer<QWidget> open(viewer);
+    viewer->close();
+    QTRY_VERIFY(!open || !open->isVisible());
 }
 
 QMX_TEST_MAIN(TestJourney)

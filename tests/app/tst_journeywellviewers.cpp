@@ -19,6 +19,8 @@
 #include "charts/attributetabledialog.h"
 #include "charts/tableviewdialog.h"
 #include "charts/xchart.h"
+#include "charts/xplotcurve.h"
+#include "charts/xscaledraw.h"
 #include "charts/xstatusbarlabels.h"
 #include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
@@ -62,6 +64,8 @@
 #include "tree/xsettingdockwindow.h"
 #include "tree/xtreestate.h"
 #include "ui_LoginDialog.h"
+
+#include <qwt_scale_div.h>
 #include "ui_ProjectMember.h"
 #include "ui_SwitchProject.h"
 #include <QAction>
@@ -72,6 +76,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -200,6 +205,42 @@ bool ExportThenOk(Viewer* viewer, XStationItem* item, XStationWindows::Viewer ki
     return reported && QTest::qWaitFor([&] { return !item->ViewerWindow(kind); });
 }
 
+// Whether every date the time axis of the chart labels is a day the calendar
+// names (the first of a year or a month, or the sixteenth); the labels in
+// *why otherwise.
+bool TicksOnCalendarDays(QwtPlot* chart, QString* why)
+{
+    QStringList labels;
+    bool calendar = true;
+    for (double t : chart->axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick)) {
+        const QDate day = XScaleDraw::LabelDate(XUtility::ReferenceDateTime(), t);
+        labels << day.toString(QStringLiteral("MM/dd/yyyy"));
+        calendar = calendar && (day.day() == 1 || day.day() == 16);
+    }
+    *why = labels.join(QStringLiteral(", "));
+    return calendar && labels.size() >= 2;
+}
+
+// Whether the picture holds a block of 24 x 8 pixels of the colour: a key
+// entry, which no drawn line or symbol of the chart makes.
+bool HoldsKeyBlock(const QImage& picture, const QColor& colour)
+{
+    const QRgb wanted = colour.rgb();
+    for (int y = 0; y + 8 <= picture.height(); y += 4) {
+        for (int x = 0; x + 24 <= picture.width(); x += 4) {
+            if (picture.pixel(x, y) != wanted)
+                continue;
+            bool block = true;
+            for (int dy = 0; dy < 8 && block; ++dy)
+                for (int dx = 0; dx < 24 && block; ++dx)
+                    block = picture.pixel(x + dx, y + dy) == wanted;
+            if (block)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The settings group a viewer keeps its geometry in.
 QString GeometryGroup(const char* name)
 {
@@ -264,6 +305,31 @@ void TestJourney::levelViewerFollowsTheCollection()
     XTableWidget* table = viewer->ControlTable();
     QCOMPARE(table->rowCount(), listed);
     QVERIFY(!viewer->curves.isEmpty());
+    {
+        // The time axis labels calendar days.
+        QString why;
+        QVERIFY2(TicksOnCalendarDays(viewer->Chart(), &why), qPrintable(why));
+        // More Actions -> Save Chart: the picture tells the curves apart in a
+        // key of their colours.
+        QVERIFY(viewer->pbAction->menu() && viewer->pbAction->menu()->actions().contains(viewer->saveAction));
+        const QString saved = p.OutputFolder() + QStringLiteral("/level-chart-saved.png");
+        QFile::remove(saved);
+        qmxtest::AnswerFileDialog(saved);
+        viewer->saveAction->trigger();
+        const QImage picture(saved);
+        QVERIFY2(!picture.isNull(), qPrintable(saved));
+        QStringList keyed, drawn;
+        for (XPlotCurve* curve : viewer->curves) {
+            if (!curve->isVisible() || curve->dataSize() == 0)
+                continue;
+            drawn << curve->titleText;
+            if (HoldsKeyBlock(picture, curve->pen().color()))
+                keyed << curve->titleText;
+        }
+        QVERIFY2(drawn.size() >= 2, qPrintable(drawn.join(',')));
+        QVERIFY2(keyed.size() >= qMin(drawn.size(), 10),
+                 qPrintable(QStringLiteral("keyed %1 of %2").arg(keyed.join(','), drawn.join(','))));
+    }
     // A second request shows the same viewer.
     QVERIFY2(p.BandWellMenu({QStringLiteral("Time Series"), QStringLiteral("Groundwater Level")}), qPrintable(p.why));
     QCOMPARE(item->ViewerWindow(XStationWindows::WaterLevelViewer), viewer);

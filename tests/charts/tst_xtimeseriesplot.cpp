@@ -1,6 +1,8 @@
 // The chart base: the size of a chart's image, the dates of the time axis in
 // the program's three time bases (run in a zone with daylight saving, see the
 // test's environment), and the legend's check.
+#include "charts/chartoptions.h"
+#include "charts/xdatescaleengine.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscaledraw.h"
 #include "charts/xtimeseriesplot.h"
@@ -8,6 +10,7 @@
 #include "data/xutility.h"
 #include "qmxtest.h"
 
+#include <qwt_scale_div.h>
 #include <qwt_text.h>
 
 #include <QLocale>
@@ -29,6 +32,9 @@ private slots:
     void threeTimeBases_data();
     void threeTimeBases();
     void legendCheck();
+    void pictureOfSeveralCurvesKeysThem();
+    void timeTicksOnCalendarDays_data();
+    void timeTicksOnCalendarDays();
 };
 
 void TestXTimeSeriesPlot::initTestCase()
@@ -193,6 +199,99 @@ void TestXTimeSeriesPlot::legendCheck()
     plot.LegendChecked(plot.itemToInfo(curve), false, 0);
     QCOMPARE(curve->pen(), QPen(Qt::blue, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     plot.LegendCheckedSlot(nullptr, true); // nothing to do
+}
+
+void TestXTimeSeriesPlot::pictureOfSeveralCurvesKeysThem()
+{
+    XTimeSeriesPlot plot(nullptr, nullptr);
+    plot.setCanvasBackground(Qt::white);
+    const QList<QColor> colours{QColor(200, 30, 40), QColor(20, 150, 60), QColor(30, 60, 210)};
+    for (int i = 0; i < colours.size(); ++i) {
+        auto* curve = new XPlotCurve(QStringLiteral("well %1").arg(i + 1));
+        curve->setPen(QPen(colours.at(i), 1));
+        curve->setSamples(QVector<QPointF>{{0, 1.0 + i}, {1e8, 4.0 + i}, {2e8, 2.0 + i}});
+        curve->attach(&plot);
+    }
+    // A curve without points is not keyed.
+    auto* empty = new XPlotCurve(QStringLiteral("no levels"));
+    empty->setPen(QPen(QColor(250, 200, 0), 1));
+    empty->attach(&plot);
+    plot.resize(800, 600);
+    plot.replot();
+    const QImage image = RenderPlotToImage(&plot);
+    QCOMPARE(image.size(), QSize(1600, 1200));
+    // A key entry is a block of its curve's colour, which no thin line makes.
+    const auto keyed = [&image](const QColor& colour) {
+        for (int y = 0; y + 8 <= image.height(); y += 2)
+            for (int x = 0; x + 24 <= image.width(); x += 2) {
+                bool block = true;
+                for (int dy = 0; dy < 8 && block; ++dy)
+                    for (int dx = 0; dx < 24 && block; ++dx)
+                        block = image.pixel(x + dx, y + dy) == colour.rgb();
+                if (block)
+                    return true;
+            }
+        return false;
+    };
+    for (const QColor& colour : colours)
+        QVERIFY2(keyed(colour), qPrintable(colour.name()));
+    QVERIFY(!keyed(QColor(250, 200, 0)));
+    QVERIFY(image.save(qmxtest::TestOutputDir() + QStringLiteral("/xtimeseriesplot-keyed.png")));
+}
+
+void TestXTimeSeriesPlot::timeTicksOnCalendarDays_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<double>("stepDays");
+    QTest::addColumn<QStringList>("ticks");
+    QTest::newRow("66 years, a tenth of them a step") << QDate(1960, 1, 2) << QDate(2026, 6, 30) << 2415.0
+                                                      << QStringList{"01/01/1970", "01/01/1980", "01/01/1990",
+                                                                     "01/01/2000", "01/01/2010", "01/01/2020"};
+    QTest::newRow("ten years") << QDate(2013, 3, 5) << QDate(2023, 3, 5) << 366.0
+                               << QStringList{"01/01/2014", "01/01/2015", "01/01/2016", "01/01/2017", "01/01/2018",
+                                              "01/01/2019", "01/01/2020", "01/01/2021", "01/01/2022", "01/01/2023"};
+    QTest::newRow("five years of half years") << QDate(2018, 2, 10) << QDate(2020, 8, 1) << 183.0
+                                              << QStringList{"07/01/2018", "01/01/2019", "07/01/2019", "01/01/2020",
+                                                             "07/01/2020"};
+    QTest::newRow("a year of months") << QDate(2022, 1, 15) << QDate(2022, 6, 20) << 37.0
+                                      << QStringList{"02/01/2022", "03/01/2022", "04/01/2022", "05/01/2022",
+                                                     "06/01/2022"};
+    QTest::newRow("a season of half months") << QDate(2022, 9, 1) << QDate(2022, 11, 30) << 10.0
+                                             << QStringList{"09/01/2022", "09/16/2022", "10/01/2022", "10/16/2022",
+                                                            "11/01/2022", "11/16/2022"};
+    QTest::newRow("a month of weeks") << QDate(2022, 2, 3) << QDate(2022, 3, 1) << 6.0
+                                      << QStringList{"02/03/2022", "02/10/2022", "02/17/2022", "02/24/2022"};
+    QTest::newRow("before the reference") << QDate(1890, 6, 1) << QDate(1893, 6, 1) << 200.0
+                                          << QStringList{"07/01/1890", "01/01/1891", "07/01/1891", "01/01/1892",
+                                                         "07/01/1892", "01/01/1893"};
+}
+
+void TestXTimeSeriesPlot::timeTicksOnCalendarDays()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(double, stepDays);
+    QFETCH(QStringList, ticks);
+    // The chart as the viewers dress it, its time axis set as they set it.
+    XTimeSeriesPlot plot(nullptr, nullptr);
+    plot.DressFromOptions(chartOptions(), QStringLiteral("Helvetica"));
+    const QDateTime base = XUtility::ReferenceDateTime();
+    const double x0 = XUtility::DateTimeToSeconds(QDateTime(start, QTime(0, 0)));
+    const double x1 = XUtility::DateTimeToSeconds(QDateTime(end, QTime(0, 0)));
+    for (const bool inverted : {false, true}) {
+        if (inverted)
+            plot.setAxisScale(QwtPlot::xBottom, x1, x0, stepDays * 86400.0);
+        else
+            plot.setAxisScale(QwtPlot::xBottom, x0, x1, stepDays * 86400.0);
+        plot.updateAxes();
+        QList<double> major = plot.axisScaleDiv(QwtPlot::xBottom).ticks(QwtScaleDiv::MajorTick);
+        std::sort(major.begin(), major.end());
+        QStringList shown;
+        for (double t : major)
+            shown << XScaleDraw::LabelDate(base, t).toString(QStringLiteral("MM/dd/yyyy"));
+        QCOMPARE(shown, ticks);
+    }
 }
 
 QMX_TEST_MAIN(TestXTimeSeriesPlot)
