@@ -443,7 +443,9 @@ void XSetionPlot::DrawWellData(QPainter& painter, int w, int h)
     const int column = (o.lithologyLogWidthIndex + 1) * int(96 * 0.25 * s);
     const double halfColumn = column / 2.0 / f.xs; // in chainage
 
-    if (o.labelsShown && m_data->labelDisplay != 0) {
+    // The collection's label field (Well ID, name, ...) decides the text;
+    // when the map shows its labels (on mouse-over, zoomed in) does not.
+    if (o.labelsShown && m_data->labelField != 0) {
         painter.setPen(QPen(Qt::black));
         for (auto it = b.wellChainage.constBegin(); it != b.wellChainage.constEnd(); ++it) {
             const double e = WellGroundSurface(it.key());

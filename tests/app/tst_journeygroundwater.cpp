@@ -203,6 +203,10 @@ private:
     // Whether the viewer's plot, as the user sees it, shows lithology blocks
     // in their coloured patterns; the count in *why otherwise.
     static bool SectionDrawn(XSectionViewerDialog* viewer, QString* why);
+    // Whether the plot, as the user sees it, writes a label upward from the
+    // ground at every well of its baseline that has a ground surface; the
+    // wells without one in *why otherwise.
+    static bool WellLabelsDrawn(XSectionViewerDialog* viewer, QString* why);
     // The viewer's "Close" clicked; whether the window went.
     static bool CloseCrossSections(XSectionViewerDialog* viewer);
 
@@ -244,6 +248,42 @@ bool TestJourney::SectionDrawn(XSectionViewerDialog* viewer, QString* why)
             coloured += QColor(image.pixel(x, y)).saturation() > 60 ? 1 : 0;
     *why = QStringLiteral("%1 coloured pixels in the %2x%3 plot").arg(coloured).arg(image.width()).arg(image.height());
     return coloured > 100;
+}
+
+bool TestJourney::WellLabelsDrawn(XSectionViewerDialog* viewer, QString* why)
+{
+    XSetionPlot* plot = viewer->Plot();
+    const QImage image = plot->grab().toImage();
+    const CrossSectionBaseline* line = plot->CurrentBaseline();
+    if (!line || line->xMax <= line->xMin || line->yMax <= line->yMin) {
+        *why = QStringLiteral("no section drawn");
+        return false;
+    }
+    // The plot's frame on screen: margins 15 and 45 across, 40 (with the
+    // caption) and 35 down, no legend band.
+    const int w = image.width(), h = image.height();
+    const double xs = (w - 60) / (line->xMax - line->xMin);
+    const double ys = (h - 75) / (line->yMax - line->yMin);
+    QStringList unlabelled;
+    int wells = 0;
+    for (auto it = line->wellChainage.constBegin(); it != line->wellChainage.constEnd(); ++it) {
+        const double ground = line->wellGroundSurface.value(it.key(), -999);
+        if (ground == -999)
+            continue;
+        ++wells;
+        const int px = int(it.value() * xs + 15);
+        const int gy = int((h - 35) - (ground - line->yMin) * ys);
+        int dark = 0;
+        for (int y = 42; y < gy - 8; ++y)
+            for (int x = px - 7; x <= px + 7; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                dark += c.red() < 110 && c.green() < 110 && c.blue() < 110;
+            }
+        if (dark < 5)
+            unlabelled << QString::number(it.key());
+    }
+    *why = QStringLiteral("%1 of %2 wells without a label: %3").arg(unlabelled.size()).arg(wells).arg(unlabelled.join(','));
+    return wells > 0 && unlabelled.isEmpty();
 }
 
 void TestJourney::initTestCase()
@@ -580,6 +620,11 @@ void TestJourney::crossSectionThroughTheWells()
     QString why;
     QVERIFY2(SectionDrawn(viewer, &why), qPrintable(why));
     QVERIFY(!viewer->Plot()->m_legendCodes.isEmpty());
+    // Each well named as the collection labels it on the map (its id), the
+    // map showing labels only when the pointer is over a symbol.
+    QCOMPARE(data->labelField, 1);
+    QCOMPARE(data->labelDisplay, 0);
+    QVERIFY2(WellLabelsDrawn(viewer, &why), qPrintable(why));
     p.Shot(QStringLiteral("cross-section"));
     QVERIFY(CloseCrossSections(viewer));
 }

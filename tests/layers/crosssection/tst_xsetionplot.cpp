@@ -151,6 +151,8 @@ private slots:
     void headroomIsBounded();
     void narrowPlotLaysOutOneLegendItemPerRow();
     void paintedBlockAndScreen();
+    void wellLabels_data();
+    void wellLabels();
     void readoutHitOrder_data();
     void readoutHitOrder();
     void readoutBoxOpensLeftAtTheRightEdge();
@@ -317,6 +319,56 @@ void TestXSetionPlot::paintedBlockAndScreen()
     QCOMPARE(image.pixelColor(px(500) - 12 - 5 - 2, py(75)), QColor(Qt::white));
     // Away from the column, between grid lines: white.
     QCOMPARE(image.pixelColor(px(330), py(63)), QColor(Qt::white));
+}
+
+void TestXSetionPlot::wellLabels_data()
+{
+    QTest::addColumn<int>("labelField");
+    QTest::addColumn<int>("labelDisplay");
+    QTest::addColumn<bool>("labelsShown");
+    QTest::addColumn<bool>("drawn");
+    // When the map shows its labels has no say in the section.
+    QTest::newRow("well id, map labels on mouse-over") << 1 << 0 << true << true;
+    QTest::newRow("well name, map labels never") << 2 << 3 << true << true;
+    QTest::newRow("no label field") << 0 << 2 << true << false;
+    QTest::newRow("labels off in the options") << 2 << 2 << false << false;
+}
+
+// The well's label is written upward from its ground surface.
+void TestXSetionPlot::wellLabels()
+{
+    QFETCH(int, labelField);
+    QFETCH(int, labelDisplay);
+    QFETCH(bool, labelsShown);
+    QFETCH(bool, drawn);
+    TestState state;
+    WellsState wells;
+    ZStationData data;
+    data.crossSectionOptions.waterLevelShown = false;
+    data.crossSectionOptions.labelsShown = labelsShown;
+    data.labelField = labelField;
+    data.labelDisplay = labelDisplay;
+    CrossSectionBaseline b;
+    OneWell(data, b);
+    data.wellDataMap["7"].Name = QStringLiteral("Riverside Irrigation 7");
+    XSetionPlot plot(nullptr, &data);
+    plot.SetCurrentBaseline(data.baselines.first().id);
+    const int w = 1060, h = 600;
+    const QImage image = Render(plot, w, h, QStringLiteral("xsetionplot-label-%1").arg(QTest::currentDataTag()));
+    const CrossSectionBaseline& shown = data.baselines.first();
+    const int px = int(15 + (w - 60) / (shown.xMax - shown.xMin) * 500);
+    const int gy = int((h - 35) - (100 - shown.yMin) * (h - 75) / (shown.yMax - shown.yMin));
+    // Dark pixels over the well, between the frame's top and the ground.
+    int dark = 0;
+    for (int y = 42; y < gy - 8; ++y)
+        for (int x = px - 7; x <= px + 7; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            dark += c.red() < 110 && c.green() < 110 && c.blue() < 110;
+        }
+    if (drawn)
+        QVERIFY2(dark > 4, qPrintable(QStringLiteral("%1 dark pixels").arg(dark)));
+    else
+        QCOMPARE(dark, 0);
 }
 
 namespace {
