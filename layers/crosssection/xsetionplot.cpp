@@ -37,13 +37,18 @@ const char* const kSaveFailed = "Failed to save the image.";
 // high-quality antialiasing of older Qt versions does nothing in Qt 5.15).
 const QPainter::RenderHints kOutputHints = QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
-// The well's level of the current period: its first record's; -999 when
-// it has none.
-double StoredLevel(const DBGWLByTimePeriodData& levels, int wellId)
+// The well's level of the current period: its first record's, kept in the
+// well's own length unit and given in the user's like every other elevation
+// of the section; -999 when it has none.
+double StoredLevel(const DBGWLByTimePeriodData& levels, const ZStationData* data, int wellId)
 {
-    for (const GWLByTimePeriodRecord& record : levels.records)
-        if (record.WellID == wellId)
-            return record.GWLElevation;
+    for (const GWLByTimePeriodRecord& record : levels.records) {
+        if (record.WellID != wellId)
+            continue;
+        if (record.GWLElevation == kMissing)
+            return kMissing;
+        return record.GWLElevation * (data ? data->GetWellLengthUnitFactor(QString::number(wellId)) : 1.0);
+    }
     return kMissing;
 }
 
@@ -504,7 +509,7 @@ void XSetionPlot::DrawWellData(QPainter& painter, int w, int h)
         const QImage symbol(QStringLiteral(":/images/waterlevel.png"));
         painter.setPen(QPen(Qt::black, 0));
         for (auto it = b.wellChainage.constBegin(); levels && it != b.wellChainage.constEnd(); ++it) {
-            const double level = StoredLevel(*levels, it.key());
+            const double level = StoredLevel(*levels, m_data, it.key());
             if (level == kMissing)
                 continue;
             double right = f.Px(it.value()) - 5 * s;
@@ -717,7 +722,7 @@ XSetionPlot::Readout XSetionPlot::ReadoutAt(int x, int y, int w, int h) const
     const DBGWLByTimePeriodData* levels = XWellsState::Current().StoredLevels();
     if (o.waterLevelShown && levels) {
         for (auto it = m_baseline->wellChainage.constBegin(); it != m_baseline->wellChainage.constEnd(); ++it) {
-            const double level = StoredLevel(*levels, it.key());
+            const double level = StoredLevel(*levels, m_data, it.key());
             if (level == kMissing)
                 continue;
             double chainage = it.value();

@@ -11,6 +11,7 @@
 #include "layers/wells/zstationdata.h"
 #include "qmxserviceuser.h"
 #include "qmxtest.h"
+#include "service/dbgwlbytimeperioddata.h"
 #include "service/dataserviceclient.h"
 
 #include <QComboBox>
@@ -71,6 +72,12 @@ public:
     }
     QStringList siteRows{QStringLiteral("2\t123.4567")};
     mutable QStringList queries;
+    // The current period's levels, when a test gives some.
+    const DBGWLByTimePeriodData* StoredLevels() const override
+    {
+        return levels.records.empty() ? XWellsState::StoredLevels() : &levels;
+    }
+    DBGWLByTimePeriodData levels;
 
 private:
     XWellsState* m_previous;
@@ -156,6 +163,8 @@ private slots:
     void readoutHitOrder_data();
     void readoutHitOrder();
     void readoutBoxOpensLeftAtTheRightEdge();
+    void waterLevelInTheUsersUnit_data();
+    void waterLevelInTheUsersUnit();
     void readoutsOnScreen_data();
     void readoutsOnScreen();
     void rightReleaseAsksForTheWellsAttributes_data();
@@ -538,6 +547,44 @@ void TestXSetionPlot::rightReleaseAsksForTheWellsAttributes()
         QCOMPARE(shown, QString());
     }
     QCOMPARE(plot.grab().size(), QSize(1060, 600));
+}
+
+void TestXSetionPlot::waterLevelInTheUsersUnit_data()
+{
+    QTest::addColumn<int>("lengthUnit");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("well in feet") << 85 << 60.0 << "  GWL = 60 [ft]  ";
+    QTest::newRow("well in metres") << 86 << 18.29 << "  GWL = 60.01 [ft]  ";
+}
+
+// A well's level of the period stands where its elevation lies on the
+// section's axis, whatever unit the well keeps it in.
+void TestXSetionPlot::waterLevelInTheUsersUnit()
+{
+    QFETCH(int, lengthUnit);
+    QFETCH(double, stored);
+    TestState state;
+    WellsState wells;
+    wells.levels.records.push_back(GWLByTimePeriodRecord(7, 6, stored, 0));
+    ZStationData data;
+    CrossSectionBaseline b;
+    OneWell(data, b);
+    data.wellDataMap["7"].LengthUnitID = lengthUnit;
+    XSetionPlot plot(nullptr, &data);
+    QVERIFY(ShowOnScreen(plot, data));
+    const Pixels p{plot.CurrentBaseline()};
+    // The symbol ends 5 pixels left of the screen, itself left of the
+    // 24-pixel column: its middle 8 pixels further, at the level.
+    const QPoint at(p.X(500) - 12 - 3 - 5 - 8, p.Y(60));
+    const XSetionPlot::Readout r = plot.ReadoutAt(at.x(), at.y(), plot.width(), plot.height());
+    QCOMPARE(int(r.kind), int(XSetionPlot::Readout::WaterLevel));
+    QTEST(r.lines.value(0), "line");
+    QCOMPARE(r.wellId, QStringLiteral("7"));
+    // The symbol is drawn there: not the plot's white.
+    const QImage image = plot.grab().toImage();
+    image.save(qmxtest::TestOutputDir() + QStringLiteral("/xsetionplot-level-%1.png").arg(QTest::currentDataTag()));
+    QVERIFY(image.pixelColor(at) != QColor(Qt::white));
 }
 
 void TestXSetionPlot::readoutsOnScreen_data()
