@@ -32,6 +32,9 @@ namespace {
 
 const double kMissing = -999;
 const char* const kSaveFailed = "Failed to save the image.";
+// PNG, JPEG and TIFF files are written at this quality (JPEG's is the one
+// that shows).
+const int kImageQuality = 95;
 
 // Outputs smooth their text and patterns; shapes keep hard edges (the
 // high-quality antialiasing of older Qt versions does nothing in Qt 5.15).
@@ -916,6 +919,7 @@ bool XSetionPlot::SaveImage(const QString& fileName, const QString& filter, QStr
         return false;
     }
     QImageWriter writer(fileName, format);
+    writer.setQuality(kImageQuality);
     if (!writer.write(image)) {
         Fail(why);
         return false;

@@ -97,6 +97,9 @@
 #include <memory>
 #include "layers/crosssection/vbaseline.h"
 #include "service/dbgwlbytimeperioddata.h"
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QScopeGuard>
 #include "layers/crosssection/xsectionviewerdialog.h"
 #include "charts/xcolorpicker.h"
@@ -974,6 +977,33 @@ void TestJourney::crossSectionAlongTheTransect()
     QVERIFY2(checked >= 3 && metric > 0, qPrintable(QStringLiteral("%1 levels, %2 in metres").arg(checked).arg(metric)));
     p.Shot(QStringLiteral("cross-section-transect"));
     QVERIFY(viewer->grab().save(p.OutputFolder() + QStringLiteral("/cross-section-transect-viewer.png")));
+
+    // More Actions -> Save Plot, the file dialog's PNG and JPEG filters:
+    // each file is the plot at the options' page size, written at quality 95.
+    QAction* save = nullptr;
+    for (QAction* action : viewer->Button(QStringLiteral("&More Actions "))->menu()->actions())
+        if (action->text() == QLatin1String("Save Plot"))
+            save = action;
+    QVERIFY(save);
+    const QList<QPair<QString, QByteArray>> filters{{QStringLiteral("PNG Files (*.png)"), "png"},
+                                                    {QStringLiteral("JPEG Files (*.jpg)"), "jpeg"}};
+    for (const auto& filter : filters) {
+        const QString file = p.HomeFile(QStringLiteral("transect.") + filter.second);
+        qmxtest::AnswerFileDialog(file, filter.first);
+        save->trigger();
+        qmxtest::DisarmWhenShown();
+        QImageReader reader(file);
+        QCOMPARE(reader.format(), filter.second);
+        QCOMPARE(reader.size(), plot->OutputSize());
+        QBuffer expected;
+        expected.open(QIODevice::WriteOnly);
+        QImageWriter writer(&expected, filter.second);
+        writer.setQuality(95);
+        QVERIFY(writer.write(plot->RenderImage()));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY2(written.readAll() == expected.data(), filter.second.constData());
+    }
     QVERIFY(CloseCrossSections(viewer));
 }
 
