@@ -32,18 +32,26 @@ namespace {
 
 const double kMissing = -999;
 const char* const kSaveFailed = "Failed to save the image.";
+// PNG, JPEG and TIFF files are written at this quality (JPEG's is the one
+// that shows).
+const int kImageQuality = 95;
 
 // Outputs smooth their text and patterns; shapes keep hard edges (the
 // high-quality antialiasing of older Qt versions does nothing in Qt 5.15).
 const QPainter::RenderHints kOutputHints = QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
-// The well's level of the current period: its first record's; -999 when
-// it has none.
-double StoredLevel(const DBGWLByTimePeriodData& levels, int wellId)
+// The well's level of the current period: its first record's, kept in the
+// well's own length unit and given in the user's like every other elevation
+// of the section; -999 when it has none.
+double StoredLevel(const DBGWLByTimePeriodData& levels, const ZStationData* data, int wellId)
 {
-    for (const GWLByTimePeriodRecord& record : levels.records)
-        if (record.WellID == wellId)
-            return record.GWLElevation;
+    for (const GWLByTimePeriodRecord& record : levels.records) {
+        if (record.WellID != wellId)
+            continue;
+        if (record.GWLElevation == kMissing)
+            return kMissing;
+        return record.GWLElevation * (data ? data->GetWellLengthUnitFactor(QString::number(wellId)) : 1.0);
+    }
     return kMissing;
 }
 
@@ -443,7 +451,9 @@ void XSetionPlot::DrawWellData(QPainter& painter, int w, int h)
     const int column = (o.lithologyLogWidthIndex + 1) * int(96 * 0.25 * s);
     const double halfColumn = column / 2.0 / f.xs; // in chainage
 
-    if (o.labelsShown && m_data->labelDisplay != 0) {
+    // The collection's label field (Well ID, name, ...) decides the text;
+    // when the map shows its labels (on mouse-over, zoomed in) does not.
+    if (o.labelsShown && m_data->labelField != 0) {
         painter.setPen(QPen(Qt::black));
         for (auto it = b.wellChainage.constBegin(); it != b.wellChainage.constEnd(); ++it) {
             const double e = WellGroundSurface(it.key());
@@ -502,7 +512,7 @@ void XSetionPlot::DrawWellData(QPainter& painter, int w, int h)
         const QImage symbol(QStringLiteral(":/images/waterlevel.png"));
         painter.setPen(QPen(Qt::black, 0));
         for (auto it = b.wellChainage.constBegin(); levels && it != b.wellChainage.constEnd(); ++it) {
-            const double level = StoredLevel(*levels, it.key());
+            const double level = StoredLevel(*levels, m_data, it.key());
             if (level == kMissing)
                 continue;
             double right = f.Px(it.value()) - 5 * s;
@@ -715,7 +725,7 @@ XSetionPlot::Readout XSetionPlot::ReadoutAt(int x, int y, int w, int h) const
     const DBGWLByTimePeriodData* levels = XWellsState::Current().StoredLevels();
     if (o.waterLevelShown && levels) {
         for (auto it = m_baseline->wellChainage.constBegin(); it != m_baseline->wellChainage.constEnd(); ++it) {
-            const double level = StoredLevel(*levels, it.key());
+            const double level = StoredLevel(*levels, m_data, it.key());
             if (level == kMissing)
                 continue;
             double chainage = it.value();
@@ -909,6 +919,7 @@ bool XSetionPlot::SaveImage(const QString& fileName, const QString& filter, QStr
         return false;
     }
     QImageWriter writer(fileName, format);
+    writer.setQuality(kImageQuality);
     if (!writer.write(image)) {
         Fail(why);
         return false;

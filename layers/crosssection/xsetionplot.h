@@ -95,8 +95,9 @@ public:
     // image when one of that size cannot be allocated, or is beyond the
     // program's picture limit (then the message naming the size in *refused).
     QImage RenderImage(QString* refused = nullptr);
-    // Writes the rendered plot as PNG, JPEG or TIFF by the chosen file-dialog
-    // filter (by the file's suffix when the filter names none). False, with
+    // Writes the rendered plot as PNG, JPEG or TIFF, at quality 95, by the
+    // chosen file-dialog filter (by the file's suffix when the filter names
+    // none). False, with
     // the message for the user, when it cannot be rendered or written.
     bool SaveImage(const QString& fileName, const QString& filter, QString* why);
     // Writes the plot as SVG ("Cross Section", "Created by Quillmere

@@ -96,6 +96,11 @@
 #include <algorithm>
 #include <memory>
 #include "layers/crosssection/vbaseline.h"
+#include "service/dbgwlbytimeperioddata.h"
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QScopeGuard>
 #include "layers/crosssection/xsectionviewerdialog.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xplotcurve.h"
@@ -192,6 +197,7 @@ private slots:
     void wellAttributesFromTheSection();
     void crossSectionViewerWithItsBaseline();
     void wellsAndBaselinesReopen();
+    void crossSectionAlongTheTransect();
     // Last: the service does not come back.
     void chartWindowWithTheServiceStopped();
     void levelViewerPickWithTheServiceStopped();
@@ -204,6 +210,10 @@ private:
     // Whether the viewer's plot, as the user sees it, shows lithology blocks
     // in their coloured patterns; the count in *why otherwise.
     static bool SectionDrawn(XSectionViewerDialog* viewer, QString* why);
+    // Whether the plot, as the user sees it, writes a label upward from the
+    // ground at every well of its baseline that has a ground surface; the
+    // wells without one in *why otherwise.
+    static bool WellLabelsDrawn(XSectionViewerDialog* viewer, QString* why);
     // The viewer's "Close" clicked; whether the window went.
     static bool CloseCrossSections(XSectionViewerDialog* viewer);
 
@@ -245,6 +255,42 @@ bool TestJourney::SectionDrawn(XSectionViewerDialog* viewer, QString* why)
             coloured += QColor(image.pixel(x, y)).saturation() > 60 ? 1 : 0;
     *why = QStringLiteral("%1 coloured pixels in the %2x%3 plot").arg(coloured).arg(image.width()).arg(image.height());
     return coloured > 100;
+}
+
+bool TestJourney::WellLabelsDrawn(XSectionViewerDialog* viewer, QString* why)
+{
+    XSetionPlot* plot = viewer->Plot();
+    const QImage image = plot->grab().toImage();
+    const CrossSectionBaseline* line = plot->CurrentBaseline();
+    if (!line || line->xMax <= line->xMin || line->yMax <= line->yMin) {
+        *why = QStringLiteral("no section drawn");
+        return false;
+    }
+    // The plot's frame on screen: margins 15 and 45 across, 40 (with the
+    // caption) and 35 down, no legend band.
+    const int w = image.width(), h = image.height();
+    const double xs = (w - 60) / (line->xMax - line->xMin);
+    const double ys = (h - 75) / (line->yMax - line->yMin);
+    QStringList unlabelled;
+    int wells = 0;
+    for (auto it = line->wellChainage.constBegin(); it != line->wellChainage.constEnd(); ++it) {
+        const double ground = line->wellGroundSurface.value(it.key(), -999);
+        if (ground == -999)
+            continue;
+        ++wells;
+        const int px = int(it.value() * xs + 15);
+        const int gy = int((h - 35) - (ground - line->yMin) * ys);
+        int dark = 0;
+        for (int y = 42; y < gy - 8; ++y)
+            for (int x = px - 7; x <= px + 7; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                dark += c.red() < 110 && c.green() < 110 && c.blue() < 110;
+            }
+        if (dark < 5)
+            unlabelled << QString::number(it.key());
+    }
+    *why = QStringLiteral("%1 of %2 wells without a label: %3").arg(unlabelled.size()).arg(wells).arg(unlabelled.join(','));
+    return wells > 0 && unlabelled.isEmpty();
 }
 
 void TestJourney::initTestCase()
@@ -581,6 +627,11 @@ void TestJourney::crossSectionThroughTheWells()
     QString why;
     QVERIFY2(SectionDrawn(viewer, &why), qPrintable(why));
     QVERIFY(!viewer->Plot()->m_legendCodes.isEmpty());
+    // Each well named as the collection labels it on the map (its id), the
+    // map showing labels only when the pointer is over a symbol.
+    QCOMPARE(data->labelField, 1);
+    QCOMPARE(data->labelDisplay, 0);
+    QVERIFY2(WellLabelsDrawn(viewer, &why), qPrintable(why));
     p.Shot(QStringLiteral("cross-section"));
     QVERIFY(CloseCrossSections(viewer));
 }
@@ -806,6 +857,157 @@ void TestJourney::wellsAndBaselinesReopen()
 // opens from the well's menu and draws the levels the collection holds,
 // asking nothing; a production chart added from the chart's menu costs one
 // short wait and one message naming the wells left without data, however
+
+// The demo's transect of boreholes (Yolo's wells added as a collection of
+// their own): the map zoomed to twelve miles of it, "Cross Sections" from
+// the menu of its middle well, and two midpoints of the baseline dragged
+// onto wells six miles either side. Every well of the section is labelled,
+// and each water-level symbol stands at the well's level of the period in
+// feet, for the wells kept in metres as for those in feet.
+void TestJourney::crossSectionAlongTheTransect()
+{
+    vtkCamera* camera = p.Canvas()->GetRenderer()->GetActiveCamera();
+    double centre[3];
+    camera->GetFocalPoint(centre);
+    const double scale = camera->GetParallelScale();
+    // The view goes back for the steps after this one, however it ends.
+    QVERIFY(p.ImportCountyWells({QStringLiteral("Yolo")}) > 30);
+    XStationItem* item = p.WellsFolder()->Collections().last();
+    QVERIFY(item != p.Collection());
+    // The view and the collections as they were, for the steps after this
+    // one, however it ends.
+    const QPointer<XStationItem> added(item);
+    const auto back = qScopeGuard([&] {
+        if (added)
+            p.RemoveFromTree(added);
+        // A wheel step in and one out, as the user's hand, redraw the
+        // wells at the size of the view they come back to.
+        p.Canvas()->FlyTo(centre[0], centre[1], scale, 1, 1.0);
+        const int* size = p.Canvas()->GetRenderWindow()->GetSize();
+        p.Event(vtkCommand::MouseWheelForwardEvent, QPoint(size[0] / 2, size[1] / 2));
+        p.Event(vtkCommand::MouseWheelBackwardEvent, QPoint(size[0] / 2, size[1] / 2));
+        QString well;
+        QPoint pixel;
+        // The map redraws them once the zoom has settled.
+        const bool settled = QTest::qWaitFor([&] { return p.WellStandingAlone(true, &well, &pixel); });
+        Q_UNUSED(settled)
+    });
+    ZStationData* data = item->StationData();
+    data->crossSectionOptions.onlineGroundSurface = false;
+    const WellData& a = data->wellDataMap[QStringLiteral("6008")];
+    const WellData& b = data->wellDataMap[QStringLiteral("6020")];
+    QVERIFY(a.IsShown && b.IsShown);
+    // Centred on the stretch, then a wheel step in as the user zooms.
+    p.Canvas()->FlyTo((a.MapX + b.MapX) / 2, (a.MapY + b.MapY) / 2, std::abs(b.MapX - a.MapX) * 0.7, 1, 1.0);
+    p.ZoomInUntil([] { return false; }, 1);
+    // Boreholes whose symbols a click reaches and that no other well stands
+    // beside (a drop ties a handle to the first well within its reach).
+    const auto clear = [&](int id, QPoint* pixel) {
+        const WellData& well = data->wellDataMap[QString::number(id)];
+        if (!well.IsShown || !p.WellPixel(well, pixel) || p.SiteDrawnAt(*pixel) != QString::number(id))
+            return false;
+        for (const WellData& other : qAsConst(data->wellDataMap)) {
+            QPoint at;
+            if (other.WellID != id && other.IsShown && p.WellPixel(other, &at) && (at - *pixel).manhattanLength() < 16)
+                return false;
+        }
+        return true;
+    };
+    const auto pick = [&](const QList<int>& ids, QPoint* pixel) {
+        for (int id : ids)
+            if (clear(id, pixel))
+                return QString::number(id);
+        return QString();
+    };
+    // The symbols are drawn at their zoomed size once the map has redrawn.
+    QPoint pixel, westPixel, eastPixel;
+    QString middle, westTarget, eastTarget;
+    QVERIFY(QTest::qWaitFor([&] {
+        middle = pick({6014, 6013, 6015}, &pixel);
+        westTarget = pick({6010, 6009, 6011}, &westPixel);
+        eastTarget = pick({6018, 6019, 6017}, &eastPixel);
+        return !middle.isEmpty() && !westTarget.isEmpty() && !eastTarget.isEmpty();
+    }));
+
+    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Cross Sections")}), qPrintable(p.why));
+    QCOMPARE(item->ContextWellID(), middle);
+    auto* viewer = qobject_cast<XSectionViewerDialog*>(item->ViewerWindow(XStationWindows::CrossSectionViewer));
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(data->baselines.size(), 1);
+    CrossSectionBaseline* line = &data->baselines.first();
+    for (const QString& target : {westTarget, eastTarget}) {
+        const QPoint to = target == westTarget ? westPixel : eastPixel;
+        const int entry = target == westTarget ? 1 : line->vertices.size() - 2;
+        QVERIFY2(p.DragBaselineHandle(*line, entry, to), qPrintable(p.why));
+        QVERIFY(line->wellIds.contains(target.toInt()));
+    }
+    QTRY_COMPARE(viewer->Plot()->CurrentBaseline(), line);
+    QVERIFY2(line->wellDataFailure.isEmpty(), qPrintable(line->wellDataFailure));
+    QString why;
+    QVERIFY2(SectionDrawn(viewer, &why), qPrintable(why));
+    QVERIFY2(WellLabelsDrawn(viewer, &why), qPrintable(why));
+
+    // The level read out where its symbol is drawn, for every well of the
+    // section with a level of the period.
+    XSetionPlot* plot = viewer->Plot();
+    const QImage image = plot->grab().toImage();
+    QMap<QString, QString> readouts;
+    for (int x = 20; x < plot->width() - 45; x += 2)
+        for (int y = 42; y < plot->height() - 35; y += 2) {
+            const XSetionPlot::Readout r = plot->ReadoutAt(x, y, plot->width(), plot->height());
+            if (r.kind == XSetionPlot::Readout::WaterLevel && !readouts.contains(r.wellId)
+                && image.pixelColor(x, y) != QColor(Qt::white))
+                readouts.insert(r.wellId, r.lines.value(0));
+        }
+    const DBGWLByTimePeriodData* levels = XWellsState::Current().StoredLevels();
+    QVERIFY(levels);
+    int metric = 0, checked = 0;
+    for (auto it = line->wellChainage.constBegin(); it != line->wellChainage.constEnd(); ++it) {
+        const QString id = QString::number(it.key());
+        const auto record = std::find_if(levels->records.begin(), levels->records.end(),
+                                         [&](const GWLByTimePeriodRecord& r) { return r.WellID == it.key(); });
+        if (record == levels->records.end())
+            continue;
+        const double feet = record->GWLElevation * data->GetWellLengthUnitFactor(id);
+        metric += data->wellDataMap[id].LengthUnitID == 86;
+        ++checked;
+        QCOMPARE(readouts.value(id),
+                 QStringLiteral("  GWL = %1 [ft]  ").arg(QString::number(std::round(feet * 100) / 100, 'g', 6)));
+    }
+    QVERIFY2(checked >= 3 && metric > 0, qPrintable(QStringLiteral("%1 levels, %2 in metres").arg(checked).arg(metric)));
+    p.Shot(QStringLiteral("cross-section-transect"));
+    QVERIFY(viewer->grab().save(p.OutputFolder() + QStringLiteral("/cross-section-transect-viewer.png")));
+
+    // More Actions -> Save Plot, the file dialog's PNG and JPEG filters:
+    // each file is the plot at the options' page size, written at quality 95.
+    QAction* save = nullptr;
+    for (QAction* action : viewer->Button(QStringLiteral("&More Actions "))->menu()->actions())
+        if (action->text() == QLatin1String("Save Plot"))
+            save = action;
+    QVERIFY(save);
+    const QList<QPair<QString, QByteArray>> filters{{QStringLiteral("PNG Files (*.png)"), "png"},
+                                                    {QStringLiteral("JPEG Files (*.jpg)"), "jpeg"}};
+    for (const auto& filter : filters) {
+        const QString file = p.HomeFile(QStringLiteral("transect.") + filter.second);
+        qmxtest::AnswerFileDialog(file, filter.first);
+        save->trigger();
+        qmxtest::DisarmWhenShown();
+        QImageReader reader(file);
+        QCOMPARE(reader.format(), filter.second);
+        QCOMPARE(reader.size(), plot->OutputSize());
+        QBuffer expected;
+        expected.open(QIODevice::WriteOnly);
+        QImageWriter writer(&expected, filter.second);
+        writer.setQuality(95);
+        QVERIFY(writer.write(plot->RenderImage()));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY2(written.readAll() == expected.data(), filter.second.constData());
+    }
+    QVERIFY(CloseCrossSections(viewer));
+}
+
 // many are charted.
 void TestJourney::chartWindowWithTheServiceStopped()
 {

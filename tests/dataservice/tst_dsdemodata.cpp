@@ -6,6 +6,7 @@
 #include "qmxdemo.h"
 #include "qmxtest.h"
 
+#include "dsdemocrosssection.h"
 #include "dsdemodata.h"
 #include "dsstore.h"
 
@@ -91,6 +92,7 @@ private slots:
     void plausibleWells_data();
     void plausibleWells();
     void majorIonsOfTheNorthernCounties();
+    void transectLevelsOverTheScreens();
 
 private:
     sqlite3* Database(const QString& name) const;
@@ -418,6 +420,35 @@ void TestDsDemoData::plausibleWells()
 {
     QFETCH(QString, sql);
     QCOMPARE(Number(m_main, sql), 0.0);
+}
+
+// Every borehole of the cross-section transect with a current reference
+// point has a picked level in the default period, so that its section shows
+// the water table; each of its
+// levels lies below the ground and above the well's first screen, and its
+// depth below the ground is the difference of the two.
+void TestDsDemoData::transectLevelsOverTheScreens()
+{
+    const QString transect = QStringLiteral("w.WellID BETWEEN %1 AND %2")
+                                 .arg(DsDemoCrossSection::FirstWellID)
+                                 .arg(DsDemoCrossSection::FirstWellID + DsDemoCrossSection::WellCount - 1);
+    QCOMPARE(Number(m_main, QStringLiteral("SELECT count(DISTINCT w.WellID) FROM GWLByTimePeriod AS p JOIN Well AS w "
+                                           "ON w.WellID = p.WellID JOIN ProjectTimePeriod AS pt ON pt.TimePeriodID = "
+                                           "p.TimePeriodID WHERE pt.ProjectID = 1 AND pt.IsDefault = 1 AND ")
+                                + transect),
+             double(DsDemoCrossSection::WellCount - 1));
+    QCOMPARE(Number(m_main, QStringLiteral("SELECT count(*) FROM GroundwaterElevation WHERE WellID = %1")
+                                .arg(DsDemoCrossSection::NoCurrentReferenceWellID)),
+             0.0);
+    const QString levels = QStringLiteral("FROM GroundwaterElevation AS g JOIN Well AS w ON w.WellID = g.WellID WHERE ")
+                           + transect;
+    QVERIFY(Number(m_main, QStringLiteral("SELECT count(*) ") + levels) >= 2 * DsDemoCrossSection::WellCount);
+    QCOMPARE(Number(m_main, QStringLiteral("SELECT count(*) ") + levels
+                                + QStringLiteral(" AND (g.GWLElevation >= w.GSElevation OR g.GWLElevation <= "
+                                                 "w.GSElevation - (SELECT min(c.DepthTop) FROM WellCasing AS c WHERE "
+                                                 "c.WellID = w.WellID AND c.IsPerforated = 1) OR abs(w.GSElevation - "
+                                                 "g.GWLElevation - g.Depth) > 0.001)")),
+             0.0);
 }
 
 // The wells of Sutter and Yuba, the counties a user of the demo imports

@@ -34,7 +34,9 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDataStream>
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -635,11 +637,13 @@ void TestXSectionViewerDialog::savePlot_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QByteArray>("magic"); // empty: the save fails
-    QTest::newRow("JPEG filter with a .png name") << "plot.png" << "JPEG Files (*.jpg)" << QByteArray("\xFF\xD8", 2);
-    QTest::newRow("PNG") << "plot.png" << "PNG Files (*.png)" << QByteArray("\x89PNG");
-    QTest::newRow("TIFF") << "plot.tif" << "TIFF Files (*.tif)" << QByteArray("II*");
-    QTest::newRow("SVG") << "plot.svg" << "SVG Files (*.svg)" << QByteArray("<?xml");
-    QTest::newRow("folder missing") << "missing/plot.png" << "PNG Files (*.png)" << QByteArray();
+    QTest::addColumn<QByteArray>("format"); // of a picture
+    QTest::newRow("JPEG filter with a .png name") << "plot.png" << "JPEG Files (*.jpg)" << QByteArray("\xFF\xD8", 2)
+                                                  << QByteArray("JPEG");
+    QTest::newRow("PNG") << "plot.png" << "PNG Files (*.png)" << QByteArray("\x89PNG") << QByteArray("PNG");
+    QTest::newRow("TIFF") << "plot.tif" << "TIFF Files (*.tif)" << QByteArray("II*") << QByteArray("TIFF");
+    QTest::newRow("SVG") << "plot.svg" << "SVG Files (*.svg)" << QByteArray("<?xml") << QByteArray();
+    QTest::newRow("folder missing") << "missing/plot.png" << "PNG Files (*.png)" << QByteArray() << QByteArray();
 }
 
 void TestXSectionViewerDialog::savePlot()
@@ -663,6 +667,17 @@ void TestXSectionViewerDialog::savePlot()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(magic.size()) == magic);
         QVERIFY(messages.Texts().isEmpty());
+        // A picture is the plot's rendering written at quality 95.
+        QFETCH(QByteArray, format);
+        if (!format.isEmpty()) {
+            QBuffer expected;
+            expected.open(QIODevice::WriteOnly);
+            QImageWriter writer(&expected, format);
+            writer.setQuality(95);
+            QVERIFY(writer.write(viewer->Plot()->RenderImage()));
+            file.seek(0);
+            QVERIFY(file.readAll() == expected.data());
+        }
     }
     viewer->reject();
 }

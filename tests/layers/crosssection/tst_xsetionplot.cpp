@@ -11,6 +11,7 @@
 #include "layers/wells/zstationdata.h"
 #include "qmxserviceuser.h"
 #include "qmxtest.h"
+#include "service/dbgwlbytimeperioddata.h"
 #include "service/dataserviceclient.h"
 
 #include <QComboBox>
@@ -71,6 +72,12 @@ public:
     }
     QStringList siteRows{QStringLiteral("2\t123.4567")};
     mutable QStringList queries;
+    // The current period's levels, when a test gives some.
+    const DBGWLByTimePeriodData* StoredLevels() const override
+    {
+        return levels.records.empty() ? XWellsState::StoredLevels() : &levels;
+    }
+    DBGWLByTimePeriodData levels;
 
 private:
     XWellsState* m_previous;
@@ -151,9 +158,13 @@ private slots:
     void headroomIsBounded();
     void narrowPlotLaysOutOneLegendItemPerRow();
     void paintedBlockAndScreen();
+    void wellLabels_data();
+    void wellLabels();
     void readoutHitOrder_data();
     void readoutHitOrder();
     void readoutBoxOpensLeftAtTheRightEdge();
+    void waterLevelInTheUsersUnit_data();
+    void waterLevelInTheUsersUnit();
     void readoutsOnScreen_data();
     void readoutsOnScreen();
     void rightReleaseAsksForTheWellsAttributes_data();
@@ -317,6 +328,56 @@ void TestXSetionPlot::paintedBlockAndScreen()
     QCOMPARE(image.pixelColor(px(500) - 12 - 5 - 2, py(75)), QColor(Qt::white));
     // Away from the column, between grid lines: white.
     QCOMPARE(image.pixelColor(px(330), py(63)), QColor(Qt::white));
+}
+
+void TestXSetionPlot::wellLabels_data()
+{
+    QTest::addColumn<int>("labelField");
+    QTest::addColumn<int>("labelDisplay");
+    QTest::addColumn<bool>("labelsShown");
+    QTest::addColumn<bool>("drawn");
+    // When the map shows its labels has no say in the section.
+    QTest::newRow("well id, map labels on mouse-over") << 1 << 0 << true << true;
+    QTest::newRow("well name, map labels never") << 2 << 3 << true << true;
+    QTest::newRow("no label field") << 0 << 2 << true << false;
+    QTest::newRow("labels off in the options") << 2 << 2 << false << false;
+}
+
+// The well's label is written upward from its ground surface.
+void TestXSetionPlot::wellLabels()
+{
+    QFETCH(int, labelField);
+    QFETCH(int, labelDisplay);
+    QFETCH(bool, labelsShown);
+    QFETCH(bool, drawn);
+    TestState state;
+    WellsState wells;
+    ZStationData data;
+    data.crossSectionOptions.waterLevelShown = false;
+    data.crossSectionOptions.labelsShown = labelsShown;
+    data.labelField = labelField;
+    data.labelDisplay = labelDisplay;
+    CrossSectionBaseline b;
+    OneWell(data, b);
+    data.wellDataMap["7"].Name = QStringLiteral("Riverside Irrigation 7");
+    XSetionPlot plot(nullptr, &data);
+    plot.SetCurrentBaseline(data.baselines.first().id);
+    const int w = 1060, h = 600;
+    const QImage image = Render(plot, w, h, QStringLiteral("xsetionplot-label-%1").arg(QTest::currentDataTag()));
+    const CrossSectionBaseline& shown = data.baselines.first();
+    const int px = int(15 + (w - 60) / (shown.xMax - shown.xMin) * 500);
+    const int gy = int((h - 35) - (100 - shown.yMin) * (h - 75) / (shown.yMax - shown.yMin));
+    // Dark pixels over the well, between the frame's top and the ground.
+    int dark = 0;
+    for (int y = 42; y < gy - 8; ++y)
+        for (int x = px - 7; x <= px + 7; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            dark += c.red() < 110 && c.green() < 110 && c.blue() < 110;
+        }
+    if (drawn)
+        QVERIFY2(dark > 4, qPrintable(QStringLiteral("%1 dark pixels").arg(dark)));
+    else
+        QCOMPARE(dark, 0);
 }
 
 namespace {
@@ -486,6 +547,44 @@ void TestXSetionPlot::rightReleaseAsksForTheWellsAttributes()
         QCOMPARE(shown, QString());
     }
     QCOMPARE(plot.grab().size(), QSize(1060, 600));
+}
+
+void TestXSetionPlot::waterLevelInTheUsersUnit_data()
+{
+    QTest::addColumn<int>("lengthUnit");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("well in feet") << 85 << 60.0 << "  GWL = 60 [ft]  ";
+    QTest::newRow("well in metres") << 86 << 18.29 << "  GWL = 60.01 [ft]  ";
+}
+
+// A well's level of the period stands where its elevation lies on the
+// section's axis, whatever unit the well keeps it in.
+void TestXSetionPlot::waterLevelInTheUsersUnit()
+{
+    QFETCH(int, lengthUnit);
+    QFETCH(double, stored);
+    TestState state;
+    WellsState wells;
+    wells.levels.records.push_back(GWLByTimePeriodRecord(7, 6, stored, 0));
+    ZStationData data;
+    CrossSectionBaseline b;
+    OneWell(data, b);
+    data.wellDataMap["7"].LengthUnitID = lengthUnit;
+    XSetionPlot plot(nullptr, &data);
+    QVERIFY(ShowOnScreen(plot, data));
+    const Pixels p{plot.CurrentBaseline()};
+    // The symbol ends 5 pixels left of the screen, itself left of the
+    // 24-pixel column: its middle 8 pixels further, at the level.
+    const QPoint at(p.X(500) - 12 - 3 - 5 - 8, p.Y(60));
+    const XSetionPlot::Readout r = plot.ReadoutAt(at.x(), at.y(), plot.width(), plot.height());
+    QCOMPARE(int(r.kind), int(XSetionPlot::Readout::WaterLevel));
+    QTEST(r.lines.value(0), "line");
+    QCOMPARE(r.wellId, QStringLiteral("7"));
+    // The symbol is drawn there: not the plot's white.
+    const QImage image = plot.grab().toImage();
+    image.save(qmxtest::TestOutputDir() + QStringLiteral("/xsetionplot-level-%1.png").arg(QTest::currentDataTag()));
+    QVERIFY(image.pixelColor(at) != QColor(Qt::white));
 }
 
 void TestXSetionPlot::readoutsOnScreen_data()

@@ -75,8 +75,10 @@ bool WriteTransect(sqlite3* db, Rng& rng)
                               "?3 - 5, ?4 + 5, 'Slotted')");
     Statement reading(db, "INSERT INTO GeophysicalData (WellSiteID, GeophysicalLogTypeID, Depth, Value) "
                           "VALUES (?1, ?2, ?3, ?4)");
+    Statement level(db, "INSERT INTO GroundwaterElevation (WellID, MeasurementDateTime, GWLElevation, Depth) "
+                        "VALUES (?1, ?2, ?3, ?4)");
     bool ok = code.Valid() && site.Valid() && well.Valid() && reference.Valid() && interval.Valid() && casing.Valid()
-              && perforation.Valid() && reading.Valid();
+              && perforation.Valid() && reading.Valid() && level.Valid();
     for (int i = 0; ok && i < kCodeCount; ++i)
         ok = code.Int(1, i + 1).Text(2, Codes[i][0]).Text(3, Codes[i][1]).Step();
 
@@ -149,6 +151,22 @@ bool WriteTransect(sqlite3* db, Rng& rng)
         for (double d = 4; ok && k % 2 == 0 && d < depthFeet; d += 4)
             ok = reading.Int(1, id).Int(2, DsDemoCrossSection::SecondLogType).Real(3, d * unit)
                      .Real(4, 5 + 30 * std::fabs(std::cos(d / 23.0))).Step();
+
+        // Spring and fall soundings from 2015 on, the last in the default
+        // period (fall 2022): the water table lies deeper to the east, drops
+        // a little each year and in each dry season, and stays above the
+        // screens. Not drawn from the seed, so the rows above stay as they
+        // were. Levels are measured from a reference point: the well whose
+        // survey was withdrawn has none.
+        const bool surveyed = id != DsDemoCrossSection::NoCurrentReferenceWellID;
+        for (int year = 2015; ok && surveyed && year <= 2022; ++year) {
+            for (const bool fall : {false, true}) {
+                const double below = 15 + 30 * t + 3 * std::sin(k * 1.3) + (fall ? 6 : 0) + 0.8 * (year - 2015);
+                const QByteArray when = QByteArray::number(year) + (fall ? "-10-15 09:30:00" : "-04-01 09:30:00");
+                ok = level.Int(1, id).Text(2, when).Real(3, (surfaceFeet - below) * unit)
+                         .Real(4, below * unit).Step();
+            }
+        }
 
         const double surface = surfaceFeet * unit;
         // Bedrock no, unknown, yes, a value the program has no item for, or

@@ -1,9 +1,10 @@
 #pragma once
 // The demo's cross-section data: the lithology codes of the pattern table
 // (and "UNKNOWN"); a transect of boreholes on a straight line across the
-// valley with lithology logs, casing with screens and geophysical logs of two
-// types, wells stored in feet and in metres, and one well without a current
-// reference point, and the sites' bedrock and aquifer base; for every other
+// valley with lithology logs, casing with screens, geophysical logs of two
+// types and spring and fall water levels up to the default period, wells
+// stored in feet and in metres, and one well without a current reference
+// point, and the sites' bedrock and aquifer base; for every other
 // well, the ground surface of its reference point, casing whose perforated
 // rows are its perforation intervals, and depths and codes for its lithology
 // rows. Written after the other demo
