@@ -193,38 +193,13 @@ public:
         x1 += wx;
         y0 -= wy;
         y1 += wy;
-        vtkNew<vtkPoints> points;
-        points->SetDataTypeToDouble();
-        vtkNew<vtkDoubleArray> tcoords;
-        tcoords->SetNumberOfComponents(2);
-        for (const Place& p : places) {
-            if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1)
-                continue;
-            points->InsertNextPoint(p.x - h, p.y + h, z);
-            points->InsertNextPoint(p.x + h, p.y + h, z);
-            points->InsertNextPoint(p.x + h, p.y - h, z);
-            points->InsertNextPoint(p.x - h, p.y - h, z);
-            tcoords->InsertNextTuple2(0, 1);
-            tcoords->InsertNextTuple2(1, 1);
-            tcoords->InsertNextTuple2(1, 0);
-            tcoords->InsertNextTuple2(0, 0);
-        }
-        const vtkIdType corners = points->GetNumberOfPoints();
-        vtkNew<vtkIdTypeArray> connectivity;
-        connectivity->SetNumberOfValues(corners);
-        for (vtkIdType i = 0; i < corners; ++i)
-            connectivity->SetValue(i, i);
-        vtkNew<vtkCellArray> polys;
-        polys->SetData(4, connectivity);
-        vtkNew<vtkPolyData> quads;
-        quads->SetPoints(points);
-        quads->GetPointData()->SetTCoords(tcoords);
-        quads->SetPolys(polys);
-        vtkNew<vtkPolyDataMapper> mapper;
-        mapper->SetInputData(quads);
-        m_symbols = vtkSmartPointer<vtkActor>::New();
-        m_symbols->SetMapper(mapper);
-        m_symbols->SetTexture(m_texture);
+        m_symbols = qmxbench::BareTexturedSquares(
+            [&](const auto& add) {
+                for (const Place& p : places)
+                    if (p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1)
+                        add(p.x, p.y);
+            },
+            h, z, m_texture);
         renderer->AddViewProp(m_symbols);
         if (!leaders.empty()) {
             vtkNew<vtkPoints> ends;

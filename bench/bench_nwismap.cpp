@@ -171,38 +171,13 @@ public:
         const double h = VNWIS::kIconHalf * g_canvas->WorldUnitsPerPixel(z);
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         XMapState::Get()->GetViewBounds(x0, y0, x1, y1, true);
-        vtkNew<vtkPoints> points;
-        points->SetDataTypeToDouble();
-        vtkNew<vtkDoubleArray> tcoords;
-        tcoords->SetNumberOfComponents(2);
-        for (const NWISSite& s : m_data.Sites) {
-            if (s.HomeX < x0 || s.HomeX > x1 || s.HomeY < y0 || s.HomeY > y1)
-                continue;
-            points->InsertNextPoint(s.HomeX - h, s.HomeY + h, z);
-            points->InsertNextPoint(s.HomeX + h, s.HomeY + h, z);
-            points->InsertNextPoint(s.HomeX + h, s.HomeY - h, z);
-            points->InsertNextPoint(s.HomeX - h, s.HomeY - h, z);
-            tcoords->InsertNextTuple2(0, 1);
-            tcoords->InsertNextTuple2(1, 1);
-            tcoords->InsertNextTuple2(1, 0);
-            tcoords->InsertNextTuple2(0, 0);
-        }
-        const vtkIdType corners = points->GetNumberOfPoints();
-        vtkNew<vtkIdTypeArray> connectivity;
-        connectivity->SetNumberOfValues(corners);
-        for (vtkIdType i = 0; i < corners; ++i)
-            connectivity->SetValue(i, i);
-        vtkNew<vtkCellArray> polys;
-        polys->SetData(4, connectivity);
-        vtkNew<vtkPolyData> quads;
-        quads->SetPoints(points);
-        quads->GetPointData()->SetTCoords(tcoords);
-        quads->SetPolys(polys);
-        vtkNew<vtkPolyDataMapper> mapper;
-        mapper->SetInputData(quads);
-        m_actor = vtkSmartPointer<vtkActor>::New();
-        m_actor->SetMapper(mapper);
-        m_actor->SetTexture(m_texture);
+        m_actor = qmxbench::BareTexturedSquares(
+            [&](const auto& add) {
+                for (const NWISSite& s : m_data.Sites)
+                    if (s.HomeX >= x0 && s.HomeX <= x1 && s.HomeY >= y0 && s.HomeY <= y1)
+                        add(s.HomeX, s.HomeY);
+            },
+            h, z, m_texture);
         m_actor->GetProperty()->SetOpacity(0.95);
         renderer->AddViewProp(m_actor);
         renderer->ResetCameraClippingRange();

@@ -12,7 +12,18 @@
 #include <QString>
 #include <QTest>
 
+#include <vtkActor.h>
+#include <vtkCellArray.h>
+#include <vtkDoubleArray.h>
+#include <vtkIdTypeArray.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
 #include <vtkRenderWindow.h>
+#include <vtkSmartPointer.h>
+#include <vtkTexture.h>
 
 #include <cstdio>
 #include <memory>
@@ -43,6 +54,46 @@ inline std::unique_ptr<XCanvas3D> ShownCanvas()
 inline void PresentFrame()
 {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The plainest VTK drawing of textured squares, the bare side of the site
+// layers' pairs: one poly data of quads (half side h, depth z) with texture
+// coordinates through vtkPolyDataMapper into one actor with the texture.
+// eachCentre(add) calls add(x, y) for every square to draw.
+template <typename EachCentre>
+vtkSmartPointer<vtkActor> BareTexturedSquares(EachCentre eachCentre, double h, double z, vtkTexture* texture)
+{
+    vtkNew<vtkPoints> points;
+    points->SetDataTypeToDouble();
+    vtkNew<vtkDoubleArray> tcoords;
+    tcoords->SetNumberOfComponents(2);
+    eachCentre([&](double x, double y) {
+        points->InsertNextPoint(x - h, y + h, z);
+        points->InsertNextPoint(x + h, y + h, z);
+        points->InsertNextPoint(x + h, y - h, z);
+        points->InsertNextPoint(x - h, y - h, z);
+        tcoords->InsertNextTuple2(0, 1);
+        tcoords->InsertNextTuple2(1, 1);
+        tcoords->InsertNextTuple2(1, 0);
+        tcoords->InsertNextTuple2(0, 0);
+    });
+    const vtkIdType corners = points->GetNumberOfPoints();
+    vtkNew<vtkIdTypeArray> connectivity;
+    connectivity->SetNumberOfValues(corners);
+    for (vtkIdType i = 0; i < corners; ++i)
+        connectivity->SetValue(i, i);
+    vtkNew<vtkCellArray> polys;
+    polys->SetData(4, connectivity);
+    vtkNew<vtkPolyData> quads;
+    quads->SetPoints(points);
+    quads->GetPointData()->SetTCoords(tcoords);
+    quads->SetPolys(polys);
+    vtkNew<vtkPolyDataMapper> mapper;
+    mapper->SetInputData(quads);
+    auto actor = vtkSmartPointer<vtkActor>::New();
+    actor->SetMapper(mapper);
+    actor->SetTexture(texture);
+    return actor;
 }
 
 inline void ShowView(XCanvas3D* canvas, double x, double y, double scale)
