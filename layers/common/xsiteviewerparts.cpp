@@ -23,6 +23,12 @@ XTableWidget* NewTableWidget(QWidget* page, int columns, const QStringList& symb
     auto* layout = new QGridLayout(page);
     auto* t = new XTableWidget(page);
     layout->addWidget(t, 0, 0);
+    SetupTableWidget(t, columns, symbolNames);
+    return t;
+}
+
+void SetupTableWidget(XTableWidget* t, int columns, const QStringList& symbolNames)
+{
     t->setColumnCount(columns);
     t->setRowCount(0);
     t->setLineWidth(1);
@@ -39,7 +45,6 @@ XTableWidget* NewTableWidget(QWidget* page, int columns, const QStringList& symb
     for (int i = 0; i < symbolNames.size(); ++i)
         symbols->entries << qMakePair(QVariant(symbolNames.at(i)), QVariant(i));
     t->setItemDelegateForColumn(2, symbols);
-    return t;
 }
 
 QTableWidgetItem* ReadOnlyCell(const QString& text)

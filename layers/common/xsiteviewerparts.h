@@ -22,6 +22,8 @@ QStringList SymbolNames();
 // a time, every cell editable, movable headers that do not highlight, the
 // current row's background, and a combo of the symbol names in column 2.
 XTableWidget* NewTableWidget(QWidget* page, int columns, const QStringList& symbolNames);
+// The same set-up of a table a form made already.
+void SetupTableWidget(XTableWidget* table, int columns, const QStringList& symbolNames);
 
 // A cell that can be selected but not edited.
 QTableWidgetItem* ReadOnlyCell(const QString& text);
