@@ -718,6 +718,9 @@ void XNWISGWLViewerDialog::filterChanged()
 void XNWISGWLViewerDialog::TimePeriodChanged()
 {
     SetupHeaderLabels();
+    // The value column's title follows the user's units too.
+    if (m_model)
+        m_model->SetHeaderTitles();
     PopulateControlTable();
     RemoveAllCurves();
     m_curves.PlotShownSites(true);
