@@ -728,13 +728,7 @@ void XNWISGWLViewerDialog::TimePeriodChanged()
         chartOptions& o = collection->ChartOptions;
         o.yTitle = XNWISPlot::TitleForUnits(o.yTitle, m_kind.quantity, Metric());
         plot->setAxisTitle(QwtPlot::yLeft, XTimeSeriesPlot::AxisText(o.yTitle, QStringLiteral("Arial")));
-        Rescale();
-        plot->replot();
-        if (plot->zoomer) {
-            plot->zoomer->setZoomBase(true);
-            plot->zoomer->updateScrollBars();
-        }
-        plot->replot();
+        RescaleAndReplot();
     }
     PopulateData(currentSiteId, true);
 }
@@ -762,13 +756,7 @@ void XNWISGWLViewerDialog::Options_Clicked()
         if (curve && curve->symbol() && series && series->Kind == NWISTimeSeries::DailyValues)
             XTimeSeriesPlot::ReplaceCurveSymbol(curve, nullptr, nullptr, &size);
     }
-    Rescale();
-    plot->replot();
-    if (plot->zoomer) {
-        plot->zoomer->setZoomBase(true);
-        plot->zoomer->updateScrollBars();
-    }
-    plot->replot();
+    RescaleAndReplot();
     PopulateData(currentSiteId, true);
 }
 

@@ -11,6 +11,7 @@
 #include "qmxwebfixture.h"
 
 #include "charts/chartoptions.h"
+#include "charts/hydrographoptiondialog.h"
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xplotcurve.h"
@@ -114,12 +115,12 @@ QDateTime At(int year, int month, int day, int hour = 0)
     return QDateTime(QDate(year, month, day), QTime(hour, 0));
 }
 
-// The stand-in's ordinary wells or stations.
-QStringList DemoSites(bool wells, int n)
+// The stand-in's wells or stations of a behaviour.
+QStringList DemoSites(bool wells, int n, NWISStandIn::Behaviour behaviour = NWISStandIn::Normal)
 {
     QStringList ids;
     for (const NWISStandIn::Site& s : NWISStandIn::DemoSites())
-        if (s.well == wells && s.behaviour == NWISStandIn::Normal && ids.size() < n)
+        if (s.well == wells && s.behaviour == behaviour && ids.size() < n)
             ids << s.number;
     return ids;
 }
@@ -153,6 +154,14 @@ private slots:
     void workbook_data();
     void workbook();
     void workbookWithoutCurves();
+    void optionsResizeSymbols();
+    void flyToWithoutSite_data();
+    void flyToWithoutSite();
+    void closeDuringDownload_data();
+    void closeDuringDownload();
+    void destructionClearsPlotted();
+    void stalledAndDamagedSites();
+    void flowSitesDownloadedBeforeListed();
 
 private:
     // A collection of the kind over the sites (selected as told), its
@@ -193,6 +202,7 @@ void TestXNWISGWLViewerDialog::cleanup()
     m_viewer.reset();
     m_owner.reset();
     m_nwis->SetDelay(0);
+    XSettings::SetValue(QStringLiteral("NWIS/RequestTimeout"), 20000);
     XMessageSink::SetHandler(m_previousSink);
     m_state.reset();
     XMapState::Get()->pickedFeatureID.clear();
@@ -734,6 +744,157 @@ void TestXNWISGWLViewerDialog::workbookWithoutCurves()
     v->Export_Clicked();
     QCOMPARE(m_state->opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("none.xlsx")))});
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("none.xlsx"))));
+}
+
+void TestXNWISGWLViewerDialog::optionsResizeSymbols()
+{
+    XNWISGWLViewerDialog* v = Open(true, {"1"});
+    ZNWISData* data = m_owner->Collection();
+    data->ChartOptions.symbolSize = 3;
+    data->Sites["1"].GWLSymbol = 1;
+    data->Series.insert("1", Series("1", "00003", {{At(2020, 1, 1), 5}, {At(2020, 1, 2), 6}}));
+    v->PopulateControlTable();
+    v->dataReceived("1");
+    QVERIFY(v->curves.first()->symbol());
+    // A new curve's symbol: 2^n + 4.
+    QCOMPARE(v->curves.first()->symbol()->size(), QSize(12, 12));
+    bool shown = false;
+    qmxtest::WhenShown<HydrographOptionDialog>([&](HydrographOptionDialog* dialog) {
+        shown = true;
+        dialog->accept();
+    });
+    v->pbOptions->click();
+    QVERIFY(shown);
+    // Resized by the options: 2n + 5.
+    QCOMPARE(v->curves.first()->symbol()->size(), QSize(11, 11));
+}
+
+void TestXNWISGWLViewerDialog::flyToWithoutSite_data()
+{
+    QTest::addColumn<bool>("wells");
+    QTest::addColumn<QString>("zoomTo");
+    QTest::addColumn<QString>("panTo");
+    QTest::newRow("levels") << true << "Pick a site first!" << "Pick a well first!";
+    QTest::newRow("flows") << false << "Pick a site first!" << "Pick a site first!";
+}
+
+void TestXNWISGWLViewerDialog::flyToWithoutSite()
+{
+    QFETCH(bool, wells);
+    QFETCH(QString, zoomTo);
+    QFETCH(QString, panTo);
+    XNWISGWLViewerDialog* v = Open(wells, {"1"});
+    v->pbGoto->click();
+    v->pbPanto->click();
+    QCOMPARE(m_messages, (QStringList{zoomTo, panTo}));
+}
+
+void TestXNWISGWLViewerDialog::closeDuringDownload_data()
+{
+    QTest::addColumn<bool>("wells");
+    QTest::addColumn<bool>("closeStops");
+    QTest::newRow("levels") << true << false;
+    QTest::newRow("flows") << false << true;
+}
+
+void TestXNWISGWLViewerDialog::closeDuringDownload()
+{
+    QFETCH(bool, wells);
+    QFETCH(bool, closeStops);
+    const QStringList ids = DemoSites(wells, 2);
+    XNWISGWLViewerDialog* v = Open(wells, ids);
+    NWISTimeSeriesRetriever* retriever = m_owner->Collection()->Retriever.get();
+    QSignalSpy closed(v, &XNWISGWLViewerDialog::dialogClosed);
+    v->show();
+    m_nwis->SetDelay(1500);
+    v->RequestAll();
+    QVERIFY(retriever->Pending > 0);
+    v->buttonOk->click();
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(retriever->Pending == 0, closeStops);
+    // Closing the window stops it in both.
+    v->show();
+    v->RequestAll();
+    v->close();
+    QCOMPARE(closed.size(), 2);
+    QCOMPARE(retriever->Pending, 0);
+    // The viewer gone with replies still out: a new one downloads and draws.
+    v->RequestAll();
+    m_viewer.reset();
+    m_nwis->SetDelay(0);
+    QVERIFY(WaitForDownloads());
+    m_viewer = std::make_unique<XNWISGWLViewerDialog>(m_owner.get(), nullptr);
+    if (!wells)
+        m_viewer = std::make_unique<XNWISWFViewerDialog>(m_owner.get(), nullptr);
+    m_viewer->PopulateControlTable();
+    m_viewer->RequestAll();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->curves.isEmpty(), kWait);
+}
+
+void TestXNWISGWLViewerDialog::destructionClearsPlotted()
+{
+    XNWISGWLViewerDialog* v = Open(true, {"1"});
+    auto series = Series("1", "00003", {{At(2020, 1, 1), 5}, {At(2020, 1, 2), 6}});
+    m_owner->Collection()->Series.insert("1", series);
+    v->PopulateControlTable();
+    v->dataReceived("1");
+    QVERIFY(series->Plotted);
+    m_viewer.reset();
+    QVERIFY(!series->Plotted);
+    m_viewer = std::make_unique<XNWISGWLViewerDialog>(m_owner.get(), nullptr);
+    m_viewer->PopulateControlTable();
+    m_viewer->dataReceived("1");
+    QCOMPARE(m_viewer->curves.size(), 1);
+}
+
+// A site whose request never ends and one whose reply is no WaterML: the
+// viewer stays usable, draws the others and names the two once.
+void TestXNWISGWLViewerDialog::stalledAndDamagedSites()
+{
+    XSettings::SetValue(QStringLiteral("NWIS/RequestTimeout"), 1500);
+    const QStringList good = DemoSites(true, 2);
+    const QStringList hangs = DemoSites(true, 1, NWISStandIn::Hangs);
+    const QStringList html = DemoSites(true, 1, NWISStandIn::SendsHtml);
+    QCOMPARE(hangs.size(), 1);
+    QCOMPARE(html.size(), 1);
+    XNWISGWLViewerDialog* v = Open(true, good + hangs + html);
+    v->cbShowManualValues->setChecked(false);
+    v->PopulateControlTable();
+    QVERIFY(WaitForDownloads());
+    QStringList drawn;
+    for (XPlotCurve* c : qAsConst(v->curves))
+        drawn << c->titleText;
+    drawn.removeDuplicates();
+    drawn.sort();
+    QStringList expected = good;
+    expected.sort();
+    QCOMPARE(drawn, expected);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().contains(hangs.first()));
+    QVERIFY(m_messages.first().contains(html.first()));
+    QVERIFY(!m_messages.first().contains(good.first()));
+    // Still usable: every site listed, a row can be made current.
+    QVERIFY(v->SelectSiteRow(good.at(1)));
+    QCOMPARE(v->pControlTable->rowCount(), 4);
+}
+
+void TestXNWISGWLViewerDialog::flowSitesDownloadedBeforeListed()
+{
+    const QStringList ids = DemoSites(false, 2);
+    XNWISGWLViewerDialog* v = Open(false, ids);
+    m_web->ClearRequests();
+    v->AddSites(ids);
+    QCOMPARE(v->pControlTable->rowCount(), 2);
+    QVERIFY(WaitForDownloads());
+    // One request a station, daily flows only.
+    QCOMPARE(m_web->Requests().size(), ids.size());
+    for (const QString& request : m_web->Requests()) {
+        QVERIFY2(request.startsWith(QLatin1String("/nwis/dv/")), qPrintable(request));
+        QVERIFY2(request.contains(QLatin1String("parameterCD=00060,00061")), qPrintable(request));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!v->curves.isEmpty(), kWait);
+    for (XPlotCurve* c : qAsConst(v->curves))
+        QCOMPARE(XNWISCurve::SeriesOf(c)->Kind, qint32(NWISTimeSeries::DailyValues));
 }
 
 QMX_TEST_MAIN(TestXNWISGWLViewerDialog)
