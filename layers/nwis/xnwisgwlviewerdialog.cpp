@@ -118,7 +118,9 @@ void XNWISGWLViewerDialog::Construct()
     if (!m_kind.showsManualSwitch)
         cbShowManualValues->hide();
     if (item) {
-        connect(item, SIGNAL(FeaturePickedSignal(QString, int)), this, SLOT(FeaturePicked(QString, int)));
+        // Any owner that reports picks the way the NWIS items do.
+        if (item->metaObject()->indexOfSignal("FeaturePickedSignal(QString,int)") >= 0)
+            connect(item, SIGNAL(FeaturePickedSignal(QString, int)), this, SLOT(FeaturePicked(QString, int)));
         XSiteViewerTable::ActivatesCollection(this, dynamic_cast<XSiteCollectionItem*>(item));
     }
     if (collection && collection->Retriever)
