@@ -159,6 +159,7 @@ private slots:
     void flyToWithoutSite();
     void closeDuringDownload_data();
     void closeDuringDownload();
+    void collectionRemovedDuringDownload();
     void destructionClearsPlotted();
     void stalledAndDamagedSites();
     void flowSitesDownloadedBeforeListed();
@@ -829,6 +830,28 @@ void TestXNWISGWLViewerDialog::closeDuringDownload()
     m_viewer->PopulateControlTable();
     m_viewer->RequestAll();
     QTRY_VERIFY_WITH_TIMEOUT(!m_viewer->curves.isEmpty(), kWait);
+}
+
+// The item deletes its viewer, then the collection with its retriever,
+// while replies are out; a later collection's download, answered after
+// them, finds nothing of the first left to call.
+void TestXNWISGWLViewerDialog::collectionRemovedDuringDownload()
+{
+    const QStringList ids = DemoSites(true, 2);
+    XNWISGWLViewerDialog* v = Open(true, ids);
+    m_nwis->SetDelay(600);
+    v->RequestAll();
+    QVERIFY(m_owner->Collection()->Retriever->Pending > 0);
+    const int asked = m_web->Requests().size();
+    m_viewer.reset();
+    m_owner.reset();
+    XNWISGWLViewerDialog* again = Open(true, ids);
+    again->PopulateControlTable();
+    again->RequestAll();
+    QVERIFY(WaitForDownloads());
+    QTRY_VERIFY_WITH_TIMEOUT(!again->curves.isEmpty(), kWait);
+    QVERIFY(m_web->Requests().size() > asked);
+    QVERIFY(m_messages.isEmpty());
 }
 
 void TestXNWISGWLViewerDialog::destructionClearsPlotted()
