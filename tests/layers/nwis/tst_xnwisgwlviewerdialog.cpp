@@ -37,6 +37,7 @@
 #include <qwt_text.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -154,6 +155,9 @@ private slots:
     void workbook_data();
     void workbook();
     void workbookWithoutCurves();
+    void workbookRefused();
+    void headerStylesForEveryRow_data();
+    void headerStylesForEveryRow();
     void optionsResizeSymbols();
     void flyToWithoutSite_data();
     void flyToWithoutSite();
@@ -745,6 +749,71 @@ void TestXNWISGWLViewerDialog::workbookWithoutCurves()
     v->Export_Clicked();
     QCOMPARE(m_state->opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("none.xlsx")))});
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("none.xlsx"))));
+}
+
+// A file the book cannot write: the book's own message in the box, nothing
+// opened.
+void TestXNWISGWLViewerDialog::workbookRefused()
+{
+    QTemporaryDir dir;
+    m_state->fileToSave = dir.filePath(QStringLiteral("missing/folder/levels.xlsx"));
+    XNWISGWLViewerDialog* v = Open(true, {"1"});
+    m_owner->Collection()->Series.insert("1", Series("1", "00003", {{At(2020, 1, 1), 5}}));
+    v->PopulateControlTable();
+    v->dataReceived("1");
+    v->Export_Clicked();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(!m_messages.first().isEmpty());
+    QVERIFY(m_state->opened.isEmpty());
+}
+
+void TestXNWISGWLViewerDialog::headerStylesForEveryRow_data()
+{
+    QTest::addColumn<bool>("wells");
+    QTest::addColumn<bool>("currentToFront");
+    QTest::newRow("levels") << true << false;
+    QTest::newRow("flows") << false << true;
+}
+
+// The line-colour header's colour goes to every row and curve; the symbol
+// header's choice in the flow viewer brings the current site's curve to the
+// front.
+void TestXNWISGWLViewerDialog::headerStylesForEveryRow()
+{
+    QFETCH(bool, wells);
+    QFETCH(bool, currentToFront);
+    XNWISGWLViewerDialog* v = Open(wells, {"1", "2"});
+    ZNWISData* data = m_owner->Collection();
+    for (const char* id : {"1", "2"})
+        data->Series.insert(id, Series(id, "00003", {{At(2020, 1, 1), 5}, {At(2020, 1, 2), 6}}));
+    v->PopulateControlTable();
+    v->dataReceived("1");
+    v->dataReceived("2");
+    v->currentSiteId = "1";
+    qmxtest::WhenShown<QColorDialog>([](QColorDialog* dialog) {
+        dialog->setCurrentColor(QColor(Qt::darkGreen));
+        dialog->accept();
+    });
+    emit v->pControlTable->horizontalHeader()->sectionClicked(1);
+    for (const char* id : {"1", "2"}) {
+        const NWISSite& site = data->Sites[id];
+        QCOMPARE(wells ? site.GWLLineColor : site.FlowLineColor, QColor(Qt::darkGreen));
+    }
+    QCOMPARE(v->curves.size(), 2);
+    for (XPlotCurve* c : qAsConst(v->curves))
+        QCOMPARE(c->pen().color(), QColor(Qt::darkGreen));
+    // The last curve made is the zoomer's; the symbol choice may change that.
+    const auto selected = [v] {
+        const auto* curve = dynamic_cast<const XPlotCurve*>(v->plot->zoomer->selectedCurve);
+        return curve ? curve->titleText : QString();
+    };
+    QCOMPARE(selected(), QStringLiteral("2"));
+    qmxtest::WhenShown<QInputDialog>([](QInputDialog* dialog) {
+        dialog->setTextValue(QStringLiteral("Circle"));
+        dialog->accept();
+    });
+    emit v->pControlTable->horizontalHeader()->sectionClicked(2);
+    QCOMPARE(selected(), currentToFront ? QStringLiteral("1") : QStringLiteral("2"));
 }
 
 void TestXNWISGWLViewerDialog::optionsResizeSymbols()
