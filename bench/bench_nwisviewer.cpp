@@ -27,6 +27,7 @@
 #include <cmath>
 #include <memory>
 
+#include "nwisbenchcharts.h"
 #include "qmxbench.h"
 
 namespace {
@@ -96,13 +97,6 @@ std::unique_ptr<Owner> Collection(int sites)
     return std::make_unique<Owner>(std::move(data));
 }
 
-void Draw(QwtPlot* plot, QImage* image)
-{
-    image->fill(Qt::white);
-    QPainter painter(image);
-    QwtPlotRenderer().render(plot, &painter, QRectF(0, 0, image->width(), image->height()));
-}
-
 void ResetPlotted(ZNWISData* data)
 {
     for (const QSharedPointer<NWISTimeSeries>& s : qAsConst(data->Series))
@@ -123,19 +117,7 @@ void BM_NWISViewerOpenAndZoom(benchmark::State& state)
             state.SkipWithError("the viewer did not list and draw every site");
             return;
         }
-        XTimeSeriesPlot* chart = viewer.plot;
-        chart->resize(1600, 800);
-        chart->updateAxes();
-        chart->zoomer->setZoomBase(true);
-        Draw(chart, &image);
-        const QRectF base = chart->zoomer->zoomBase();
-        for (int z = 0; z < kZooms; ++z) {
-            const double f = 0.1 + 0.08 * z;
-            chart->zoomer->zoom(QRectF(base.left() + base.width() * f, base.top(), base.width() * 0.1, base.height()));
-            Draw(chart, &image);
-            chart->zoomer->zoom(0);
-            Draw(chart, &image);
-        }
+        nwisbench::ZoomChart(viewer.plot, kZooms, &image);
     }
     state.counters["sites"] = Sites();
 }
@@ -159,50 +141,16 @@ void BM_BareWidgetsOpenAndZoom(benchmark::State& state)
             table.setItem(row, 6, new QTableWidgetItem(QString::number(site.Longitude, 'f', 6)));
             table.setItem(row, 7, new QTableWidgetItem(QString::number(site.Latitude, 'f', 6)));
         }
-        QwtPlot plot;
-        plot.setAutoReplot(false);
-        plot.resize(1600, 800);
-        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-        int built = 0;
-        for (const QSharedPointer<NWISTimeSeries>& s : qAsConst(data->Series)) {
-            QVector<QPointF> points;
-            points.reserve(s->Records.size());
-            for (const NWISTimeSeriesRecord& r : s->Records) {
-                points << QPointF(XUtility::DateTimeToSeconds(r.DateTime), r.Value);
-                x0 = qMin(x0, points.back().x());
-                x1 = qMax(x1, points.back().x());
-                y0 = qMin(y0, points.back().y());
-                y1 = qMax(y1, points.back().y());
-            }
-            auto* curve = new QwtPlotCurve(s->SiteID);
-            curve->setSamples(points);
-            curve->attach(&plot);
-            ++built;
-        }
-        if (built != Sites() || table.rowCount() != Sites()) {
+        if (nwisbench::DrawBareCurves(*data, kZooms, &image) != Sites() || table.rowCount() != Sites()) {
             state.SkipWithError("the bare pass drew a different number of sites");
             return;
-        }
-        plot.setAxisScale(QwtPlot::xBottom, x0, x1);
-        plot.setAxisScale(QwtPlot::yLeft, y0, y1);
-        plot.updateAxes();
-        Draw(&plot, &image);
-        const double width = x1 - x0;
-        for (int z = 0; z < kZooms; ++z) {
-            const double f = 0.1 + 0.08 * z;
-            plot.setAxisScale(QwtPlot::xBottom, x0 + width * f, x0 + width * (f + 0.1));
-            plot.updateAxes();
-            Draw(&plot, &image);
-            plot.setAxisScale(QwtPlot::xBottom, x0, x1);
-            plot.updateAxes();
-            Draw(&plot, &image);
         }
     }
     state.counters["sites"] = Sites();
 }
 
-// Adding the sites alone, for a growing number of them (short series only),
-// to show it grows linearly.
+// Adding the sites alone (rows, downloads answered, curves), for a growing
+// number of them, to show it grows linearly.
 void BM_NWISViewerAddSites(benchmark::State& state)
 {
     const int sites = int(state.range(0));
