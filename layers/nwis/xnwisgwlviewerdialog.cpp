@@ -36,7 +36,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -465,18 +464,14 @@ void XNWISGWLViewerDialog::ControlTableHeaderClicked(int column)
 {
     if (!m_table || !plot)
         return;
-    const int rows = pControlTable->rowCount();
     switch (column) {
     case 1:
-    case 3: {
-        const QColor colour = QColorDialog::getColor(Qt::white, this);
-        if (!colour.isValid())
-            return;
-        for (int row = 0; row < rows; ++row) {
-            const QString id = GetSiteID(row);
+    case 3:
+        // A real change of a row's picker comes back as an edit of its cell.
+        XSiteViewerParts::ColourEveryRow(m_table, this, column, [this, column](const QString& id, const QColor& colour) {
             NWISSite* site = Site(id);
             if (!site)
-                continue;
+                return;
             if (column == 1) {
                 LineColor(*site) = colour;
                 if (OnFlag(*site))
@@ -485,13 +480,9 @@ void XNWISGWLViewerDialog::ControlTableHeaderClicked(int column)
                 XTimeSeriesPlot::ReplaceCurveSymbol(m_curves.FindSiteCurve(id, false), nullptr, &colour, nullptr);
                 SymbolColor(*site) = colour;
             }
-            // A real change comes back as an edit of the row's cell.
-            if (auto* picker = qobject_cast<XColorPicker*>(pControlTable->cellWidget(row, column)))
-                picker->setCurrentColor(colour);
-        }
+        });
         plot->replot();
         return;
-    }
     case 2: {
         bool ok = false;
         const QString choice = QInputDialog::getItem(this, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
@@ -499,7 +490,7 @@ void XNWISGWLViewerDialog::ControlTableHeaderClicked(int column)
         if (ok && !choice.isEmpty()) {
             const int index = m_symbolNames.indexOf(choice);
             // Each row's edit runs ControlTableValueChanged.
-            for (int row = 0; row < rows; ++row)
+            for (int row = 0; row < pControlTable->rowCount(); ++row)
                 if (QTableWidgetItem* cell = pControlTable->item(row, 2)) {
                     cell->setData(Qt::EditRole, index);
                     cell->setText(QString::number(index));
