@@ -7,6 +7,8 @@
 #include "layers/basemaps/xosmfolder.h"
 #include "layers/captions/xcaptionfolder.h"
 #include "layers/climate/xcdtimeseriesviewerdialog.h"
+#include "layers/nwis/xnwisgwlviewerdialog.h"
+#include "layers/nwis/xnwiswfviewerdialog.h"
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/wqp/xnwqmcsitefolder.h"
 #include "layers/geotracker/xessitefolder.h"
@@ -389,6 +391,8 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XGTWellFolder::Register();
     XNWISWellFolder::Register();
     XNWISStationFolder::Register();
+    XNWISGWLViewerDialog::Register();
+    XNWISWFViewerDialog::Register();
     XNWQMCSiteFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <memory>
 
+#include "nwisbenchcharts.h"
 #include "qmxbench.h"
 
 namespace {
@@ -81,13 +82,6 @@ std::unique_ptr<Owner> Collection()
     return std::make_unique<Owner>(std::move(data));
 }
 
-void Draw(QwtPlot* plot, QImage* image)
-{
-    image->fill(Qt::white);
-    QPainter painter(image);
-    QwtPlotRenderer().render(plot, &painter, QRectF(0, 0, image->width(), image->height()));
-}
-
 void BM_NWISCurvesBuildAndZoom(benchmark::State& state)
 {
     const std::unique_ptr<Owner> owner = Collection();
@@ -106,18 +100,7 @@ void BM_NWISCurvesBuildAndZoom(benchmark::State& state)
             state.SkipWithError("the viewer did not draw every series");
             return;
         }
-        chart->resize(1600, 800);
-        chart->updateAxes();
-        chart->zoomer->setZoomBase(true);
-        Draw(chart, &image);
-        const QRectF base = chart->zoomer->zoomBase();
-        for (int z = 0; z < kZooms; ++z) {
-            const double f = 0.1 + 0.08 * z;
-            chart->zoomer->zoom(QRectF(base.left() + base.width() * f, base.top(), base.width() * 0.1, base.height()));
-            Draw(chart, &image);
-            chart->zoomer->zoom(0);
-            Draw(chart, &image);
-        }
+        nwisbench::ZoomChart(chart, kZooms, &image);
         viewer.RemoveAllCurves();
     }
     state.counters["sites"] = Sites();
@@ -130,43 +113,9 @@ void BM_BareCurvesBuildAndZoom(benchmark::State& state)
     auto* data = static_cast<ZNWISData*>(owner->Data());
     QImage image(1600, 800, QImage::Format_ARGB32);
     for (auto _ : state) {
-        QwtPlot plot;
-        plot.setAutoReplot(false);
-        plot.resize(1600, 800);
-        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-        int built = 0;
-        for (const QSharedPointer<NWISTimeSeries>& s : qAsConst(data->Series)) {
-            QVector<QPointF> points;
-            points.reserve(s->Records.size());
-            for (const NWISTimeSeriesRecord& r : s->Records) {
-                points << QPointF(XUtility::DateTimeToSeconds(r.DateTime), r.Value);
-                x0 = qMin(x0, points.back().x());
-                x1 = qMax(x1, points.back().x());
-                y0 = qMin(y0, points.back().y());
-                y1 = qMax(y1, points.back().y());
-            }
-            auto* curve = new QwtPlotCurve(s->SiteID);
-            curve->setSamples(points);
-            curve->attach(&plot);
-            ++built;
-        }
-        if (built != Sites() * kSeriesPerSite) {
+        if (nwisbench::DrawBareCurves(*data, kZooms, &image) != Sites() * kSeriesPerSite) {
             state.SkipWithError("the bare pass drew a different number of series");
             return;
-        }
-        plot.setAxisScale(QwtPlot::xBottom, x0, x1);
-        plot.setAxisScale(QwtPlot::yLeft, y0, y1);
-        plot.updateAxes();
-        Draw(&plot, &image);
-        const double width = x1 - x0;
-        for (int z = 0; z < kZooms; ++z) {
-            const double f = 0.1 + 0.08 * z;
-            plot.setAxisScale(QwtPlot::xBottom, x0 + width * f, x0 + width * (f + 0.1));
-            plot.updateAxes();
-            Draw(&plot, &image);
-            plot.setAxisScale(QwtPlot::xBottom, x0, x1);
-            plot.updateAxes();
-            Draw(&plot, &image);
         }
     }
     state.counters["sites"] = Sites();

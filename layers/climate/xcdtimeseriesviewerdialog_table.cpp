@@ -201,15 +201,12 @@ void XCDTimeSeriesViewerDialog::ControlTableHeaderClicked(int column)
     const int rows = m_controlTable->rowCount();
     switch (column) {
     case 1:
-    case 3: {
-        const QColor colour = QColorDialog::getColor(Qt::white, this);
-        if (!colour.isValid())
-            return;
-        for (int row = 0; row < rows; ++row) {
-            const QString id = getStationID(row);
+    case 3:
+        // The picker reports the change as an edit of its cell.
+        XSiteViewerParts::ColourEveryRow(m_table, this, column, [this, column](const QString& id, const QColor& colour) {
             WeatherStationRecord* station = Station(id);
             if (!station)
-                continue;
+                return;
             if (column == 1) {
                 station->LineColor = colour;
                 if (station->ShowCurve) {
@@ -221,13 +218,9 @@ void XCDTimeSeriesViewerDialog::ControlTableHeaderClicked(int column)
                 XTimeSeriesPlot::ReplaceCurveSymbol(FindStationCurve(id), nullptr, &colour, nullptr);
                 station->SymbolColor = colour;
             }
-            // The picker reports the change as an edit of its cell.
-            if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, column)))
-                picker->setCurrentColor(colour);
-        }
+        });
         m_chart->replot();
         return;
-    }
     case 2: {
         bool ok = false;
         const QString choice = QInputDialog::getItem(this, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),

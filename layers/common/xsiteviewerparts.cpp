@@ -2,7 +2,12 @@
 
 #include "charts/comboboxdelegate.h"
 #include "charts/singlerowbackgrounddelegate.h"
+#include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
+#include "layers/common/xsiteviewertable.h"
+
+#include <QColorDialog>
+#include <QTableWidget>
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,6 +28,12 @@ XTableWidget* NewTableWidget(QWidget* page, int columns, const QStringList& symb
     auto* layout = new QGridLayout(page);
     auto* t = new XTableWidget(page);
     layout->addWidget(t, 0, 0);
+    SetupTableWidget(t, columns, symbolNames);
+    return t;
+}
+
+void SetupTableWidget(XTableWidget* t, int columns, const QStringList& symbolNames)
+{
     t->setColumnCount(columns);
     t->setRowCount(0);
     t->setLineWidth(1);
@@ -39,7 +50,23 @@ XTableWidget* NewTableWidget(QWidget* page, int columns, const QStringList& symb
     for (int i = 0; i < symbolNames.size(); ++i)
         symbols->entries << qMakePair(QVariant(symbolNames.at(i)), QVariant(i));
     t->setItemDelegateForColumn(2, symbols);
-    return t;
+}
+
+bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
+                    const std::function<void(const QString& id, const QColor& colour)>& apply)
+{
+    QTableWidget* t = table ? table->Table() : nullptr;
+    if (!t)
+        return false;
+    const QColor colour = QColorDialog::getColor(Qt::white, parent);
+    if (!colour.isValid())
+        return false;
+    for (int row = 0; row < t->rowCount(); ++row) {
+        apply(table->SiteId(row), colour);
+        if (auto* picker = qobject_cast<XColorPicker*>(t->cellWidget(row, column)))
+            picker->setCurrentColor(colour);
+    }
+    return true;
 }
 
 QTableWidgetItem* ReadOnlyCell(const QString& text)

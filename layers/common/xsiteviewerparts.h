@@ -8,8 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QColor;
 class QTableWidgetItem;
 class QWidget;
+class XSiteViewerTable;
 class XTableWidget;
 
 namespace XSiteViewerParts {
@@ -22,6 +26,15 @@ QStringList SymbolNames();
 // a time, every cell editable, movable headers that do not highlight, the
 // current row's background, and a combo of the symbol names in column 2.
 XTableWidget* NewTableWidget(QWidget* page, int columns, const QStringList& symbolNames);
+// The same set-up of a table a form made already.
+void SetupTableWidget(XTableWidget* table, int columns, const QStringList& symbolNames);
+
+// A colour column's header click: the colour the user chooses (the dialog
+// starts white) handed with each row's site to apply, in row order, and then
+// shown by the row's picker of the column, which reports a real change as an
+// edit of its cell. False when no colour was chosen.
+bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
+                    const std::function<void(const QString& id, const QColor& colour)>& apply);
 
 // A cell that can be selected but not edited.
 QTableWidgetItem* ReadOnlyCell(const QString& text);

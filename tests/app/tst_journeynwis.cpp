@@ -8,11 +8,19 @@
 // is picked and read in the Properties pane, removed from the display
 // through its map menu, the selection zoomed to and deselected, and the
 // collection exported to a shapefile through its tree menu and read back.
+// A site of each collection is selected through its map menu and the
+// collection's time-series viewer opened from the same menu: its curve, its
+// control row, its data table and the exported workbook.
 #include "journey.h"
 
 #include "layers/nwis/nwisdialog.h"
 #include "layers/nwis/nwissitesearch.h"
 #include "layers/nwis/vnwis.h"
+#include "charts/xplotcurve.h"
+#include "charts/xtablewidget.h"
+#include "charts/xtimeseriesplot.h"
+#include "layers/nwis/nwisseriesmodel.h"
+#include "layers/nwis/xnwisgwlviewerdialog.h"
 #include "layers/nwis/xnwisitem.h"
 #include "layers/nwis/xnwispropertytable.h"
 #include "layers/nwis/xnwissettingtable.h"
@@ -22,13 +30,17 @@
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "nwisstandin.h"
+#include "qmxbook.h"
 #include "qmxtest.h"
 #include "qmxwebfixture.h"
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QMenu>
+#include <QSortFilterProxyModel>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -56,6 +68,8 @@ private slots:
     void collectionsOnTheMap_data();
     void collectionsOnTheMap();
     void wellsSelectedRemovedAndExported();
+    void viewerFromTheSiteMenu_data();
+    void viewerFromTheSiteMenu();
     void collectionsReopen();
 
 private:
@@ -338,6 +352,98 @@ void TestJourney::wellsSelectedRemovedAndExported()
     }
     GDALClose(ds);
     QCOMPARE(written, data->Sites.keys());
+}
+
+void TestJourney::viewerFromTheSiteMenu_data()
+{
+    QTest::addColumn<bool>("wells");
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("levels") << true << "Select Well" << "Groundwater Level Time Series"
+                            << "Groundwater Level Time Series [Collection #1]";
+    QTest::newRow("flows") << false << "Select Station" << "Stream Flow Time Series"
+                           << "Stream Flow Time Series [Collection  #1]";
+}
+
+// A site the stand-in holds decades of values for, selected through its map
+// menu; the same menu opens the viewer, which draws the site's curve, lists
+// it and shows its values, and exports them as a workbook.
+void TestJourney::viewerFromTheSiteMenu()
+{
+    QFETCH(bool, wells);
+    QFETCH(QString, select);
+    QFETCH(QString, entry);
+    QFETCH(QString, title);
+    Program& p = *m_program;
+    QVERIFY(p.program);
+    XNWISItem* item = Collection(wells);
+    QVERIFY(item);
+    QVERIFY2(p.TreeMenu(item, {wells ? QStringLiteral("Zoom to All Wells") : QStringLiteral("Zoom to All Stations")}),
+             qPrintable(p.why));
+    VNWIS* visual = item->SiteVisual();
+    QVERIFY2(p.ZoomInUntil([visual] { return visual->UnitsPerPixel() < VNWIS::kDrawingLimit * 0.8; }),
+             qPrintable(p.why));
+    QString id;
+    QPoint pixel;
+    for (const NWISSite& site : qAsConst(item->Collection()->Sites)) {
+        const NWISStandIn::Site* known = NWISStandIn::FindSite(site.SiteID);
+        if (known && known->behaviour == NWISStandIn::Normal && p.SiteAt(site.X, site.Y, site.SiteID, &pixel)) {
+            id = site.SiteID;
+            break;
+        }
+    }
+    QVERIFY2(!id.isEmpty(), "no site of the collection with values has a symbol of its own in view");
+    const auto menuSite = [item] { return item->TargetSiteId(); };
+    QVERIFY2(p.SiteMenu(QStringLiteral("site"), id, pixel, menuSite, {select}), qPrintable(p.why));
+    QVERIFY(item->Collection()->Sites.value(id).Selected);
+    QVERIFY2(p.SiteMenu(QStringLiteral("site"), id, pixel, menuSite, {entry}), qPrintable(p.why));
+    auto* viewer = qobject_cast<XNWISGWLViewerDialog*>(item->ViewerWindow());
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(viewer->windowTitle(), title);
+    QCOMPARE(viewer->pControlTable->rowCount(), 1);
+    QCOMPARE(viewer->pControlTable->item(0, 4)->text(), id);
+    // The site's daily values drawn: decades of them.
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->curves.isEmpty(), 60000);
+    size_t points = 0;
+    for (XPlotCurve* curve : qAsConst(viewer->curves)) {
+        QCOMPARE(curve->titleText, id);
+        QVERIFY(curve->plot() == static_cast<QwtPlot*>(viewer->plot));
+        points += curve->dataSize();
+    }
+    QVERIFY2(points > 3650, qPrintable(QString::number(points)));
+    // Its row is the current one and its values fill the data table.
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->ProxyModel()->rowCount() > 0, 60000);
+    QCOMPARE(viewer->ProxyModel()->index(0, NWISSeriesModel::SiteIdColumn).data().toString(), id);
+    QVERIFY(viewer->DataLabel->text().startsWith(QStringLiteral("Site ID = [") + id + QStringLiteral("]")));
+    viewer->grab().save(p.OutputFolder() + (wells ? QStringLiteral("/nwis-level-viewer.png")
+                                                  : QStringLiteral("/nwis-flow-viewer.png")));
+    // "Export Data" from "More Actions".
+    const QString workbook = p.HomeFile(wells ? QStringLiteral("nwis-levels.xlsx") : QStringLiteral("nwis-flows.xlsx"));
+    qmxtest::AnswerFileDialog(workbook);
+    p.opened.clear();
+    QAction* exportAction = viewer->pbAction->menu()->actions().value(0);
+    QVERIFY(exportAction);
+    QCOMPARE(exportAction->text(), QStringLiteral("Export Data"));
+    exportAction->trigger();
+    QCOMPARE(p.opened, QList<QUrl>{QUrl::fromLocalFile(workbook)});
+    const QJsonObject book = qmxbook::ReadBook(workbook);
+    QCOMPARE(qmxbook::SheetNames(book).value(0), QStringLiteral("Sites"));
+    QVERIFY(qmxbook::SheetNames(book).contains(id));
+    QCOMPARE(qmxbook::Text(qmxbook::Sheet(book, "Sites"), 1, 0), id);
+    const QJsonObject sheet = qmxbook::Sheet(book, id);
+    QCOMPARE(qmxbook::Text(sheet, 0, 0), viewer->cbProperty->currentText() + " " + viewer->Units().unit);
+    QVERIFY(qmxbook::Cell(sheet, 8, 0).value("date").toBool());
+    // A value row: its time a serial day of the 1900 system, its value a
+    // number.
+    QVERIFY(qmxbook::Number(sheet, 8, 0) > 1);
+    QCOMPARE(qmxbook::Cell(sheet, 8, 1).value("t").toString(), QStringLiteral("n"));
+    // Closed with "&Close": the collection lets it go.
+    QPointer<QWidget> open(viewer);
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!open);
+    QVERIFY(!item->ViewerWindow());
 }
 
 // Both collections saved and reopened: the stored names, sites and settings,
