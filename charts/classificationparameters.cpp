@@ -142,6 +142,9 @@ QDataStream& operator>>(QDataStream& in, ClassificationParameters& p)
         double key = 0;
         QColor colour;
         in >> key;
+        // A value that is no number has no place in an ordered table.
+        if (std::isnan(key))
+            in.setStatus(QDataStream::ReadCorruptData);
         XStreamLists::ReadColor(in, colour);
         if (in.status() != QDataStream::Ok) {
             p.Classes.clear();

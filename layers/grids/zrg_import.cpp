@@ -103,7 +103,11 @@ public:
     {
         if (!ReadHeader())
             return false;
-        return m_atMatrix ? ReadMatrices() : true;
+        // A file that ends in its header holds no grid: nothing checked its
+        // widths and heights against its columns and rows.
+        if (!m_atMatrix)
+            return Fail(QStringLiteral("\nExpects the word 'matrix'"));
+        return ReadMatrices();
     }
 
     int LineNumber() const { return m_lines.Number(); }

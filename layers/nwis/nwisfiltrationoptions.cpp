@@ -68,7 +68,10 @@ void NWISFiltrationOptions::Read(QDataStream& in)
     QList<NWISSite> sites;
     if (in.status() != QDataStream::Ok || !NWISSiteList::Read(in, &sites))
         return;
-    for (const NWISSite& site : qAsConst(sites))
-        read.Sites.insert(site.SiteID, site);
+    // The map puts a key's newest value first and writes in its order: the
+    // sites go in from the last, so a number stored twice keeps its stored
+    // order through every save.
+    for (auto it = sites.crbegin(); it != sites.crend(); ++it)
+        read.Sites.insert(it->SiteID, *it);
     *this = read;
 }

@@ -294,6 +294,10 @@ void TestClassificationParameters::damagedCountsAreRefused_data()
     QTest::newRow("flag count one past the end") << QByteArray::fromHex("00000000" "00000003" "0101");
     QTest::newRow("colour of an unknown model")
         << QByteArray::fromHex("00000001" "3ff0000000000000" "09" "ffff" "ffff" "0000" "0000" "0000" "00000000");
+    // No order holds for it: the table's order, and what a save writes, would be undefined.
+    QTest::newRow("a class value that is no number")
+        << QByteArray::fromHex("00000002" "7ff8000000000000" "01" "ffff" "ffff" "0000" "0000" "0000"
+                               "3ff0000000000000" "01" "ffff" "0000" "ffff" "0000" "0000" "00000002" "0101");
 }
 
 // Counts a damaged record claims are not believed: the reader stops with the

@@ -103,6 +103,9 @@ void TestZRGImport::refusedFiles_data()
         << QByteArray("nrows 6\nncols 6\ncellsize 1\nmatrix\n") << 2 << most.arg(34);
     QTest::newRow("a number first") << QByteArray("ncols 2\n12 13\n") << 2
                                     << QStringLiteral("\nExpects the word 'matrix'");
+    QTest::newRow("an empty file") << QByteArray() << 0 << QStringLiteral("\nExpects the word 'matrix'");
+    QTest::newRow("a header without matrix")
+        << QByteArray("ncols 2\nnrows 3\n# no widths\n") << 3 << QStringLiteral("\nExpects the word 'matrix'");
     QTest::newRow("ndx 2 with 3 columns") << QByteArray("ncols 3\nnrows 1\nndx 2\ndx 1 2\n") << 3 << QString();
     QTest::newRow("widths that are not numbers") << QByteArray("ncols 2\nnrows 1\nndx 2\ndx a b\n") << 4 << QString();
     QTest::newRow("too few widths at the end") << QByteArray("ncols 3\nnrows 1\nndx 3\ndx 1 2\n") << 4 << QString();

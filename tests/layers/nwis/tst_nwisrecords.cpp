@@ -324,8 +324,8 @@ void TestNWISRecords::roundTripLeavesEmptyNumbersOut()
     stations.Sites.insert(QStringLiteral("11447650"), Site(QStringLiteral("11447650")));
     stations.Sites.insert(QString(), Site(QString()));
     stations.FiltrationOptions.Sites.insert(QString(), Site(QString()));
-    stations.FiltrationOptions.Sites.insert(QStringLiteral("7"), Site(QStringLiteral("7")));
-    stations.FiltrationOptions.Sites.insert(QStringLiteral("7"), Site(QStringLiteral("7")));
+    stations.FiltrationOptions.Sites.insert(QStringLiteral("7"), Site(QStringLiteral("7"), QStringLiteral("older")));
+    stations.FiltrationOptions.Sites.insert(QStringLiteral("7"), Site(QStringLiteral("7"), QStringLiteral("newer")));
     const QByteArray bytes = Written(stations);
     ZNWISStationData read;
     QDataStream in(bytes);
@@ -338,6 +338,14 @@ void TestNWISRecords::roundTripLeavesEmptyNumbersOut()
     QCOMPARE(read.Sites.keys(), QStringList{"11447650"});
     // The filter's map keeps a number found twice twice.
     QCOMPARE(read.FiltrationOptions.Sites.keys(), (QStringList{"7", "7"}));
+    // In the order they were stored, however often the document is saved.
+    const auto names = [](const QList<NWISSite>& sites) {
+        QStringList out;
+        for (const NWISSite& site : sites)
+            out << site.SiteName;
+        return out;
+    };
+    QCOMPARE(names(read.FiltrationOptions.Sites.values(QStringLiteral("7"))), (QStringList{"newer", "older"}));
     QCOMPARE(read.SiteKind, 1);
 }
 

@@ -1,0 +1,170 @@
+// Writes the seed corpora of the document-record targets (corpus/
+// classificationparameters, gtwellsrecord, nwisrecord) and the cache-blob
+// forms of corpus/payloadrecords, each with the record's own writer: a
+// default object and one holding what a user's document holds, then each of
+// those damaged (cut short, a 32-bit word set to -1 or 2^31 - 1 at evenly
+// spaced places). Built with the fuzz targets; run from the source folder:
+//   build-fuzz/bin/fuzz_makerecordseeds tests/fuzz/corpus
+#include "charts/classificationparameters.h"
+#include "layers/geotracker/zgtwells.h"
+#include "layers/nwis/znwiswelldata.h"
+#include "service/cdtimeseriesrecord.h"
+#include "service/flowrecord.h"
+#include "service/gwlelevationrecord.h"
+#include "service/gwproductionrecord.h"
+#include "service/gwqrecord.h"
+#include "service/recordstreams.h"
+#include "service/swqrecord.h"
+
+#include "fuzzcheck.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+QString g_root;
+
+void Save(const QString& target, const QString& name, const QByteArray& bytes)
+{
+    QDir().mkpath(g_root + QLatin1Char('/') + target);
+    QFile file(g_root + QLatin1Char('/') + target + QLatin1Char('/') + name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+// The record as written and damaged.
+void SaveWithDamage(const QString& target, const QString& name, const QByteArray& bytes, int prefixBytes = 0)
+{
+    Save(target, name, bytes);
+    const int body = bytes.size() - prefixBytes;
+    for (int n : {body / 4, body / 2, body - 1})
+        if (n > 0)
+            Save(target, QStringLiteral("%1-cut%2").arg(name).arg(n), bytes.left(prefixBytes + n));
+    for (int i = 1; i <= 6; ++i) {
+        const int at = prefixBytes + body * i / 7;
+        if (at + 4 > bytes.size())
+            continue;
+        for (quint32 word : {0xffffffffu, 0x7fffffffu}) {
+            QByteArray damaged = bytes;
+            qToBigEndian(word, damaged.data() + at);
+            Save(target, QStringLiteral("%1-word%2-%3").arg(name).arg(at).arg(word, 0, 16), damaged);
+        }
+    }
+}
+
+void Classification()
+{
+    ClassificationParameters defaults;
+    SaveWithDamage(QStringLiteral("classificationparameters"), QStringLiteral("default"),
+                   fuzzcheck::Written([&](QDataStream& out) { out << defaults; }));
+    ClassificationParameters classed;
+    classed.MinValue = 0.5;
+    classed.MaxValue = 1200;
+    classed.NumberOfClasses = 7;
+    classed.ClassifyEqualInterval();
+    if (classed.ClassVisible.size() > 1)
+        classed.ClassVisible[1] = false;
+    SaveWithDamage(QStringLiteral("classificationparameters"), QStringLiteral("classed"),
+                   fuzzcheck::Written([&](QDataStream& out) { out << classed; }));
+}
+
+void GeoTrackerWells()
+{
+    ZGTWells defaults;
+    SaveWithDamage(QStringLiteral("gtwellsrecord"), QStringLiteral("default"),
+                   fuzzcheck::WithoutTypeKey(fuzzcheck::Written([&](QDataStream& out) { defaults.Write(out); })));
+    ZGTWells wells;
+    wells.MinLevelCount = 2;
+    wells.labelField = 2;
+    for (int i = 0; i < 3; ++i) {
+        GTWellRecord w;
+        w.GlobalID = QStringLiteral("T06019%1").arg(i);
+        w.WellName = QStringLiteral("MW-%1").arg(i);
+        w.LevelSymbol = i;
+        w.QualitySymbolColor = QColor(200, 20 * i, 40);
+        wells.Wells.insert(w.GlobalID, w);
+    }
+    SaveWithDamage(QStringLiteral("gtwellsrecord"), QStringLiteral("wells"),
+                   fuzzcheck::WithoutTypeKey(fuzzcheck::Written([&](QDataStream& out) { wells.Write(out); })));
+}
+
+void NWISWells()
+{
+    ZNWISWellData defaults;
+    SaveWithDamage(QStringLiteral("nwisrecord"), QStringLiteral("default"),
+                   fuzzcheck::WithoutTypeKey(fuzzcheck::Written([&](QDataStream& out) { defaults.Write(out); })));
+    ZNWISWellData wells;
+    wells.LegendVisibility = {true, false, true};
+    wells.LabelMode = 2;
+    for (int i = 0; i < 3; ++i) {
+        NWISSite site;
+        site.SiteID = QStringLiteral("38500912127550%1").arg(i);
+        site.SiteName = QStringLiteral("Well %1").arg(i);
+        site.Latitude = 38.8 + i * 0.01;
+        site.Longitude = -121.4;
+        site.Selected = i == 1;
+        wells.Sites.insert(site.SiteID, site);
+        wells.FiltrationOptions.Sites.insert(site.SiteID, site);
+    }
+    SaveWithDamage(QStringLiteral("nwisrecord"), QStringLiteral("sites"),
+                   fuzzcheck::WithoutTypeKey(fuzzcheck::Written([&](QDataStream& out) { wells.Write(out); })));
+}
+
+// A cache blob's list after the kind byte of fuzz_payloadrecords.
+template <typename Record>
+void CacheList(int kind, const QString& name, QList<Record> records)
+{
+    const QByteArray list = fuzzcheck::Written([&](QDataStream& out) { RecordStreams::WriteList(out, records); });
+    SaveWithDamage(QStringLiteral("payloadrecords"), QStringLiteral("cache-%1").arg(name), char(kind) + list, 1);
+}
+
+void CacheLists()
+{
+    GWQRecord q;
+    q.RecordId = 4;
+    q.Result = 7.25;
+    q.QText1 = QStringLiteral("mg/l");
+    CacheList(10, QStringLiteral("gwq"), QList<GWQRecord>{q, GWQRecord()});
+    FlowRecord f;
+    f.FlowValue = 12.5;
+    f.Comments = QStringLiteral("R\u00edo Fr\u00edo");
+    CacheList(11, QStringLiteral("flow"), QList<FlowRecord>{f, FlowRecord()});
+    GWLElevationRecord l;
+    l.Depth = 22.5;
+    l.AuxText1 = QStringLiteral("a");
+    CacheList(12, QStringLiteral("levels"), QList<GWLElevationRecord>{l, GWLElevationRecord()});
+    GWProductionRecord p;
+    p.Volume = 1000;
+    p.Text = QStringLiteral("metered");
+    CacheList(13, QStringLiteral("production"), QList<GWProductionRecord>{p, GWProductionRecord()});
+    CDTimeSeriesRecord c;
+    c.Value = 0.25;
+    c.MeasurementFlag = "A";
+    CacheList(14, QStringLiteral("climate"), QList<CDTimeSeriesRecord>{c, CDTimeSeriesRecord()});
+    SWQRecord s;
+    s.Result = 3.5;
+    s.DocNo = QStringLiteral("doc");
+    CacheList(15, QStringLiteral("swq"), QList<SWQRecord>{s, SWQRecord()});
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    g_root = QString::fromLocal8Bit(argv[1]);
+    Classification();
+    GeoTrackerWells();
+    NWISWells();
+    CacheLists();
+    return 0;
+}
