@@ -5,6 +5,7 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -123,7 +124,8 @@ bool NWISWaterMLReader::Read(const QByteArray& body, const Request& request, Ser
             record.DateTime = std::move(time);
             bool ok = false;
             record.Value = text.toDouble(&ok);
-            if (!ok)
+            // "NaN" and "inf" read as numbers but measure nothing.
+            if (!ok || !std::isfinite(record.Value))
                 missing.append(open->Records.size() - 1);
         } else if (open && Is(name, QLatin1String("noDataValue"))) {
             bool ok = false;

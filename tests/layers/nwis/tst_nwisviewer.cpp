@@ -172,6 +172,7 @@ private slots:
     void chartTitleFollowsUnits();
     void trackerText();
     void curvesOfASite();
+    void unreadableValuesLeftOutAndLoggedOnce();
     void pickedSiteCurves();
     void removeCurves();
     void rescale_data();
@@ -662,6 +663,34 @@ void TestNWISViewer::curvesOfASite()
         QCOMPARE(s->Plotted, s->StatisticCode == QStringLiteral("00008"));
 }
 
+void TestNWISViewer::unreadableValuesLeftOutAndLoggedOnce()
+{
+    nwistest::State state;
+    QStringList log;
+    struct LogScope
+    {
+        XRunTimeLogSink::Handler previous;
+        ~LogScope() { XRunTimeLogSink::SetHandler(previous); }
+    } scope{XRunTimeLogSink::SetHandler([&log](const QString& message) { log << message; })};
+    const double t = Seconds(2000, 1, 1);
+    Owner owner(Wells({QStringLiteral("1")}, true));
+    ZNWISData* data = owner.Collection();
+    data->Series.insert(QStringLiteral("1"),
+                        Series(QStringLiteral("1"), QStringLiteral("00003"), 0,
+                               Points({QPointF(t, 4), QPointF(t + kDay, qQNaN()), QPointF(t + 2 * kDay, qInf()),
+                                       QPointF(t + 3 * kDay, 6)})));
+    Viewer viewer(&owner, NWISDisplayUnits::Level);
+    viewer.AddCurves(QStringLiteral("1"));
+    QCOMPARE(viewer.curves.size(), 1);
+    XPlotCurve* curve = viewer.curves.first();
+    QCOMPARE(int(curve->dataSize()), 2);
+    QCOMPARE(curve->sample(0).y(), 4.0);
+    QCOMPARE(curve->sample(1).y(), 6.0);
+    // One entry for the series, not one per value.
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log.first().contains(QLatin1String("2 values")), qPrintable(log.first()));
+}
+
 void TestNWISViewer::pickedSiteCurves()
 {
     nwistest::State state;
@@ -902,10 +931,7 @@ void TestNWISViewer::chartPicksAndRescale()
     const QPoint from = at(mid - 2000 * kDay, 8);
     const QPoint to = at(mid + 2000 * kDay, 32);
     QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-    {
-        QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas, &move);
-    }
+    qmxtest::MovePointer(canvas, to);
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
     QCOMPARE(owner.picks.size(), 1);
     QVERIFY(viewer.plot->zoomer->zoomRectIndex() > 0);
