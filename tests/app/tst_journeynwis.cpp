@@ -10,8 +10,11 @@
 // collection exported to a shapefile through its tree menu and read back.
 #include "journey.h"
 
+#include "app/mainform.h"
+
 #include "layers/nwis/nwisdialog.h"
 #include "layers/nwis/nwissitesearch.h"
+#include "layers/nwis/nwistimeseriesretriever.h"
 #include "layers/nwis/vnwis.h"
 #include "layers/nwis/xnwisitem.h"
 #include "layers/nwis/xnwispropertytable.h"
@@ -30,6 +33,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QCheckBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -200,6 +204,9 @@ void TestJourney::collectionsOnTheMap()
     QVERIFY(folder->isExpanded());
     QCOMPARE(XTreeState::Current().tree->currentItem(), static_cast<QTreeWidgetItem*>(item));
     QCOMPARE(item->Collection()->Sites.size(), listed);
+    // The series downloads' progress dialog belongs to the main window.
+    QCOMPARE(item->Collection()->Retriever->Progress->parentWidget(),
+             static_cast<QWidget*>(p.program->Window()));
     QCOMPARE(item->childCount(), 1);
     QCOMPARE(item->child(0)->text(0), legend);
     QCOMPARE(item->child(0)->checkState(0), Qt::Checked);

@@ -102,6 +102,7 @@ private slots:
     void storedSitesAnnouncedAtOnce();
     void countersAndSignalsWithManualValues();
     void unknownAndRefusedSitesCountDone();
+    void refusedConnectionGivesNoSeries();
     void stopEndsTheBatch();
     void parameterChangeWithRepliesOut();
     void collectionDeletedWithRepliesInFlight();
@@ -403,6 +404,24 @@ void TestNWISRetriever::unknownAndRefusedSitesCountDone()
     QCOMPARE(retriever->Remaining, 0);
     QCOMPARE(retriever->Pending, 0);
     QCOMPARE(available.count(), 0);
+}
+
+void TestNWISRetriever::refusedConnectionGivesNoSeries()
+{
+    // A port nothing listens on: the connection is refused.
+    XSettings::SetValue(QStringLiteral("NWIS/WaterServicesAddress"),
+                        QStringLiteral("http://127.0.0.1:%1").arg(qmxtest::FreePort()));
+    qmxtest::MessageCapture messages;
+    ZNWISWellData* wells = Wells({QStringLiteral("1")});
+    auto* retriever = static_cast<NWIS_GWL_TimeSeriesRetriever*>(wells->Retriever.get());
+    QSignalSpy available(retriever, &NWIS_GWL_TimeSeriesRetriever::DataAvailable);
+    Caller caller;
+    wells->Retriever->Retrieve(&caller, {QStringLiteral("1")});
+    QVERIFY(WaitForBatch(wells->Retriever.get()));
+    QVERIFY(wells->Series.isEmpty());
+    QCOMPARE(available.count(), 0);
+    QCOMPARE(wells->Retriever->FailedSites(), QStringList{"1"});
+    QCOMPARE(messages.Messages().size(), 1);
 }
 
 void TestNWISRetriever::stopEndsTheBatch()
