@@ -7,6 +7,7 @@
 
 #include "charts/chartoptions.h"
 #include "charts/xchartcontext.h"
+#include "charts/xscaledraw.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
@@ -27,6 +28,7 @@
 #include "tree/xobjectitem.h"
 
 #include <qwt_plot_canvas.h>
+#include <qwt_plot_grid.h>
 #include <qwt_scale_div.h>
 #include <qwt_symbol.h>
 
@@ -170,6 +172,8 @@ private slots:
     void missingFactorStaysInFeet();
     void chartTitleFollowsUnits_data();
     void chartTitleFollowsUnits();
+    void chartDressedFromOptions_data();
+    void chartDressedFromOptions();
     void trackerText();
     void curvesOfASite();
     void unreadableValuesLeftOutAndLoggedOnce();
@@ -558,6 +562,63 @@ void TestNWISViewer::chartTitleFollowsUnits()
     QCOMPARE(plot->zoomer->trackerMode(), QwtPicker::ActiveOnly);
     QVERIFY(flow ? qobject_cast<XNWISWFZoomer*>(plot->zoomer) != nullptr
                  : qobject_cast<XNWISGWLZoomer*>(plot->zoomer) != nullptr);
+}
+
+void TestNWISViewer::chartDressedFromOptions_data()
+{
+    QTest::addColumn<bool>("flow");
+    QTest::newRow("level") << false;
+    QTest::newRow("flow") << true;
+}
+
+void TestNWISViewer::chartDressedFromOptions()
+{
+    QFETCH(bool, flow);
+    nwistest::State state;
+    std::unique_ptr<ZNWISData> data;
+    if (flow)
+        data = std::make_unique<ZNWISStationData>();
+    else
+        data = std::make_unique<ZNWISWellData>();
+    chartOptions& o = data->ChartOptions;
+    o.x0 = Seconds(1980, 1, 1);
+    o.x1 = Seconds(1990, 1, 1);
+    o.xStep = 365;
+    o.y0 = 40;
+    o.y1 = 4;
+    o.yStep = 6;
+    o.majorVertical = false;
+    o.minorVertical = true;
+    o.majorHorizontal = true;
+    o.minorHorizontal = true;
+    o.majorColor = Qt::darkBlue;
+    o.majorLineStyle = int(Qt::DashLine);
+    o.minorColor = Qt::darkRed;
+    o.minorLineStyle = int(Qt::DotLine);
+    Owner owner(std::move(data));
+    std::unique_ptr<XNWISPlot> plot;
+    if (flow)
+        plot = std::make_unique<XNWISWFPlot>(nullptr, &owner);
+    else
+        plot = std::make_unique<XNWISGWLPlot>(nullptr, &owner);
+    QVERIFY(plot->grid);
+    QVERIFY(!plot->grid->xEnabled());
+    QVERIFY(plot->grid->xMinEnabled());
+    QVERIFY(plot->grid->yEnabled());
+    QVERIFY(plot->grid->yMinEnabled());
+    QCOMPARE(plot->grid->majorPen(), QPen(QBrush(Qt::darkBlue), 0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    QCOMPARE(plot->grid->minorPen(), QPen(QBrush(Qt::darkRed), 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+    QVERIFY(dynamic_cast<const XScaleDraw*>(plot->axisScaleDraw(QwtPlot::xBottom)));
+    QCOMPARE(plot->axisTitle(QwtPlot::xBottom).font().family(), QStringLiteral("Helvetica"));
+    // The level chart opens on its stored axes; the flow chart leaves them
+    // to its viewer.
+    plot->updateAxes();
+    const QwtScaleDiv& bottom = plot->axisScaleDiv(QwtPlot::xBottom);
+    const QwtScaleDiv& left = plot->axisScaleDiv(QwtPlot::yLeft);
+    QCOMPARE(bottom.lowerBound() == o.x0 && bottom.upperBound() == o.x1, !flow);
+    QCOMPARE(left.lowerBound() == 40 && left.upperBound() == 4, !flow);
+    if (!flow) // a tick a year (the scale puts them on the first of January)
+        QCOMPARE(bottom.ticks(QwtScaleDiv::MajorTick).size(), 11);
 }
 
 void TestNWISViewer::trackerText()
