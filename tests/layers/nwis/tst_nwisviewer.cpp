@@ -7,6 +7,7 @@
 
 #include "charts/chartoptions.h"
 #include "charts/xchartcontext.h"
+#include "charts/xqwtweedingcurvefitter.h"
 #include "charts/xscaledraw.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
@@ -371,6 +372,7 @@ void TestNWISViewer::dataExtent()
     // Without a current period, modes 0 and 2 take the whole data's x range.
     Period none(0, 0);
     QCOMPARE(viewer.GetDataExtent(0), QRectF(QPointF(start - 10 * kDay, 100), QPointF(end + 5 * kDay, -3)));
+    QCOMPARE(viewer.GetDataExtent(2), QRectF(QPointF(start - 10 * kDay, 100), QPointF(end + 5 * kDay, -3)));
 }
 
 void TestNWISViewer::modelFormatsAndSorting()
@@ -670,6 +672,9 @@ void TestNWISViewer::curvesOfASite()
         QCOMPARE(curve->titleText, QStringLiteral("1"));
         // Levels are always thinned.
         QVERIFY(curve->testCurveAttribute(QwtPlotCurve::Fitted));
+        const auto* fitter = dynamic_cast<const XQwtWeedingCurveFitter*>(curve->curveFitter());
+        QVERIFY(fitter);
+        QCOMPARE(fitter->tolerance(), 2.0);
         const NWISTimeSeries* s = XNWISCurve::SeriesOf(curve);
         if (s->Kind == NWISTimeSeries::ManualValues) {
             QCOMPARE(curve->pen().style(), Qt::DotLine);
