@@ -795,8 +795,13 @@ void TestNWISViewer::pickedSiteCurves()
     QCOMPARE(viewer.shared.FindSiteCurve(QStringLiteral("2"), false), daily);
     viewer.BringCurvesToFront(QStringLiteral("2"));
     QCOMPARE(viewer.plot->zoomer->selectedSecondaryCurve, static_cast<QwtPlotCurve*>(nullptr));
+    // Chosen in the zoomer (as a pick on them does), they leave it too.
+    viewer.plot->zoomer->selectedCurve = daily;
+    viewer.plot->zoomer->selectedSecondaryCurve = manual;
     viewer.RemovePickedCurves();
     QVERIFY(!viewer.pickedDailyCurve && !viewer.pickedManualCurve);
+    QVERIFY(!viewer.plot->zoomer->selectedCurve);
+    QVERIFY(!viewer.plot->zoomer->selectedSecondaryCurve);
     QVERIFY(viewer.plot->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty());
 }
 
