@@ -5,6 +5,7 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -103,12 +104,17 @@ bool NWISWaterMLReader::Read(const QByteArray& body, const Request& request, Ser
             open = std::make_unique<NWISTimeSeries>(request.siteId, request.siteName, request.parameterCode,
                                                     statisticCode, request.kind);
         } else if (open && Is(name, QLatin1String("value"))) {
-            const QXmlStreamAttributes attributes = reader.attributes();
-            QDateTime time = WallClock(attributes.value(QLatin1String("dateTime")));
-            if (request.kind == NWISTimeSeries::DailyValues) {
-                const QStringRef codes = attributes.value(QLatin1String("qualifiers"));
-                if (codes != qualifiers)
-                    qualifiers = codes.toString();
+            QDateTime time;
+            {
+                // Released before the text is read: a copy still held makes
+                // the reader copy its attributes when it moves on.
+                const QXmlStreamAttributes attributes = reader.attributes();
+                time = WallClock(attributes.value(QLatin1String("dateTime")));
+                if (request.kind == NWISTimeSeries::DailyValues) {
+                    const QStringRef codes = attributes.value(QLatin1String("qualifiers"));
+                    if (codes != qualifiers)
+                        qualifiers = codes.toString();
+                }
             }
             const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements);
             if (!time.isValid()) {
@@ -123,7 +129,8 @@ bool NWISWaterMLReader::Read(const QByteArray& body, const Request& request, Ser
             record.DateTime = std::move(time);
             bool ok = false;
             record.Value = text.toDouble(&ok);
-            if (!ok)
+            // "NaN" and "inf" read as numbers but measure nothing.
+            if (!ok || !std::isfinite(record.Value))
                 missing.append(open->Records.size() - 1);
         } else if (open && Is(name, QLatin1String("noDataValue"))) {
             bool ok = false;

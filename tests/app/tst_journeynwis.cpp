@@ -13,8 +13,11 @@
 // control row, its data table and the exported workbook.
 #include "journey.h"
 
+#include "app/mainform.h"
+
 #include "layers/nwis/nwisdialog.h"
 #include "layers/nwis/nwissitesearch.h"
+#include "layers/nwis/nwistimeseriesretriever.h"
 #include "layers/nwis/vnwis.h"
 #include "charts/xplotcurve.h"
 #include "charts/xtablewidget.h"
@@ -42,6 +45,7 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QCheckBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -214,6 +218,9 @@ void TestJourney::collectionsOnTheMap()
     QVERIFY(folder->isExpanded());
     QCOMPARE(XTreeState::Current().tree->currentItem(), static_cast<QTreeWidgetItem*>(item));
     QCOMPARE(item->Collection()->Sites.size(), listed);
+    // The series downloads' progress dialog belongs to the main window.
+    QCOMPARE(item->Collection()->Retriever->Progress->parentWidget(),
+             static_cast<QWidget*>(p.program->Window()));
     QCOMPARE(item->childCount(), 1);
     QCOMPARE(item->child(0)->text(0), legend);
     QCOMPARE(item->child(0)->checkState(0), Qt::Checked);

@@ -22,6 +22,7 @@ public:
     ~State() override { XNWISState::Install(m_previous); }
 
     QDate Today() const override { return today; }
+    QWidget* MainWindow() const override { return mainWindow; }
     QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) const override
     {
         return fileToSave;
@@ -59,6 +60,7 @@ public:
 
     QDate today = QDate(2026, 12, 7);
     QString fileToSave;
+    QWidget* mainWindow = nullptr;
     // The current view (degrees) and the saved views.
     double west = -122.25, south = 38.45, east = -121.55, north = 39.55;
     QList<SavedView> views;

@@ -21,6 +21,7 @@
 
 #include <QDialog>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QtTest>
@@ -95,10 +96,13 @@ private slots:
     void requestsAsSent();
     void replies_data();
     void replies();
+    void statisticCodeStaysInItsReply();
+    void progressDialog();
     void damagedReplyKeepsEarlierSeries();
     void storedSitesAnnouncedAtOnce();
     void countersAndSignalsWithManualValues();
     void unknownAndRefusedSitesCountDone();
+    void refusedConnectionGivesNoSeries();
     void stopEndsTheBatch();
     void parameterChangeWithRepliesOut();
     void collectionDeletedWithRepliesInFlight();
@@ -205,6 +209,10 @@ void TestNWISRetriever::replies_data()
         << WebFixture::Reply{200, Response(Series("a:b:c:00003", Value(day, "") + Value(day, "n/a") + Value(day, "7.5"), "-9999")), false}
         << QStringList{"00003 3 2020-05-01T00:00:00=-9999/A 2020-05-01T00:00:00=-9999/A 2020-05-01T00:00:00=7.5/A"}
         << true;
+    QTest::newRow("values that read as no number")
+        << WebFixture::Reply{200, Response(Series("a:b:c:00003", Value(day, "NaN") + Value(day, "inf") + Value(day, "-7.5"), "-9999")), false}
+        << QStringList{"00003 3 2020-05-01T00:00:00=-9999/A 2020-05-01T00:00:00=-9999/A 2020-05-01T00:00:00=-7.5/A"}
+        << true;
     QTest::newRow("offset after the seconds")
         << WebFixture::Reply{200, Response(Series("a:b:c:00003", Value("2020-05-01T00:00:00.000-05:00", "3"))), false}
         << QStringList{"00003 1 2020-05-01T00:00:00=3/A"} << true;
@@ -254,6 +262,57 @@ void TestNWISRetriever::replies()
         QCOMPARE(messages.Messages().size(), 1);
         QVERIFY(messages.Texts().first().contains(QLatin1String("\n1")));
     }
+}
+
+void TestNWISRetriever::statisticCodeStaysInItsReply()
+{
+    // Site 1's reply names its statistic; site 2's, which comes after it,
+    // names none and so has no code.
+    m_web->On(QStringLiteral("/nwis/dv/"), [](const QString&, const QString& query) {
+        const bool first = query.contains(QLatin1String("sites=1&"));
+        WebFixture::Reply reply{200, Response(Series(first ? "a:1:c:00001" : "a:2:c", Value("2020-01-01T00:00:00", "5"))),
+                                false};
+        reply.delayMs = first ? 0 : 300;
+        return reply;
+    });
+    ZNWISWellData* wells = Wells({QStringLiteral("1"), QStringLiteral("2")});
+    Caller caller;
+    wells->Retriever->Retrieve(&caller, {QStringLiteral("1"), QStringLiteral("2")});
+    QVERIFY(WaitForBatch(wells->Retriever.get()));
+    QCOMPARE(Stored(*wells, QStringLiteral("1")), QStringList{"00001 1 2020-01-01T00:00:00=5/A"});
+    QCOMPARE(Stored(*wells, QStringLiteral("2")), QStringList{" 1 2020-01-01T00:00:00=5/A"});
+}
+
+void TestNWISRetriever::progressDialog()
+{
+    QWidget mainWindow;
+    m_state->mainWindow = &mainWindow;
+    m_web->On(QStringLiteral("/nwis/dv/"), WebFixture::Reply{200, QByteArray(), true});
+    {
+        // The stream-flow batch shows its dialog at once.
+        ZNWISStationData stations;
+        stations.Sites.insert(QStringLiteral("1"), Site(QStringLiteral("1")));
+        stations.Sites.insert(QStringLiteral("2"), Site(QStringLiteral("2")));
+        QProgressDialog* progress = stations.Retriever->Progress;
+        QVERIFY(progress);
+        QCOMPARE(progress->parentWidget(), &mainWindow);
+        QCOMPARE(progress->windowTitle(), QStringLiteral("NWIS"));
+        Caller caller;
+        stations.Retriever->Retrieve(&caller, {QStringLiteral("1"), QStringLiteral("2")});
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->labelText(), QStringLiteral("Downloading Data from NWIS..."));
+        QCOMPARE(progress->maximum(), 2);
+        QStringList buttons;
+        for (const QPushButton* button : progress->findChildren<QPushButton*>())
+            buttons << button->text();
+        QCOMPARE(buttons, QStringList{"Stop"});
+        stations.Retriever->Abort();
+        QVERIFY(!progress->isVisible());
+    }
+    // The level batch's dialog belongs to the main window as well.
+    ZNWISWellData* wells = Wells({QStringLiteral("1")});
+    QCOMPARE(wells->Retriever->Progress->parentWidget(), &mainWindow);
+    m_wells.reset(); // before the window its dialog belongs to
 }
 
 void TestNWISRetriever::damagedReplyKeepsEarlierSeries()
@@ -345,6 +404,24 @@ void TestNWISRetriever::unknownAndRefusedSitesCountDone()
     QCOMPARE(retriever->Remaining, 0);
     QCOMPARE(retriever->Pending, 0);
     QCOMPARE(available.count(), 0);
+}
+
+void TestNWISRetriever::refusedConnectionGivesNoSeries()
+{
+    // A port nothing listens on: the connection is refused.
+    XSettings::SetValue(QStringLiteral("NWIS/WaterServicesAddress"),
+                        QStringLiteral("http://127.0.0.1:%1").arg(qmxtest::FreePort()));
+    qmxtest::MessageCapture messages;
+    ZNWISWellData* wells = Wells({QStringLiteral("1")});
+    auto* retriever = static_cast<NWIS_GWL_TimeSeriesRetriever*>(wells->Retriever.get());
+    QSignalSpy available(retriever, &NWIS_GWL_TimeSeriesRetriever::DataAvailable);
+    Caller caller;
+    wells->Retriever->Retrieve(&caller, {QStringLiteral("1")});
+    QVERIFY(WaitForBatch(wells->Retriever.get()));
+    QVERIFY(wells->Series.isEmpty());
+    QCOMPARE(available.count(), 0);
+    QCOMPARE(wells->Retriever->FailedSites(), QStringList{"1"});
+    QCOMPARE(messages.Messages().size(), 1);
 }
 
 void TestNWISRetriever::stopEndsTheBatch()

@@ -7,6 +7,8 @@
 
 #include "charts/chartoptions.h"
 #include "charts/xchartcontext.h"
+#include "charts/xqwtweedingcurvefitter.h"
+#include "charts/xscaledraw.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
@@ -27,6 +29,7 @@
 #include "tree/xobjectitem.h"
 
 #include <qwt_plot_canvas.h>
+#include <qwt_plot_grid.h>
 #include <qwt_scale_div.h>
 #include <qwt_symbol.h>
 
@@ -170,8 +173,11 @@ private slots:
     void missingFactorStaysInFeet();
     void chartTitleFollowsUnits_data();
     void chartTitleFollowsUnits();
+    void chartDressedFromOptions_data();
+    void chartDressedFromOptions();
     void trackerText();
     void curvesOfASite();
+    void unreadableValuesLeftOutAndLoggedOnce();
     void pickedSiteCurves();
     void removeCurves();
     void rescale_data();
@@ -366,6 +372,7 @@ void TestNWISViewer::dataExtent()
     // Without a current period, modes 0 and 2 take the whole data's x range.
     Period none(0, 0);
     QCOMPARE(viewer.GetDataExtent(0), QRectF(QPointF(start - 10 * kDay, 100), QPointF(end + 5 * kDay, -3)));
+    QCOMPARE(viewer.GetDataExtent(2), QRectF(QPointF(start - 10 * kDay, 100), QPointF(end + 5 * kDay, -3)));
 }
 
 void TestNWISViewer::modelFormatsAndSorting()
@@ -559,6 +566,63 @@ void TestNWISViewer::chartTitleFollowsUnits()
                  : qobject_cast<XNWISGWLZoomer*>(plot->zoomer) != nullptr);
 }
 
+void TestNWISViewer::chartDressedFromOptions_data()
+{
+    QTest::addColumn<bool>("flow");
+    QTest::newRow("level") << false;
+    QTest::newRow("flow") << true;
+}
+
+void TestNWISViewer::chartDressedFromOptions()
+{
+    QFETCH(bool, flow);
+    nwistest::State state;
+    std::unique_ptr<ZNWISData> data;
+    if (flow)
+        data = std::make_unique<ZNWISStationData>();
+    else
+        data = std::make_unique<ZNWISWellData>();
+    chartOptions& o = data->ChartOptions;
+    o.x0 = Seconds(1980, 1, 1);
+    o.x1 = Seconds(1990, 1, 1);
+    o.xStep = 365;
+    o.y0 = 40;
+    o.y1 = 4;
+    o.yStep = 6;
+    o.majorVertical = false;
+    o.minorVertical = true;
+    o.majorHorizontal = true;
+    o.minorHorizontal = true;
+    o.majorColor = Qt::darkBlue;
+    o.majorLineStyle = int(Qt::DashLine);
+    o.minorColor = Qt::darkRed;
+    o.minorLineStyle = int(Qt::DotLine);
+    Owner owner(std::move(data));
+    std::unique_ptr<XNWISPlot> plot;
+    if (flow)
+        plot = std::make_unique<XNWISWFPlot>(nullptr, &owner);
+    else
+        plot = std::make_unique<XNWISGWLPlot>(nullptr, &owner);
+    QVERIFY(plot->grid);
+    QVERIFY(!plot->grid->xEnabled());
+    QVERIFY(plot->grid->xMinEnabled());
+    QVERIFY(plot->grid->yEnabled());
+    QVERIFY(plot->grid->yMinEnabled());
+    QCOMPARE(plot->grid->majorPen(), QPen(QBrush(Qt::darkBlue), 0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    QCOMPARE(plot->grid->minorPen(), QPen(QBrush(Qt::darkRed), 0, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+    QVERIFY(dynamic_cast<const XScaleDraw*>(plot->axisScaleDraw(QwtPlot::xBottom)));
+    QCOMPARE(plot->axisTitle(QwtPlot::xBottom).font().family(), QStringLiteral("Helvetica"));
+    // The level chart opens on its stored axes; the flow chart leaves them
+    // to its viewer.
+    plot->updateAxes();
+    const QwtScaleDiv& bottom = plot->axisScaleDiv(QwtPlot::xBottom);
+    const QwtScaleDiv& left = plot->axisScaleDiv(QwtPlot::yLeft);
+    QCOMPARE(bottom.lowerBound() == o.x0 && bottom.upperBound() == o.x1, !flow);
+    QCOMPARE(left.lowerBound() == 40 && left.upperBound() == 4, !flow);
+    if (!flow) // a tick a year (the scale puts them on the first of January)
+        QCOMPARE(bottom.ticks(QwtScaleDiv::MajorTick).size(), 11);
+}
+
 void TestNWISViewer::trackerText()
 {
     QwtPlot plain;
@@ -608,6 +672,9 @@ void TestNWISViewer::curvesOfASite()
         QCOMPARE(curve->titleText, QStringLiteral("1"));
         // Levels are always thinned.
         QVERIFY(curve->testCurveAttribute(QwtPlotCurve::Fitted));
+        const auto* fitter = dynamic_cast<const XQwtWeedingCurveFitter*>(curve->curveFitter());
+        QVERIFY(fitter);
+        QCOMPARE(fitter->tolerance(), 2.0);
         const NWISTimeSeries* s = XNWISCurve::SeriesOf(curve);
         if (s->Kind == NWISTimeSeries::ManualValues) {
             QCOMPARE(curve->pen().style(), Qt::DotLine);
@@ -662,6 +729,34 @@ void TestNWISViewer::curvesOfASite()
         QCOMPARE(s->Plotted, s->StatisticCode == QStringLiteral("00008"));
 }
 
+void TestNWISViewer::unreadableValuesLeftOutAndLoggedOnce()
+{
+    nwistest::State state;
+    QStringList log;
+    struct LogScope
+    {
+        XRunTimeLogSink::Handler previous;
+        ~LogScope() { XRunTimeLogSink::SetHandler(previous); }
+    } scope{XRunTimeLogSink::SetHandler([&log](const QString& message) { log << message; })};
+    const double t = Seconds(2000, 1, 1);
+    Owner owner(Wells({QStringLiteral("1")}, true));
+    ZNWISData* data = owner.Collection();
+    data->Series.insert(QStringLiteral("1"),
+                        Series(QStringLiteral("1"), QStringLiteral("00003"), 0,
+                               Points({QPointF(t, 4), QPointF(t + kDay, qQNaN()), QPointF(t + 2 * kDay, qInf()),
+                                       QPointF(t + 3 * kDay, 6)})));
+    Viewer viewer(&owner, NWISDisplayUnits::Level);
+    viewer.AddCurves(QStringLiteral("1"));
+    QCOMPARE(viewer.curves.size(), 1);
+    XPlotCurve* curve = viewer.curves.first();
+    QCOMPARE(int(curve->dataSize()), 2);
+    QCOMPARE(curve->sample(0).y(), 4.0);
+    QCOMPARE(curve->sample(1).y(), 6.0);
+    // One entry for the series, not one per value.
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log.first().contains(QLatin1String("2 values")), qPrintable(log.first()));
+}
+
 void TestNWISViewer::pickedSiteCurves()
 {
     nwistest::State state;
@@ -700,8 +795,13 @@ void TestNWISViewer::pickedSiteCurves()
     QCOMPARE(viewer.shared.FindSiteCurve(QStringLiteral("2"), false), daily);
     viewer.BringCurvesToFront(QStringLiteral("2"));
     QCOMPARE(viewer.plot->zoomer->selectedSecondaryCurve, static_cast<QwtPlotCurve*>(nullptr));
+    // Chosen in the zoomer (as a pick on them does), they leave it too.
+    viewer.plot->zoomer->selectedCurve = daily;
+    viewer.plot->zoomer->selectedSecondaryCurve = manual;
     viewer.RemovePickedCurves();
     QVERIFY(!viewer.pickedDailyCurve && !viewer.pickedManualCurve);
+    QVERIFY(!viewer.plot->zoomer->selectedCurve);
+    QVERIFY(!viewer.plot->zoomer->selectedSecondaryCurve);
     QVERIFY(viewer.plot->itemList(QwtPlotItem::Rtti_PlotCurve).isEmpty());
 }
 
@@ -902,10 +1002,7 @@ void TestNWISViewer::chartPicksAndRescale()
     const QPoint from = at(mid - 2000 * kDay, 8);
     const QPoint to = at(mid + 2000 * kDay, 32);
     QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
-    {
-        QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas, &move);
-    }
+    qmxtest::MovePointer(canvas, to);
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
     QCOMPARE(owner.picks.size(), 1);
     QVERIFY(viewer.plot->zoomer->zoomRectIndex() > 0);
