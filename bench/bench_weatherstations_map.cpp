@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "qmxbench.h"
+#include "qmxbenchmap.h"
 
 #include <QTest>
 
@@ -156,38 +157,13 @@ public:
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         XMapState::Get()->GetViewBounds(x0, y0, x1, y1, true);
         for (int j = 0; j < kNetworks; ++j) {
-            vtkNew<vtkPoints> points;
-            points->SetDataTypeToDouble();
-            vtkNew<vtkDoubleArray> tcoords;
-            tcoords->SetNumberOfComponents(2);
-            for (const WeatherStationRecord& s : m_data.stations) {
-                if (s.NetworkID != j + 1 || s.MapX < x0 || s.MapX > x1 || s.MapY < y0 || s.MapY > y1)
-                    continue;
-                points->InsertNextPoint(s.MapX - h, s.MapY + h, z);
-                points->InsertNextPoint(s.MapX + h, s.MapY + h, z);
-                points->InsertNextPoint(s.MapX + h, s.MapY - h, z);
-                points->InsertNextPoint(s.MapX - h, s.MapY - h, z);
-                tcoords->InsertNextTuple2(0, 1);
-                tcoords->InsertNextTuple2(1, 1);
-                tcoords->InsertNextTuple2(1, 0);
-                tcoords->InsertNextTuple2(0, 0);
-            }
-            const vtkIdType corners = points->GetNumberOfPoints();
-            vtkNew<vtkIdTypeArray> connectivity;
-            connectivity->SetNumberOfValues(corners);
-            for (vtkIdType i = 0; i < corners; ++i)
-                connectivity->SetValue(i, i);
-            vtkNew<vtkCellArray> polys;
-            polys->SetData(4, connectivity);
-            vtkNew<vtkPolyData> quads;
-            quads->SetPoints(points);
-            quads->GetPointData()->SetTCoords(tcoords);
-            quads->SetPolys(polys);
-            vtkNew<vtkPolyDataMapper> mapper;
-            mapper->SetInputData(quads);
-            auto actor = vtkSmartPointer<vtkActor>::New();
-            actor->SetMapper(mapper);
-            actor->SetTexture(m_data.displayParameters.NetworkPictureTexture(j));
+            auto actor = qmxbench::BareTexturedSquares(
+                [&](const auto& add) {
+                    for (const WeatherStationRecord& s : m_data.stations)
+                        if (s.NetworkID == j + 1 && s.MapX >= x0 && s.MapX <= x1 && s.MapY >= y0 && s.MapY <= y1)
+                            add(s.MapX, s.MapY);
+                },
+                h, z, m_data.displayParameters.NetworkPictureTexture(j));
             actor->GetProperty()->SetOpacity(0.95);
             renderer->AddViewProp(actor);
             m_actors.push_back(actor);
