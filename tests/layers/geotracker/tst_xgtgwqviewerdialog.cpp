@@ -35,7 +35,16 @@
 
 #include <qwt_scale_map.h>
 
+#include "charts/hydrographoptiondialog.h"
+#include "charts/qtcolorpicker.h"
+#include "charts/xcolorpicker.h"
+
+#include <qwt_symbol.h>
+
 #include <QApplication>
+#include <QColorDialog>
+#include <QHeaderView>
+#include <QInputDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
@@ -102,6 +111,8 @@ private slots:
     void workbook();
     void workbookRefusals();
     void screenshotAtAKnownResult();
+    void styleHeadersAndOptions();
+    void pickedOnlyWellExported();
 
 private:
     XGTWellItem* AddWells();
@@ -554,6 +565,90 @@ void TestGTGWQViewer::screenshotAtAKnownResult()
     const QColor pixel = shot.pixelColor(x, y);
     QVERIFY2(pixel.red() > 150 && pixel.green() < 80 && pixel.blue() < 80,
              qPrintable(QStringLiteral("%1,%2: %3").arg(x).arg(y).arg(pixel.name())));
+}
+
+// The header colour of every row with one well switched off (it gets the
+// colour, no curve); the "Curve Symbol" chooser; options with exponent 3:
+// existing symbols 11 pixels, later curves 13.
+void TestGTGWQViewer::styleHeadersAndOptions()
+{
+    XGTWellItem* item = AddWells();
+    QVERIFY(item);
+    const QStringList wells = WellsWhere(item, [](int id) { return id % 20 == 0; });
+    QVERIFY(wells.size() >= 3);
+    for (int i = 0; i < 3; ++i)
+        item->Wells()->SetFeatureSelected(wells.at(i), true);
+    XGTGWQViewerDialog* viewer = Open(item);
+    QVERIFY(viewer);
+    QVERIFY(Choose(viewer->cbAnalyte, "BENZENE"));
+    XTableWidget* table = viewer->ControlTable();
+    const QString off = viewer->getWellID(0);
+    table->item(0, 0)->setData(Qt::EditRole, 0);
+    QCOMPARE(item->Wells()->Wells[off].QualityCurveOn, 0);
+    QVERIFY(!viewer->FindCurve(off));
+    qmxtest::WhenShown<QColorDialog>([](QColorDialog* d) {
+        d->setCurrentColor(QColor(200, 30, 40));
+        d->accept();
+    });
+    table->horizontalHeader()->sectionClicked(1);
+    for (const QString& id : wells.mid(0, 3))
+        QCOMPARE(item->Wells()->Wells[id].QualityLineColor, QColor(200, 30, 40));
+    QVERIFY(!viewer->FindCurve(off));
+    QCOMPARE(viewer->curves.size(), 2);
+    for (XPlotCurve* curve : qAsConst(viewer->curves))
+        QCOMPARE(curve->pen().color(), QColor(200, 30, 40));
+    QCOMPARE(qobject_cast<XColorPicker*>(table->cellWidget(0, 1))->picker->currentColor(), QColor(200, 30, 40));
+    QString chooser;
+    qmxtest::WhenShown<QInputDialog>([&chooser](QInputDialog* d) {
+        chooser = d->windowTitle();
+        d->setTextValue(QStringLiteral("Star"));
+        d->accept();
+    });
+    table->horizontalHeader()->sectionClicked(2);
+    for (XPlotCurve* curve : qAsConst(viewer->curves))
+        QCOMPARE(curve->symbol()->style(), QwtSymbol::Star2);
+    QCOMPARE(chooser, QStringLiteral("Curve Symbol"));
+    QCOMPARE(item->Wells()->Wells[off].QualitySymbol, 4);
+
+    qmxtest::WhenShown<HydrographOptionDialog>([](HydrographOptionDialog* d) {
+        d->comboSymbolSize->setCurrentIndex(3);
+        d->buttonOk->click();
+    });
+    viewer->Options_Clicked();
+    QCOMPARE(item->Wells()->QualityChartOptions.symbolSize, 3);
+    for (XPlotCurve* curve : qAsConst(viewer->curves))
+        QCOMPARE(curve->symbol()->size().width(), 11);
+    XPlotCurve* later = viewer->PlotWellCurve(off);
+    QVERIFY(later);
+    QCOMPARE(later->symbol()->size().width(), 13);
+}
+
+// No selected well, only the map's pick of this layer: the export holds
+// that well alone, on "Wells" and on a sheet of its own.
+void TestGTGWQViewer::pickedOnlyWellExported()
+{
+    qmxtest::MessageCapture messages;
+    XGTWellItem* item = AddWells();
+    QVERIFY(item);
+    const QStringList wells = WellsWhere(item, [](int id) { return id % 40 == 0; });
+    QVERIFY(!wells.isEmpty());
+    XGTGWQViewerDialog* viewer = Open(item);
+    QVERIFY(viewer);
+    XMapState::Get()->pickedFeatureID = wells.first();
+    XMapState::Get()->pickedOwner = item->VisualWells();
+    QTRY_VERIFY(viewer->IsReady());
+    viewer->WellPickedSlot(wells.first().toInt(), -1);
+    QVERIFY(Choose(viewer->cbAnalyte, "4,4'-DDT"));
+    QVERIFY(viewer->curves.isEmpty());
+    QVERIFY(viewer->focusCurve);
+    QTemporaryDir dir;
+    m_state->fileToSave = dir.filePath("picked.xlsx");
+    viewer->Export_Clicked();
+    QVERIFY2(QFile::exists(m_state->fileToSave), qPrintable(messages.Texts().join('|')));
+    const QJsonObject book = qmxbook::ReadBook(m_state->fileToSave);
+    QCOMPARE(qmxbook::SheetNames(book), (QStringList{"Wells", wells.first()}));
+    QCOMPARE(qmxbook::Text(qmxbook::Sheet(book, "Wells"), 1, 0), wells.first());
+    QVERIFY(qmxbook::Text(qmxbook::Sheet(book, "Wells"), 2, 0).isEmpty());
 }
 
 QMX_TEST_MAIN_IMPL(TestGTGWQViewer, CanvasApplication, true)
