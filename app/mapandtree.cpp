@@ -12,6 +12,7 @@
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/wqp/xnwqmcsitefolder.h"
 #include "layers/geotracker/xessitefolder.h"
+#include "layers/geotracker/xgtgwqviewerdialog.h"
 #include "layers/geotracker/xgtsitefolder.h"
 #include "layers/geotracker/xgtustfolder.h"
 #include "layers/geotracker/xgtwellfolder.h"
@@ -400,6 +401,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XSWStationReports::RegisterReports();
     XFlowViewerDialog::Register();
     XSWQViewerDialog::Register();
+    XGTGWQViewerDialog::Register();
     XRMFolder::Register();
     XLSFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();
