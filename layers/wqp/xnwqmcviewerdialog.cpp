@@ -1,8 +1,6 @@
 #include "layers/wqp/xnwqmcviewerdialog.h"
 
 #include "charts/chartoptions.h"
-#include "charts/qtcolorpicker.h"
-#include "charts/xcolorpicker.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
@@ -21,7 +19,6 @@
 #include "layers/wqp/xwqpstate.h"
 #include "layers/wqp/znwqmcdata.h"
 #include "map/xmapstate.h"
-#include "tree/qint32item.h"
 #include "tree/xtreestate.h"
 
 #include <QAction>
@@ -31,7 +28,6 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIcon>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -247,17 +243,7 @@ bool XNWQMCViewerDialog::FillControlTableRow(int row, const NWQMCSite& site)
     XTableWidget* t = pControlTable;
     if (row < 0 || row >= t->rowCount())
         return false;
-    auto* onOff = new QInt32Item(site.chartOn, QString());
-    onOff->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    t->setItem(row, 0, onOff);
-    for (int column : {1, 3}) {
-        auto* picker = new XColorPicker(t, row, column);
-        picker->setCurrentColor(column == 1 ? site.color : site.secondColor);
-        t->setCellWidget(row, column, picker);
-    }
-    auto* symbol = new QTableWidgetItem(QString::number(site.symbol));
-    symbol->setData(Qt::EditRole, site.symbol);
-    t->setItem(row, 2, symbol);
+    XSiteViewerParts::FillStyleCells(t, row, site.chartOn, site.color, site.symbol, site.secondColor);
     t->setItem(row, 4, XSiteViewerParts::ReadOnlyCell(site.siteId));
     t->setItem(row, 5, XSiteViewerParts::ReadOnlyCell(site.siteName));
     t->setItem(row, 6, XSiteViewerParts::ReadOnlyCell(Degrees(site.longitude)));
@@ -272,29 +258,17 @@ void XNWQMCViewerDialog::FillControlTable()
 {
     if (!siteData || !m_table)
         return;
-    XSiteViewerTable::Hold held(m_table);
     pControlTable->clearContents();
-    QStringList ids;
-    QList<const NWQMCSite*> listed;
-    for (auto it = siteData->sites.cbegin(); it != siteData->sites.cend(); ++it)
-        if (it->selected && siteData->IsSiteTypeShown(*it)) {
-            ids << it.key();
-            listed << &it.value();
-        }
-    m_table->Reset(ids);
-    for (int row = 0; row < listed.size(); ++row)
-        FillControlTableRow(row, *listed.at(row));
+    m_table->RefillWhere(
+        siteData->sites, [this](const NWQMCSite& site) { return site.selected && siteData->IsSiteTypeShown(site); },
+        [this](int row, const NWQMCSite& site) { FillControlTableRow(row, site); });
     pControlTable->repaint();
 }
 
 bool XNWQMCViewerDialog::AddSiteRow(QString siteId)
 {
     const NWQMCSite* site = Site(siteId);
-    if (!site || !m_table || m_table->IsListed(siteId))
-        return false;
-    XSiteViewerTable::Hold held(m_table);
-    const int row = m_table->AppendRow(siteId);
-    return row >= 0 && FillControlTableRow(row, *site);
+    return site && m_table && m_table->AppendFilled(siteId, [&](int row) { return FillControlTableRow(row, *site); });
 }
 
 bool XNWQMCViewerDialog::RemoveSiteRow(QString siteId)
@@ -304,11 +278,7 @@ bool XNWQMCViewerDialog::RemoveSiteRow(QString siteId)
 
 bool XNWQMCViewerDialog::SelectSiteRow(QString siteId)
 {
-    if (!m_table)
-        return false;
-    // The program moves the row: no new pick comes of it.
-    XSiteViewerTable::Hold held(m_table);
-    return m_table->SelectRow(siteId);
+    return m_table && m_table->SelectRowQuietly(siteId);
 }
 
 bool XNWQMCViewerDialog::HasSiteRow(QString siteId)
@@ -359,9 +329,12 @@ void XNWQMCViewerDialog::ControlTableValueChanged(int row, int column)
     NWQMCSite* site = Site(id);
     if (!initialised || !site || column < 0 || column > 3 || !plot)
         return;
+    int value = 0;
+    QColor colour;
+    if (!XSiteViewerParts::ReadStyleCell(pControlTable, row, column, &value, &colour))
+        return;
     if (column == 0) {
-        const QTableWidgetItem* cell = pControlTable->item(row, 0);
-        site->chartOn = cell && cell->checkState() == Qt::Checked ? 1 : 0;
+        site->chartOn = value;
         if (site->chartOn) {
             AddSiteCurve(id);
             Highlight(id);
@@ -376,15 +349,10 @@ void XNWQMCViewerDialog::ControlTableValueChanged(int row, int column)
         }
         return;
     }
-    if (column == 2) {
-        const QTableWidgetItem* cell = pControlTable->item(row, 2);
-        site->symbol = cell ? cell->data(Qt::EditRole).toInt() : 0;
-    } else {
-        auto* picker = qobject_cast<XColorPicker*>(pControlTable->cellWidget(row, column));
-        if (!picker)
-            return;
-        (column == 1 ? site->color : site->secondColor) = picker->picker->currentColor();
-    }
+    if (column == 2)
+        site->symbol = value;
+    else
+        (column == 1 ? site->color : site->secondColor) = colour;
     if (site->chartOn)
         ReplaceCurve(id);
     plot->replot();
@@ -411,22 +379,11 @@ void XNWQMCViewerDialog::ControlTableHeaderClicked(int column)
         });
         plot->replot();
         return;
-    case 2: {
-        bool ok = false;
-        const QString choice = QInputDialog::getItem(this, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
-                                                     symbolNames, 0, false, &ok);
-        if (ok && !choice.isEmpty()) {
-            const int index = symbolNames.indexOf(choice);
-            // Each row's edit runs ControlTableValueChanged.
-            for (int row = 0; row < pControlTable->rowCount(); ++row)
-                if (QTableWidgetItem* cell = pControlTable->item(row, 2)) {
-                    cell->setData(Qt::EditRole, index);
-                    cell->setText(QString::number(index));
-                }
-        }
+    case 2:
+        // Each row's edit runs ControlTableValueChanged.
+        XSiteViewerParts::ChooseSymbolForEveryRow(pControlTable, this, symbolNames);
         plot->replot();
         return;
-    }
     default:
         if (column >= 0 && column < 10)
             sortOrders[column] = sortOrders[column] ? 0 : 1;
@@ -556,10 +513,7 @@ void XNWQMCViewerDialog::PopulateData(QString SiteID, bool enforce)
         return;
     }
     XMapState::WaitCursor wait;
-    DataLabel->setText(QStringLiteral("Site ID = [") + SiteID + QStringLiteral("]") + QStringLiteral("  ") +
-                       (site->siteName.isEmpty() ? QString()
-                                                 : QStringLiteral("Site Name = [") + site->siteName +
-                                                       QStringLiteral("]")));
+    DataLabel->setText(XSiteViewerParts::SiteCaption(SiteID, site->siteName));
     model->Fill(*series, siteData->viewerChartOptions, true);
     RemovePickedCurve();
     AddPickedSiteCurve(SiteID);
