@@ -11,6 +11,7 @@
 #include "layers/nwis/xnwiswfviewerdialog.h"
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/wqp/xnwqmcsitefolder.h"
+#include "layers/wqp/xnwqmcviewerdialog.h"
 #include "layers/geotracker/xessitefolder.h"
 #include "layers/geotracker/xgtgwqviewerdialog.h"
 #include "layers/geotracker/xgtsitefolder.h"
@@ -393,6 +394,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XNWISWellFolder::Register();
     XNWISStationFolder::Register();
     XNWISGWLViewerDialog::Register();
+    XNWQMCViewerDialog::Register();
     XNWISWFViewerDialog::Register();
     XNWQMCSiteFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
