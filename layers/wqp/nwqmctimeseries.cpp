@@ -141,62 +141,75 @@ const QStringList& NWQMCTimeSeries::ResultColumns()
     return names;
 }
 
+QVector<int> NWQMCTimeSeries::FindResultColumns(const QStringList& header)
+{
+    const QStringList& wanted = ResultColumns();
+    QVector<int> columns(ColumnCount);
+    for (int c = 0; c < ColumnCount; ++c)
+        columns[c] = WQPEnvelope::Column(header, wanted.at(c));
+    return columns;
+}
+
+bool NWQMCTimeSeries::ReadResultRow(const WQPEnvelope::Row& fields, const QVector<int>& columns,
+                                    NWQMCTimeSeriesRecord* record)
+{
+    static const QTime noon(12, 0, 0);
+    NWQMCTimeSeriesRecord& r = *record;
+    const QString date = Field(fields, columns[ActivityStartDate]);
+    r.sampleDate = Present(fields, columns[ActivityStartDate]) ? SampleDate(date) : QDate();
+    if (!r.sampleDate.isValid())
+        return false;
+    const QString time = Field(fields, columns[ActivityStartTime]);
+    r.sampleTime = time.isEmpty() ? noon : SampleTime(time);
+    if (!r.sampleTime.isValid())
+        return false;
+    if (!Present(fields, columns[ResultMeasureValue]))
+        return false; // value -999999: the line is dropped
+    const QString value = Field(fields, columns[ResultMeasureValue]);
+    bool number = false;
+    r.value = value.isEmpty() ? 0 : value.toDouble(&number);
+    if (!number)
+        r.value = 0;
+    r.seconds = XUtility::DateAndTimeToSeconds(r.sampleDate, r.sampleTime);
+    if (!(r.seconds > 0))
+        return false;
+    r.timeZoneCode = Field(fields, columns[TimeZoneCode]);
+    r.unitCode = Field(fields, columns[MeasureUnitCode]);
+    if (r.unitCode.isEmpty())
+        r.unitCode = QStringLiteral("-");
+    r.qualifierCode = Field(fields, columns[MeasureQualifierCode]);
+    r.methodIdentifier = Field(fields, columns[MethodIdentifier]);
+    r.detectionCondition = Field(fields, columns[DetectionCondition]);
+    r.sampleFraction = Field(fields, columns[SampleFraction]);
+    r.laboratoryName = Field(fields, columns[LaboratoryName]);
+    r.analysisStartDate = Field(fields, columns[AnalysisStartDate]);
+    r.characteristicName = Field(fields, columns[CharacteristicName]);
+    r.depthValue = Field(fields, columns[DepthValue]);
+    r.depthUnitCode = Field(fields, columns[DepthUnitCode]);
+    r.depthReferencePoint = Field(fields, columns[DepthReferencePoint]);
+    return true;
+}
+
 bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Limits& limits,
                                   NWQMCTimeSeries* series, QString* why)
 {
-    int columns[ColumnCount];
+    QVector<int> columns;
     QString missing;
     bool headerSeen = false;
     QList<NWQMCTimeSeriesRecord> records;
     const auto header = [&](const QStringList& names) {
         headerSeen = true;
-        const QStringList& wanted = ResultColumns();
-        for (int c = 0; c < ColumnCount; ++c) {
-            // The first of equal names counts.
-            columns[c] = WQPEnvelope::Column(names, wanted.at(c));
-            if (columns[c] < 0 && missing.isEmpty())
-                missing = wanted.at(c);
-        }
+        columns = FindResultColumns(names);
+        for (int c = 0; c < ColumnCount && missing.isEmpty(); ++c)
+            if (columns[c] < 0)
+                missing = ResultColumns().at(c);
     };
-    const QTime noon(12, 0, 0);
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!missing.isEmpty())
             return;
         NWQMCTimeSeriesRecord r;
-        const QString date = Field(fields, columns[ActivityStartDate]);
-        if (Present(fields, columns[ActivityStartDate]))
-            r.sampleDate = SampleDate(date);
-        if (!r.sampleDate.isValid())
-            return;
-        const QString time = Field(fields, columns[ActivityStartTime]);
-        r.sampleTime = time.isEmpty() ? noon : SampleTime(time);
-        if (!r.sampleTime.isValid())
-            return;
-        if (!Present(fields, columns[ResultMeasureValue]))
-            return; // value -999999: the line is dropped
-        const QString value = Field(fields, columns[ResultMeasureValue]);
-        bool number = false;
-        r.value = value.isEmpty() ? 0 : value.toDouble(&number);
-        if (!number)
-            r.value = 0;
-        r.seconds = XUtility::DateAndTimeToSeconds(r.sampleDate, r.sampleTime);
-        if (!(r.seconds > 0))
-            return;
-        r.timeZoneCode = Field(fields, columns[TimeZoneCode]);
-        r.unitCode = Field(fields, columns[MeasureUnitCode]);
-        if (r.unitCode.isEmpty())
-            r.unitCode = QStringLiteral("-");
-        r.qualifierCode = Field(fields, columns[MeasureQualifierCode]);
-        r.methodIdentifier = Field(fields, columns[MethodIdentifier]);
-        r.detectionCondition = Field(fields, columns[DetectionCondition]);
-        r.sampleFraction = Field(fields, columns[SampleFraction]);
-        r.laboratoryName = Field(fields, columns[LaboratoryName]);
-        r.analysisStartDate = Field(fields, columns[AnalysisStartDate]);
-        r.characteristicName = Field(fields, columns[CharacteristicName]);
-        r.depthValue = Field(fields, columns[DepthValue]);
-        r.depthUnitCode = Field(fields, columns[DepthUnitCode]);
-        r.depthReferencePoint = Field(fields, columns[DepthReferencePoint]);
-        records.append(std::move(r));
+        if (ReadResultRow(fields, columns, &r))
+            records.append(std::move(r));
     };
     if (WQPEnvelope::Read(body, limits, header, row, why) != WQPEnvelope::Status::Read)
         return false;
