@@ -3,6 +3,7 @@
 #include "data/xutility.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -150,8 +151,31 @@ QVector<int> NWQMCTimeSeries::FindResultColumns(const QStringList& header)
     return columns;
 }
 
+namespace {
+// Field(), shared with the row before when its bytes are the same.
+QString SharedField(const WQPEnvelope::Row& row, int column, int slot, NWQMCTimeSeries::RowTexts* texts)
+{
+    if (!texts)
+        return Field(row, column);
+    if (texts->raw.size() <= slot) {
+        texts->raw.resize(slot + 1);
+        texts->text.resize(slot + 1);
+    }
+    int size = 0;
+    const char* data = row.Raw(column, &size);
+    QByteArray& raw = texts->raw[slot];
+    if (!data)
+        return QString();
+    if (raw.size() == size && !raw.isNull() && std::memcmp(raw.constData(), data, size_t(size)) == 0)
+        return texts->text.at(slot);
+    raw = QByteArray(data, size);
+    texts->text[slot] = Field(row, column);
+    return texts->text.at(slot);
+}
+} // namespace
+
 bool NWQMCTimeSeries::ReadResultRow(const WQPEnvelope::Row& fields, const QVector<int>& columns,
-                                    NWQMCTimeSeriesRecord* record)
+                                    NWQMCTimeSeriesRecord* record, RowTexts* texts)
 {
     static const QTime noon(12, 0, 0);
     NWQMCTimeSeriesRecord& r = *record;
@@ -173,20 +197,20 @@ bool NWQMCTimeSeries::ReadResultRow(const WQPEnvelope::Row& fields, const QVecto
     r.seconds = XUtility::DateAndTimeToSeconds(r.sampleDate, r.sampleTime);
     if (!(r.seconds > 0))
         return false;
-    r.timeZoneCode = Field(fields, columns[TimeZoneCode]);
-    r.unitCode = Field(fields, columns[MeasureUnitCode]);
+    r.timeZoneCode = SharedField(fields, columns[TimeZoneCode], 0, texts);
+    r.unitCode = SharedField(fields, columns[MeasureUnitCode], 1, texts);
     if (r.unitCode.isEmpty())
         r.unitCode = QStringLiteral("-");
-    r.qualifierCode = Field(fields, columns[MeasureQualifierCode]);
-    r.methodIdentifier = Field(fields, columns[MethodIdentifier]);
-    r.detectionCondition = Field(fields, columns[DetectionCondition]);
-    r.sampleFraction = Field(fields, columns[SampleFraction]);
-    r.laboratoryName = Field(fields, columns[LaboratoryName]);
-    r.analysisStartDate = Field(fields, columns[AnalysisStartDate]);
-    r.characteristicName = Field(fields, columns[CharacteristicName]);
-    r.depthValue = Field(fields, columns[DepthValue]);
-    r.depthUnitCode = Field(fields, columns[DepthUnitCode]);
-    r.depthReferencePoint = Field(fields, columns[DepthReferencePoint]);
+    r.qualifierCode = SharedField(fields, columns[MeasureQualifierCode], 2, texts);
+    r.methodIdentifier = SharedField(fields, columns[MethodIdentifier], 3, texts);
+    r.detectionCondition = SharedField(fields, columns[DetectionCondition], 4, texts);
+    r.sampleFraction = SharedField(fields, columns[SampleFraction], 5, texts);
+    r.laboratoryName = SharedField(fields, columns[LaboratoryName], 6, texts);
+    r.analysisStartDate = SharedField(fields, columns[AnalysisStartDate], 7, texts);
+    r.characteristicName = SharedField(fields, columns[CharacteristicName], 8, texts);
+    r.depthValue = SharedField(fields, columns[DepthValue], 9, texts);
+    r.depthUnitCode = SharedField(fields, columns[DepthUnitCode], 10, texts);
+    r.depthReferencePoint = SharedField(fields, columns[DepthReferencePoint], 11, texts);
     return true;
 }
 
@@ -197,6 +221,7 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
     QString missing;
     bool headerSeen = false;
     QList<NWQMCTimeSeriesRecord> records;
+    RowTexts texts;
     const auto header = [&](const QStringList& names) {
         headerSeen = true;
         columns = FindResultColumns(names);
@@ -208,7 +233,7 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
         if (!missing.isEmpty())
             return;
         NWQMCTimeSeriesRecord r;
-        if (ReadResultRow(fields, columns, &r))
+        if (ReadResultRow(fields, columns, &r, &texts))
             records.append(std::move(r));
     };
     if (WQPEnvelope::Read(body, limits, header, row, why) != WQPEnvelope::Status::Read)

@@ -42,5 +42,14 @@ public:
     static QVector<int> FindResultColumns(const QStringList& header);
     // One data row into a record by the keep rule; false when the row is
     // dropped (no valid date or time, no value column, seconds not above 0).
-    static bool ReadResultRow(const WQPEnvelope::Row& row, const QVector<int>& columns, NWQMCTimeSeriesRecord* record);
+    // texts, when given, keeps each text column's last field: a field equal
+    // to the row before's shares its text instead of making one (a reply's
+    // units, methods and laboratories repeat row after row).
+    struct RowTexts
+    {
+        QVector<QByteArray> raw;
+        QVector<QString> text;
+    };
+    static bool ReadResultRow(const WQPEnvelope::Row& row, const QVector<int>& columns, NWQMCTimeSeriesRecord* record,
+                              RowTexts* texts = nullptr);
 };

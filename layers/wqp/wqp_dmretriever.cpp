@@ -10,6 +10,8 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 
+#include <cstring>
+
 WQP_DMRetriever::WQP_DMRetriever(ZWQP_DM* data)
     : m_data(data), m_client(WQPService()), m_limits(WQPEnvelope::SettingsLimits())
 {
@@ -87,6 +89,14 @@ bool WQP_DMRetriever::ReadReply(const QByteArray& body)
     QString currentId;
     NWQMCTimeSeries* current = nullptr;
     const QString analyte = m_data->analyte;
+    const auto StartSeries = [&](const QString& id) {
+        currentId = id;
+        auto series = QSharedPointer<NWQMCTimeSeries>::create();
+        series->siteId = id;
+        series->siteName = id;
+        current = series.data();
+        m_data->siteResults.insert(id, series);
+    };
     const auto header = [&](const QStringList& names) {
         columns = NWQMCTimeSeries::FindResultColumns(names);
         idColumn = WQPEnvelope::Column(names, QStringLiteral("MonitoringLocationIdentifier"));
@@ -98,30 +108,37 @@ bool WQP_DMRetriever::ReadReply(const QByteArray& body)
                    && columns[wanted.indexOf(QStringLiteral("CharacteristicName"))] >= 0;
     };
     const int characteristic = NWQMCTimeSeries::ResultColumns().indexOf(QStringLiteral("CharacteristicName"));
+    const QByteArray wantedName = analyte.toUtf8();
+    NWQMCTimeSeries::RowTexts texts;
+    QByteArray lastId;
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!complete)
             return;
-        QString id = fields.Text(idColumn);
-        if (id.contains(QLatin1Char('"')))
-            id.remove(QLatin1Char('"'));
-        id = id.trimmed();
-        if (id != currentId && !id.isEmpty()) {
-            currentId = id;
-            auto series = QSharedPointer<NWQMCTimeSeries>::create();
-            series->siteId = id;
-            series->siteName = id;
-            current = series.data();
-            m_data->siteResults.insert(id, series);
+        int size = 0;
+        const char* raw = fields.Raw(idColumn, &size);
+        // The id's text only when its bytes change (a reply holds one site,
+        // row after row).
+        if (!raw || lastId.size() != size || std::memcmp(lastId.constData(), raw, size_t(size)) != 0) {
+            lastId = raw ? QByteArray(raw, size) : QByteArray();
+            QString id = fields.Text(idColumn);
+            if (id.contains(QLatin1Char('"')))
+                id.remove(QLatin1Char('"'));
+            id = id.trimmed();
+            if (id != currentId && !id.isEmpty())
+                StartSeries(id);
         }
         if (!current)
             return; // rows before the first id belong to no site
-        QString name = fields.Text(columns[characteristic]);
-        if (name.contains(QLatin1Char('"')))
-            name.remove(QLatin1Char('"'));
-        if (name.trimmed() != analyte)
-            return;
+        const char* name = fields.Raw(columns[characteristic], &size);
+        const bool plain = name && size == wantedName.size() && std::memcmp(name, wantedName.constData(), size_t(size)) == 0;
+        if (!plain) {
+            QString text = fields.Text(columns[characteristic]);
+            text.remove(QLatin1Char('"'));
+            if (text.trimmed() != analyte)
+                return;
+        }
         NWQMCTimeSeriesRecord record;
-        if (!NWQMCTimeSeries::ReadResultRow(fields, columns, &record))
+        if (!NWQMCTimeSeries::ReadResultRow(fields, columns, &record, &texts))
             return;
         record.depthValue.clear();
         record.depthUnitCode.clear();
