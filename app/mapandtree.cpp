@@ -11,6 +11,7 @@
 #include "layers/nwis/xnwiswfviewerdialog.h"
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/wqp/xnwqmcsitefolder.h"
+#include "layers/wqp/xwqp_dmfolder.h"
 #include "layers/geotracker/xessitefolder.h"
 #include "layers/geotracker/xgtsitefolder.h"
 #include "layers/geotracker/xgtustfolder.h"
@@ -394,6 +395,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XNWISGWLViewerDialog::Register();
     XNWISWFViewerDialog::Register();
     XNWQMCSiteFolder::Register();
+    XWQP_DMFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();
