@@ -12,6 +12,7 @@
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/wqp/xnwqmcsitefolder.h"
 #include "layers/wqp/xnwqmcviewerdialog.h"
+#include "layers/wqp/xwqp_dmfolder.h"
 #include "layers/geotracker/xessitefolder.h"
 #include "layers/geotracker/xgtgwqviewerdialog.h"
 #include "layers/geotracker/xgtsitefolder.h"
@@ -397,6 +398,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XNWQMCViewerDialog::Register();
     XNWISWFViewerDialog::Register();
     XNWQMCSiteFolder::Register();
+    XWQP_DMFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();
