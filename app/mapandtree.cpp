@@ -14,6 +14,7 @@
 #include "layers/geotracker/xessitefolder.h"
 #include "layers/geotracker/xgtsitefolder.h"
 #include "layers/geotracker/xgtustfolder.h"
+#include "layers/geotracker/xgtgwlviewerdialog.h"
 #include "layers/geotracker/xgtwellfolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
@@ -389,6 +390,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XESSiteFolder::Register();
     XGTUSTFolder::Register();
     XGTWellFolder::Register();
+    XGTGWLViewerDialog::Register();
     XNWISWellFolder::Register();
     XNWISStationFolder::Register();
     XNWISGWLViewerDialog::Register();

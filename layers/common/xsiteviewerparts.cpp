@@ -6,13 +6,19 @@
 #include "charts/xtablewidget.h"
 #include "layers/common/xsiteviewertable.h"
 
+#include <qwt_plot.h>
+#include <qwt_scale_div.h>
+
 #include <QColorDialog>
+#include <QRectF>
 #include <QTableWidget>
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QTableWidgetItem>
+
+#include <algorithm>
 
 namespace XSiteViewerParts {
 
@@ -67,6 +73,18 @@ bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
             picker->setCurrentColor(colour);
     }
     return true;
+}
+
+bool OffLeftAxis(const QwtPlot* chart, const QRectF& bounds)
+{
+    if (!chart)
+        return false;
+    const QwtScaleDiv& left = chart->axisScaleDiv(QwtPlot::yLeft);
+    // A reversed axis has its bounds the other way round.
+    const double low = std::min(left.lowerBound(), left.upperBound());
+    const double high = std::max(left.lowerBound(), left.upperBound());
+    const double span = bounds.bottom() - bounds.top();
+    return span > 10 * (high - low) || bounds.top() > high || bounds.bottom() < low;
 }
 
 QTableWidgetItem* ReadOnlyCell(const QString& text)

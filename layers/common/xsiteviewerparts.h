@@ -11,6 +11,8 @@
 #include <functional>
 
 class QColor;
+class QRectF;
+class QwtPlot;
 class QTableWidgetItem;
 class QWidget;
 class XSiteViewerTable;
@@ -35,6 +37,11 @@ void SetupTableWidget(XTableWidget* table, int columns, const QStringList& symbo
 // edit of its cell. False when no colour was chosen.
 bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
                     const std::function<void(const QString& id, const QColor& colour)>& apply);
+
+// Whether a current-site curve of these bounds (Qwt's rectangle: top is the
+// minimum) lies off the chart's left axis or spans over ten times its
+// range, so the axes are to be scaled again.
+bool OffLeftAxis(const QwtPlot* chart, const QRectF& bounds);
 
 // A cell that can be selected but not edited.
 QTableWidgetItem* ReadOnlyCell(const QString& text);
