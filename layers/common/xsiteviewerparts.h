@@ -12,6 +12,8 @@
 
 class QColor;
 class QTableWidget;
+class QRectF;
+class QwtPlot;
 class QTableWidgetItem;
 class QWidget;
 class XSiteViewerTable;
@@ -50,6 +52,10 @@ bool ReadStyleCell(QTableWidget* table, int row, int column, int* value, QColor*
 bool ChooseSymbolForEveryRow(QTableWidget* table, QWidget* parent, const QStringList& symbolNames);
 // "Site ID = [id]  Site Name = [name]", the name part only with a name.
 QString SiteCaption(const QString& id, const QString& name);
+// Whether a current-site curve of these bounds (Qwt's rectangle: top is the
+// minimum) lies off the chart's left axis or spans over ten times its
+// range, so the axes are to be scaled again.
+bool OffLeftAxis(const QwtPlot* chart, const QRectF& bounds);
 
 // A cell that can be selected but not edited.
 QTableWidgetItem* ReadOnlyCell(const QString& text);
