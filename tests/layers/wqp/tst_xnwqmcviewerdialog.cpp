@@ -104,9 +104,10 @@ NWQMCTimeSeriesRecord Result(const QDate& date, const QTime& time, double value,
     return r;
 }
 
-// The period every test sees: 2000 to 2010.
+// The period every test sees: 2000 to 2010 unless a test moves its end.
 const QDate kFrom(2000, 1, 1);
 const QDate kTo(2010, 1, 1);
+QDate g_periodEnd = kTo;
 
 } // namespace
 
@@ -129,6 +130,7 @@ private slots:
     void clicksOnTheChart();
     void flyWithoutASite_data();
     void flyWithoutASite();
+    void periodChanged();
     void rescaleAxes_data();
     void rescaleAxes();
     void settingsKept();
@@ -175,7 +177,7 @@ void TestXNWQMCViewerDialog::initTestCase()
         XChartContext context;
         context.currentTimePeriod = [](double* start, double* end) {
             *start = Seconds(kFrom) * 1000.0;
-            *end = Seconds(kTo) * 1000.0;
+            *end = Seconds(g_periodEnd) * 1000.0;
             return true;
         };
         return context;
@@ -521,6 +523,25 @@ void TestXNWQMCViewerDialog::flyWithoutASite()
     qmxtest::MessageCapture messages;
     (zoom ? viewer->pbGoto : viewer->pbPanto)->click();
     QCOMPARE(messages.Texts(), QStringList{warning});
+}
+
+// A new current period reaches the viewer through the tree: the chart of
+// the period follows it, the results of the new years drawn.
+void TestXNWQMCViewerDialog::periodChanged()
+{
+    XNWQMCSiteItem* item = AddCollection(1, 1);
+    item->SiteData()->viewerChartOptions.xRangeMode = 0;
+    Cache(Id(0), {{"pH", "std units", {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 30}}});
+    XNWQMCViewerDialog* viewer = Open(item);
+    QVERIFY(viewer);
+    QCOMPARE(viewer->plot->axisScaleDiv(QwtPlot::xBottom).upperBound(), Seconds(kTo));
+    QVERIFY(viewer->plot->axisScaleDiv(QwtPlot::yLeft).upperBound() < 30);
+    g_periodEnd = QDate(2015, 1, 1);
+    m_list->TimePeriodChanged(1);
+    g_periodEnd = kTo;
+    QCOMPARE(viewer->plot->axisScaleDiv(QwtPlot::xBottom).upperBound(), Seconds(QDate(2015, 1, 1)));
+    QVERIFY(viewer->plot->axisScaleDiv(QwtPlot::yLeft).upperBound() >= 30);
+    QCOMPARE(viewer->pControlTable->horizontalHeaderItem(0)->text(), QStringLiteral("On"));
 }
 
 void TestXNWQMCViewerDialog::rescaleAxes_data()
