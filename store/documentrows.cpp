@@ -7,7 +7,12 @@
 #include "store/objectstore.h"
 #include "store/xdocumentstate.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 const QString kTempRasters = QStringLiteral("tempRasters");
@@ -45,6 +50,38 @@ QDate KeyDate(const QString& key)
         return QDate();
     const int day = parts.at(3).toInt();
     return QDate(parts.at(1).toInt(), parts.at(2).toInt(), day > 0 ? day : 1);
+}
+// The store the writes of one thread go through, made once for the document
+// file: making a store checks the document's tables, which a download that
+// writes window after window needs once, not before every window. A file
+// put anew at the path (another device or inode) gets a store of its own,
+// and a store that could not be made is not kept.
+ObjectStore& KeptStore(const QString& path)
+{
+    struct Kept
+    {
+        QString path;
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::unique_ptr<ObjectStore> store;
+    };
+    thread_local Kept kept;
+    struct stat file
+    {
+    };
+    const bool known = ::stat(QFile::encodeName(path).constData(), &file) == 0;
+    if (kept.store && known && kept.path == path && kept.device == file.st_dev && kept.inode == file.st_ino)
+        return *kept.store;
+    kept.store = std::make_unique<ObjectStore>(path);
+    kept.path = path;
+    if (kept.store->IsValid() && ::stat(QFile::encodeName(path).constData(), &file) == 0) {
+        kept.device = file.st_dev;
+        kept.inode = file.st_ino;
+    } else {
+        // Made again next time.
+        kept.path.clear();
+    }
+    return *kept.store;
 }
 } // namespace
 
@@ -132,8 +169,7 @@ bool DocumentRows::WriteBlob(const QString& key, const QByteArray& data, const Q
         return false;
     if (m_store)
         return m_store->WriteBlob(key, data, table);
-    ObjectStore store(path);
-    return store.WriteBlob(key, data, table);
+    return KeptStore(path).WriteBlob(key, data, table);
 }
 
 void DocumentRows::BeginBlobs()
@@ -164,8 +200,7 @@ bool DocumentRows::WithStore(Write write)
     // Inside gathered writes the batch joins their transaction.
     if (m_store)
         return write(*m_store);
-    ObjectStore own(path);
-    return write(own);
+    return write(KeptStore(path));
 }
 
 bool DocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,
