@@ -237,16 +237,30 @@ void BM_BareWeededCurvesOpenAndZoom(benchmark::State& state)
 
 // The floor of a weeded viewer: the same bare curves, each view's points
 // weeded by the same fitter inside the clock (mapped to the canvas, thinned
-// and mapped back, once a view) and drawn: the work the viewer cannot leave
-// out, done plainly.
+// and mapped back, once a view) and drawn, with the viewer's symbol at every
+// sample in view: the work the viewer cannot leave out, done plainly.
 void BM_BareCurvesWeededInClockOpenAndZoom(benchmark::State& state)
 {
     const std::vector<QSharedPointer<DBSWFlowData>> stations = AllFlows();
     QStringList titles;
     for (const auto& station : stations)
         titles << QString::number(station->StationID);
+    // The symbol the viewer's curves carry.
+    std::unique_ptr<QwtSymbol> symbol;
+    {
+        Wells wells;
+        TreeState tree;
+        const std::unique_ptr<XSWStationItem> item = Collection(1, 10);
+        XFlowViewerDialog viewer(nullptr, item.get(), 1, Qt::Window);
+        const QwtSymbol* shown = viewer.curves.isEmpty() ? nullptr : viewer.curves.first()->symbol();
+        if (!shown || shown->style() == QwtSymbol::NoSymbol) {
+            state.SkipWithError("the viewer's curves carry no symbol");
+            return;
+        }
+        symbol = std::make_unique<QwtSymbol>(shown->style(), shown->brush(), shown->pen(), shown->size());
+    }
     qmxbench::BareWeededOpenAndZoom(state, PointsOf(stations), titles, XQwtWeedingCurveFitter(2.0), QSize(1600, 800),
-                                    kZooms, ZoomStart, Draw, true);
+                                    kZooms, ZoomStart, Draw, true, symbol.get());
     state.counters["stations"] = kStations;
 }
 
