@@ -1,4 +1,5 @@
 #include "layers/grids/griddata.h"
+#include "data/xusablecores.h"
 
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
@@ -571,7 +572,7 @@ bool MergeIntoBlobs(GridData& grid, const QByteArray& payload,
     qint64 cells = 0;
     for (const PayloadStep& at : steps)
         cells += at.kept;
-    const int helpers = int(std::min<qint64>({qint64(QThread::idealThreadCount()) - 1, qint64(steps.size()) - 1,
+    const int helpers = int(std::min<qint64>({qint64(XUsableCores::Count()) - 1, qint64(steps.size()) - 1,
                                               cells / kCellsPerHelper}));
     std::vector<std::future<void>> running;
     for (int h = 0; h < helpers; ++h)

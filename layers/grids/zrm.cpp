@@ -1,4 +1,5 @@
 #include "layers/grids/zrm.h"
+#include "data/xusablecores.h"
 
 #include "data/xdocumentrows.h"
 #include "data/xmessagesink.h"
@@ -760,7 +761,7 @@ void ZRM::ComputeCellAreas()
     // alone, so the areas are the same.
     constexpr qint64 kCellsPerHelper = 65536;
     const int bands = int(qBound<qint64>(1, qint64(columns) * rows / kCellsPerHelper,
-                                         qMin(rows, QThread::idealThreadCount())));
+                                         qMin(rows, XUsableCores::Count())));
     std::vector<std::future<void>> helpers;
     for (int b = 1; b < bands; ++b)
         helpers.push_back(std::async(std::launch::async, rowsFrom, rows * b / bands, rows * (b + 1) / bands));
