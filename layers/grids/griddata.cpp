@@ -326,8 +326,7 @@ QDataStream& operator>>(QDataStream& in, GridData& grid)
         >> grid.unitMultiplier;
     // The map walks columns by rows cells: a size below zero or beyond what
     // a cell index holds is a damaged record.
-    if (in.status() == QDataStream::Ok
-        && (grid.ncols < 0 || grid.nrows < 0 || qint64(grid.ncols) * grid.nrows > std::numeric_limits<qint32>::max())) {
+    if (in.status() == QDataStream::Ok && !GridData::IndexableSize(grid.ncols, grid.nrows)) {
         grid.ncols = grid.nrows = 0;
         in.setStatus(QDataStream::ReadCorruptData);
         return in;
