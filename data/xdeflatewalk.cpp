@@ -9,10 +9,14 @@ namespace {
 
 constexpr int kMaxBits = 15;
 // Codes up to this length are found by one look-up; longer ones (rare) are
-// found bit by bit.
-constexpr int kTableBits = 10;
+// found bit by bit. Where two literal codes fit into these bits one look-up
+// finds both.
+constexpr int kTableBits = 12;
 constexpr uint32_t kLongCode = 0xffffffffu;
 constexpr uint32_t kNoCode = 0xfffffffeu;
+constexpr uint32_t kPairFlag = 0x80;
+// What Decode answers for a look-up that found two literals.
+constexpr int kTwoLiterals = 512;
 
 const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -154,6 +158,8 @@ public:
             }
             code <<= 1;
         }
+        if (kind == Kind::Lengths)
+            PairLiterals();
         return true;
     }
 
@@ -163,8 +169,8 @@ public:
     {
         const uint32_t entry = m_table[in.Peek(kTableBits)];
         if (entry < kNoCode) {
-            in.Drop(int(entry & 0xff));
-            return int(entry >> 8);
+            in.Drop(int(entry & 0x1f));
+            return (entry & kPairFlag) ? kTwoLiterals : int(entry >> 8);
         }
         if (entry == kNoCode)
             return -1;
@@ -185,6 +191,27 @@ public:
     }
 
 private:
+    // A literal whose code leaves room in the table's bits for the whole
+    // code of another literal takes both in one entry.
+    void PairLiterals()
+    {
+        // Downwards: the entry read for the second code lies below and is
+        // still a single one.
+        for (uint32_t at = 1u << kTableBits; at-- > 0;) {
+            const uint32_t first = m_table[at];
+            if (first >= kNoCode || (first >> 8) >= 256)
+                continue;
+            const int l1 = int(first & 0x1f);
+            const uint32_t second = m_table[at >> l1];
+            // The entry there is read from the bits after the first code,
+            // of which the table holds kTableBits - l1.
+            if (second >= kNoCode || (second & kPairFlag) || (second >> 8) >= 256
+                || int(second & 0x1f) > kTableBits - l1)
+                continue;
+            m_table[at] = kPairFlag | uint32_t(l1 + int(second & 0x1f)) | (first >> 8) << 8;
+        }
+    }
+
     static uint32_t Reversed(uint32_t code, int len)
     {
         uint32_t r = 0;
@@ -199,7 +226,7 @@ private:
 };
 
 // The symbols of one compressed block up to its end-of-block code.
-bool WalkBlock(BitReader& in, const Code& lengths, const Code& distances, uint64_t* produced)
+inline bool WalkSymbols(BitReader& in, const Code& lengths, const Code& distances, uint64_t* produced)
 {
     uint64_t out = *produced;
     for (;;) {
@@ -211,6 +238,10 @@ bool WalkBlock(BitReader& in, const Code& lengths, const Code& distances, uint64
             return false;
         if (symbol < 256) {
             ++out;
+            continue;
+        }
+        if (symbol == kTwoLiterals) {
+            out += 2;
             continue;
         }
         if (symbol == 256)
@@ -232,6 +263,15 @@ bool WalkBlock(BitReader& in, const Code& lengths, const Code& distances, uint64
     }
     *produced = out;
     return !in.Overran();
+}
+
+// The same over a copy of the reader, which then stays in registers.
+bool WalkBlock(BitReader& reader, const Code& lengths, const Code& distances, uint64_t* produced)
+{
+    BitReader in = reader;
+    const bool ok = WalkSymbols(in, lengths, distances, produced);
+    reader = in;
+    return ok;
 }
 
 bool ReadDynamicHeader(BitReader& in, Code* lengths, Code* distances)
