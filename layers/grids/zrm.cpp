@@ -914,7 +914,9 @@ void ZRM::ReadRecord(QDataStream& in)
     ReadLookAndClasses(in, AtLeast(v, 1.04), AtLeast(v, 1.06));
     in >> hasData;
     if (hasData) {
-        in >> grid;
+        ReadGrid(in);
+        if (in.status() != QDataStream::Ok)
+            return;
         if (AtLeast(v, 1.07)) {
             BuildNodePoints();
             ComputeCellAreas();
@@ -936,6 +938,15 @@ void ZRM::ReadRecord(QDataStream& in)
     if (in.status() != QDataStream::Ok)
         return;
     FinishRead();
+}
+
+void ZRM::ReadGrid(QDataStream& in)
+{
+    in >> grid;
+    if (in.status() == QDataStream::Ok && qint64(grid.ncols) * grid.nrows != grid.cellSums.size()) {
+        grid = GridData();
+        in.setStatus(QDataStream::ReadCorruptData);
+    }
 }
 
 void ZRM::ReadAvailableRange()
