@@ -12,7 +12,9 @@
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/wqp/xnwqmcsitefolder.h"
 #include "layers/wqp/xnwqmcviewerdialog.h"
+#include "layers/wqp/xwqp_dmfolder.h"
 #include "layers/geotracker/xessitefolder.h"
+#include "layers/geotracker/xgtgwqviewerdialog.h"
 #include "layers/geotracker/xgtsitefolder.h"
 #include "layers/geotracker/xgtustfolder.h"
 #include "layers/geotracker/xgtwellfolder.h"
@@ -396,12 +398,14 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XNWQMCViewerDialog::Register();
     XNWISWFViewerDialog::Register();
     XNWQMCSiteFolder::Register();
+    XWQP_DMFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();
     XSWStationReports::RegisterReports();
     XFlowViewerDialog::Register();
     XSWQViewerDialog::Register();
+    XGTGWQViewerDialog::Register();
     XRMFolder::Register();
     XLSFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();

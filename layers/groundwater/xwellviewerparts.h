@@ -8,6 +8,7 @@
 // the profile bars of the current well at the zoom rectangle's right edge.
 
 #include "layers/common/xsiteviewercore.h"
+#include "layers/common/xsiteviewerstyles.h"
 #include "service/welldata.h"
 
 #include <qwt_text.h>
@@ -100,29 +101,8 @@ bool OffLeftAxis(const XTimeSeriesPlot* chart, const QRectF& bounds);
 
 // What the style columns (1 line colour, 2 symbol, 3 symbol colour) of a
 // viewer's wells table change: the well's style of that viewer, and its
-// curves.
-struct StyleColumns
-{
-    QWidget* parent = nullptr;
-    QTableWidget* table = nullptr;
-    XSiteViewerTable* rows = nullptr;
-    ZStationData* data = nullptr;
-    XTimeSeriesPlot* chart = nullptr;
-    QStringList symbolNames;
-    std::function<WellData::ChartStyle&(WellData&)> style;
-    std::function<bool(const WellData&)> on;
-    // The well's curves drawn again in its new line colour; the main one.
-    std::function<XPlotCurve*(const QString& id)> redraw;
-    // The curve whose symbol the style columns change; null when none.
-    std::function<XPlotCurve*(const QString& id)> symbolCurve;
-};
-// An edit of a row's column 1, 2 or 3 (a colour picker's choice or the
-// symbol combo) stored in the well's style, its curves following; false
-// for another column or a row without its well.
-bool EditStyleCell(const StyleColumns& columns, int row, int column);
-// A click on header 1, 2 or 3: a colour, or the "Curve Symbol" choice, for
-// every row; false for another header.
-bool StyleAllRows(const StyleColumns& columns, int column);
+// curves (the site viewers' shared style columns).
+using StyleColumns = XSiteViewerStyles::Columns;
 
 
 // The registered report of the kind (or fallback's) initialised (by

@@ -788,12 +788,8 @@ void XNWISGWLViewerDialog::WellCollectionNameChanged(QString, QString newName)
 void XNWISGWLViewerDialog::Export_Clicked()
 {
     XNWISState& state = XNWISState::Current();
-    if ((curves.isEmpty() && !pickedDailyCurve) || !collection) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"), state.appTitle);
-        return;
-    }
     XSiteViewerWorkbook::Export(
-        this, state, [this](Spreadsheet::Book* book, const Spreadsheet::ReportFormats& formats) {
+        this, state, (!curves.isEmpty() || pickedDailyCurve) && collection, [this](Spreadsheet::Book* book, const Spreadsheet::ReportFormats& formats) {
             return FillWorkbook(book, formats);
         });
 }

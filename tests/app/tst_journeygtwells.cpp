@@ -2,13 +2,19 @@
 // layer and a tank layer added through their folders' "Add..." and the
 // query dialogs for the map's view, zoomed to through their menus and found
 // drawn; a well picked on the map; wells selected with the map's band; saved
-// and reopened, both come back with the same wells, tanks and selection.
+// and reopened, both come back with the same wells, tanks and selection; the
+// quality viewer opened from a well's map menu charting a chosen parameter,
+// which the reopened layer keeps.
 #include "journey.h"
 
 #include "layers/geotracker/vcleanupsites.h"
 #include "layers/geotracker/vgtwells.h"
 #include "layers/geotracker/xcleanupsitedialog.h"
 #include "layers/geotracker/xgtustfolder.h"
+#include "charts/xtablewidget.h"
+#include "layers/geotracker/gtgwqmodel.h"
+#include "layers/geotracker/xgtgwqplot.h"
+#include "layers/geotracker/xgtgwqviewerdialog.h"
 #include "layers/geotracker/xgtustitem.h"
 #include "layers/geotracker/xgtwellfolder.h"
 #include "layers/geotracker/xgtwellitem.h"
@@ -37,6 +43,7 @@ private slots:
     void cleanup();
     void wellLayerOnTheMap();
     void wellsSelectedByBand();
+    void qualityViewerChartsAParameter();
     void tankLayerOnTheMap();
     void layersReopen();
 
@@ -47,13 +54,14 @@ private:
     XCleanupSiteItem* Add(bool tanks, const QString& shot);
     // A well whose own symbol is drawn at its place (a click there picks
     // it); false when none is.
-    bool WellDrawnAlone(QString* key, QPoint* pixel) const;
+    bool WellDrawnAlone(QString* key, QPoint* pixel, bool withResults = false) const;
     // The well layer's wells in view whose pixel the layer changes.
     int WellsDrawn(int* inView);
 
     Program p{QStringLiteral("journeygtwells")};
     QString m_document;
     int m_wells = 0, m_tanks = 0, m_selected = 0;
+    QString m_parameter;
 };
 
 void TestJourney::initTestCase()
@@ -109,7 +117,7 @@ XCleanupSiteItem* TestJourney::Add(bool tanks, const QString& shot)
     return Layer(tanks);
 }
 
-bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel) const
+bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel, bool withResults) const
 {
     XGTWellItem* layer = Wells();
     if (!layer || !layer->VisualWells())
@@ -117,7 +125,8 @@ bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel) const
     const double depth = layer->VisualWells()->Depth();
     for (auto it = layer->Wells()->Wells.constBegin(); it != layer->Wells()->Wells.constEnd(); ++it) {
         QPoint at;
-        if (!it->Shown || !p.MapPixel(it->X, it->Y, depth, &at, 8) || p.SiteDrawnAt(at) != it.key())
+        if (!it->Shown || (withResults && it->WQCount == 0) || !p.MapPixel(it->X, it->Y, depth, &at, 8)
+            || p.SiteDrawnAt(at) != it.key())
             continue;
         *key = it.key();
         *pixel = at;
@@ -208,6 +217,47 @@ void TestJourney::wellsSelectedByBand()
     p.Shot(QStringLiteral("gt-wells-band"));
 }
 
+// A well with results picked on the map, its menu's "Groundwater Parameter
+// Time Series": the viewer lists the parameters, and choosing another one in
+// its box draws it (title, curves inside the axes, the well's results).
+void TestJourney::qualityViewerChartsAParameter()
+{
+    XGTWellItem* layer = Wells();
+    QVERIFY(layer);
+    QString key;
+    QPoint pixel;
+    QVERIFY2(WellDrawnAlone(&key, &pixel, true), "no well with results drawn alone in view");
+    QVERIFY2(p.PickSiteAt(key, pixel), qPrintable(p.why));
+    QVERIFY2(p.SiteMenu(QStringLiteral("well"), key, pixel, [layer] { return layer->CurrentWellId(); },
+                        {QStringLiteral("Groundwater Parameter Time Series")}),
+             qPrintable(p.why));
+    auto* viewer = qobject_cast<XGTGWQViewerDialog*>(layer->SiteWindow(XGTWellItem::QualityViewer));
+    QVERIFY(viewer);
+    QTRY_VERIFY(viewer->isVisible());
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Groundwater Parameter Time Series [Collection #1]"));
+    QCOMPARE(viewer->CurrentWellId(), key);
+    QCOMPARE(viewer->ControlTable()->rowCount(), m_selected);
+    QVERIFY2(viewer->cbAnalyte->count() > 1, qPrintable(QString::number(viewer->cbAnalyte->count())));
+    // The user steps the parameter box on to the next entry.
+    viewer->cbAnalyte->setFocus();
+    const QString next = viewer->cbAnalyte->itemText(viewer->cbAnalyte->currentIndex() + 1);
+    QTest::keyClick(viewer->cbAnalyte, Qt::Key_Down);
+    QTRY_COMPARE(viewer->Chart()->title().text(), next);
+    m_parameter = next;
+    QCOMPARE(viewer->AppliedParameter(), next);
+    QCOMPARE(viewer->Chart()->axisTitle(QwtPlot::yLeft).text(),
+             QStringLiteral("Measurement [") + viewer->cbUnit->currentText() + "]");
+    // The picked well's results of the parameter in the data table, its
+    // curve (or the selected wells') on the chart.
+    QVERIFY(viewer->DataModel()->rowCount() > 0 || !viewer->curves.isEmpty());
+    QVERIFY(viewer->focusCurve || !viewer->curves.isEmpty());
+    QString why;
+    QVERIFY2(journey::CurvesInsideAxes(viewer->Chart(), &why), qPrintable(why));
+    viewer->grab().save(p.OutputFolder() + QStringLiteral("/gt-quality-viewer.png"));
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!layer->SiteWindow(XGTWellItem::QualityViewer));
+}
+
 void TestJourney::tankLayerOnTheMap()
 {
     QVERIFY(p.program);
@@ -230,6 +280,7 @@ void TestJourney::layersReopen()
     QCOMPARE(wells->text(0), QStringLiteral("Collection #1"));
     QCOMPARE(wells->Wells()->Wells.size(), m_wells);
     QCOMPARE(wells->Wells()->SelectedWells(), m_selected);
+    QCOMPARE(wells->Wells()->QualityChartOptions.propertyCode, m_parameter);
     auto* tanks = qobject_cast<XGTUSTItem*>(Layer(true));
     QVERIFY(tanks);
     QCOMPARE(tanks->Tanks()->USTs.size(), m_tanks);
