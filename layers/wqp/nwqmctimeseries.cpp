@@ -109,6 +109,86 @@ QTime SampleTime(const QString& text)
     return QTime::fromString(text, form);
 }
 
+// The field's bytes when they hold no double quote and no blank at either
+// end, so that they read the same as Field's text would.
+bool PlainBytes(const WQPEnvelope::Row& row, int column, const char** bytes, int* size)
+{
+    if (!row.Field(column, bytes, size))
+        return false;
+    const char* p = *bytes;
+    const int n = *size;
+    if (n > 0 && (uchar(p[0]) <= ' ' || uchar(p[n - 1]) <= ' ' || uchar(p[0]) >= 0x80 || uchar(p[n - 1]) >= 0x80))
+        return false;
+    return !std::memchr(p, '"', size_t(n));
+}
+
+// The `count` digits at p as a number, -1 when any is not a digit or, with
+// more than one and !leadingZero, the first is a 0 (as Number above).
+int Digits(const char* p, int count, bool leadingZero)
+{
+    if (count < 1 || (!leadingZero && count > 1 && p[0] == '0'))
+        return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        value = value * 10 + (p[i] - '0');
+    }
+    return value;
+}
+
+// Where `separator` is in p[0, n) 1 or 2 characters past `from`, or -1.
+int BytesFieldEnd(const char* p, int n, int from, char separator)
+{
+    for (int i = from + 1; i <= from + 2 && i < n; ++i)
+        if (p[i] == separator)
+            return i;
+    return -1;
+}
+
+// SampleDate's two plain shapes read from the bytes; false for anything
+// else, which goes to SampleDate itself.
+bool PlainDate(const char* p, int n, QDate* date)
+{
+    if (std::memchr(p, '/', size_t(n))) {
+        const int monthEnd = BytesFieldEnd(p, n, 0, '/');
+        const int dayEnd = monthEnd < 0 ? -1 : BytesFieldEnd(p, n, monthEnd + 1, '/');
+        if (dayEnd <= 0 || n != dayEnd + 5)
+            return false;
+        const int month = Digits(p, monthEnd, false);
+        const int day = Digits(p + monthEnd + 1, dayEnd - monthEnd - 1, false);
+        const int year = Digits(p + dayEnd + 1, 4, true);
+        if (month <= 0 || day <= 0 || year < 0)
+            return false;
+        *date = QDate(year, month, day);
+        return true;
+    }
+    if (n != 10 || p[4] != '-' || p[7] != '-')
+        return false;
+    const int year = Digits(p, 4, true);
+    const int month = Digits(p + 5, 2, true);
+    const int day = Digits(p + 8, 2, true);
+    if (year < 0 || month < 0 || day < 0)
+        return false;
+    *date = QDate(year, month, day);
+    return true;
+}
+
+// SampleTime's plain shape read from the bytes.
+bool PlainTime(const char* p, int n, QTime* time)
+{
+    const int hourEnd = BytesFieldEnd(p, n, 0, ':');
+    if (hourEnd <= 0 || n != hourEnd + 6 || p[hourEnd + 3] != ':')
+        return false;
+    const int hour = Digits(p, hourEnd, false);
+    const int minute = Digits(p + hourEnd + 1, 2, true);
+    const int second = Digits(p + hourEnd + 4, 2, true);
+    if (hour < 0 || minute < 0 || second < 0)
+        return false;
+    *time = QTime(hour, minute, second);
+    return true;
+}
+
 bool Present(const WQPEnvelope::Row& row, int column)
 {
     return column >= 0 && column < row.Size();
@@ -151,66 +231,57 @@ QVector<int> NWQMCTimeSeries::FindResultColumns(const QStringList& header)
     return columns;
 }
 
-namespace {
-// Field(), shared with the row before when its bytes are the same.
-QString SharedField(const WQPEnvelope::Row& row, int column, int slot, NWQMCTimeSeries::RowTexts* texts)
-{
-    if (!texts)
-        return Field(row, column);
-    if (texts->raw.size() <= slot) {
-        texts->raw.resize(slot + 1);
-        texts->text.resize(slot + 1);
-    }
-    int size = 0;
-    const char* data = row.Raw(column, &size);
-    QByteArray& raw = texts->raw[slot];
-    if (!data)
-        return QString();
-    if (raw.size() == size && !raw.isNull() && std::memcmp(raw.constData(), data, size_t(size)) == 0)
-        return texts->text.at(slot);
-    raw = QByteArray(data, size);
-    texts->text[slot] = Field(row, column);
-    return texts->text.at(slot);
-}
-} // namespace
+NWQMCTimeSeries::RowTexts::RowTexts() : pool(&Field) {}
 
 bool NWQMCTimeSeries::ReadResultRow(const WQPEnvelope::Row& fields, const QVector<int>& columns,
-                                    NWQMCTimeSeriesRecord* record, RowTexts* texts)
+                                    NWQMCTimeSeriesRecord* record, WQPFieldPool* pool)
 {
     static const QTime noon(12, 0, 0);
+    const auto text = [&](int column) { return pool ? pool->Text(fields, column) : Field(fields, column); };
     NWQMCTimeSeriesRecord& r = *record;
-    const QString date = Field(fields, columns[ActivityStartDate]);
-    r.sampleDate = Present(fields, columns[ActivityStartDate]) ? SampleDate(date) : QDate();
+    const char* bytes = nullptr;
+    int size = 0;
+    if (PlainBytes(fields, columns[ActivityStartDate], &bytes, &size) && PlainDate(bytes, size, &r.sampleDate)) {
+    } else if (Present(fields, columns[ActivityStartDate])) {
+        r.sampleDate = SampleDate(Field(fields, columns[ActivityStartDate]));
+    }
     if (!r.sampleDate.isValid())
         return false;
-    const QString time = Field(fields, columns[ActivityStartTime]);
-    r.sampleTime = time.isEmpty() ? noon : SampleTime(time);
+    if (PlainBytes(fields, columns[ActivityStartTime], &bytes, &size) && size > 0
+        && PlainTime(bytes, size, &r.sampleTime)) {
+    } else {
+        const QString time = Field(fields, columns[ActivityStartTime]);
+        r.sampleTime = time.isEmpty() ? noon : SampleTime(time);
+    }
     if (!r.sampleTime.isValid())
         return false;
     if (!Present(fields, columns[ResultMeasureValue]))
         return false; // value -999999: the line is dropped
-    const QString value = Field(fields, columns[ResultMeasureValue]);
-    bool number = false;
-    r.value = value.isEmpty() ? 0 : value.toDouble(&number);
-    if (!number)
-        r.value = 0;
+    fields.Field(columns[ResultMeasureValue], &bytes, &size);
+    if (!WQPEnvelope::PlainNumber(bytes, size, &r.value)) {
+        const QString value = Field(fields, columns[ResultMeasureValue]);
+        bool number = false;
+        r.value = value.isEmpty() ? 0 : value.toDouble(&number);
+        if (!number)
+            r.value = 0;
+    }
     r.seconds = XUtility::DateAndTimeToSeconds(r.sampleDate, r.sampleTime);
     if (!(r.seconds > 0))
         return false;
-    r.timeZoneCode = SharedField(fields, columns[TimeZoneCode], 0, texts);
-    r.unitCode = SharedField(fields, columns[MeasureUnitCode], 1, texts);
+    r.timeZoneCode = text(columns[TimeZoneCode]);
+    r.unitCode = text(columns[MeasureUnitCode]);
     if (r.unitCode.isEmpty())
         r.unitCode = QStringLiteral("-");
-    r.qualifierCode = SharedField(fields, columns[MeasureQualifierCode], 2, texts);
-    r.methodIdentifier = SharedField(fields, columns[MethodIdentifier], 3, texts);
-    r.detectionCondition = SharedField(fields, columns[DetectionCondition], 4, texts);
-    r.sampleFraction = SharedField(fields, columns[SampleFraction], 5, texts);
-    r.laboratoryName = SharedField(fields, columns[LaboratoryName], 6, texts);
-    r.analysisStartDate = SharedField(fields, columns[AnalysisStartDate], 7, texts);
-    r.characteristicName = SharedField(fields, columns[CharacteristicName], 8, texts);
-    r.depthValue = SharedField(fields, columns[DepthValue], 9, texts);
-    r.depthUnitCode = SharedField(fields, columns[DepthUnitCode], 10, texts);
-    r.depthReferencePoint = SharedField(fields, columns[DepthReferencePoint], 11, texts);
+    r.qualifierCode = text(columns[MeasureQualifierCode]);
+    r.methodIdentifier = text(columns[MethodIdentifier]);
+    r.detectionCondition = text(columns[DetectionCondition]);
+    r.sampleFraction = text(columns[SampleFraction]);
+    r.laboratoryName = text(columns[LaboratoryName]);
+    r.analysisStartDate = text(columns[AnalysisStartDate]);
+    r.characteristicName = text(columns[CharacteristicName]);
+    r.depthValue = text(columns[DepthValue]);
+    r.depthUnitCode = text(columns[DepthUnitCode]);
+    r.depthReferencePoint = text(columns[DepthReferencePoint]);
     return true;
 }
 
@@ -221,7 +292,6 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
     QString missing;
     bool headerSeen = false;
     QList<NWQMCTimeSeriesRecord> records;
-    RowTexts texts;
     const auto header = [&](const QStringList& names) {
         headerSeen = true;
         columns = FindResultColumns(names);
@@ -229,11 +299,12 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
             if (columns[c] < 0)
                 missing = ResultColumns().at(c);
     };
+    WQPFieldPool pool(&Field);
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!missing.isEmpty())
             return;
         NWQMCTimeSeriesRecord r;
-        if (ReadResultRow(fields, columns, &r, &texts))
+        if (ReadResultRow(fields, columns, &r, &pool))
             records.append(std::move(r));
     };
     if (WQPEnvelope::Read(body, limits, header, row, why) != WQPEnvelope::Status::Read)

@@ -42,14 +42,14 @@ public:
     static QVector<int> FindResultColumns(const QStringList& header);
     // One data row into a record by the keep rule; false when the row is
     // dropped (no valid date or time, no value column, seconds not above 0).
-    // texts, when given, keeps each text column's last field: a field equal
-    // to the row before's shares its text instead of making one (a reply's
-    // units, methods and laboratories repeat row after row).
+    // pool, when given, makes each distinct text field's text once (a
+    // reply's units, methods and laboratories repeat row after row).
+    static bool ReadResultRow(const WQPEnvelope::Row& row, const QVector<int>& columns, NWQMCTimeSeriesRecord* record,
+                              WQPFieldPool* pool = nullptr);
+    // A pool that makes its texts as ReadResultRow's own fields are made.
     struct RowTexts
     {
-        QVector<QByteArray> raw;
-        QVector<QString> text;
+        RowTexts();
+        WQPFieldPool pool;
     };
-    static bool ReadResultRow(const WQPEnvelope::Row& row, const QVector<int>& columns, NWQMCTimeSeriesRecord* record,
-                              RowTexts* texts = nullptr);
 };
