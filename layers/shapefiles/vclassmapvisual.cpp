@@ -179,7 +179,7 @@ void VClassMapVisual::BuildSymbols()
     const XSiteCollectionState& state = LabelState();
     if (labels && state.LabelFont())
         AddTextLabels(m_collections[3], m_labelTexts, m_labelPlaces, m, *state.LabelFont(),
-                      FontTexture(state.LabelFontImage()), kWhite, Opacity() / 100.0);
+                      FontTexture(state.LabelFontImage()), kWhite, GetData()->opacity / 100.0);
     vtkNew<vtkPoints> points;
     points->SetData(xyz);
     vtkNew<vtkPolyData> squares;
@@ -188,7 +188,7 @@ void VClassMapVisual::BuildSymbols()
     squares->GetPointData()->SetScalars(scalars);
     squares->GetPointData()->SetTCoords(tcoords);
     const double* range = m_lookupTable->GetTableRange();
-    AddScalarActor(squares, m_collections[0], m_lookupTable, Opacity(), 0, float(range[0]), float(range[1]), 1, 1, 1,
+    AddScalarActor(squares, m_collections[0], m_lookupTable, GetData()->opacity, 0, float(range[0]), float(range[1]), 1, 1, 1,
                    m_textures[std::clamp(p.SymbolType, 0, kSymbolCount - 1)], true, false);
 }
 
@@ -243,8 +243,8 @@ bool VClassMapVisual::ShowFeatureLabel(QString featureId)
     }
     const double z = FrontDepth();
     const double u = WorldUnitsPerPixel(z);
-    const double d = HoverHalfSide(Value(i), u);
-    const double m = HoverScale(u);
+    const Hover hover = HoverAt(Value(i), u);
+    const double d = hover.halfSide, m = hover.scale;
     const DataMappingRecord& r = records->at(i);
     m_hoverAnchor = ZPoint3D(r.mapX + d + m, r.mapY + 10 * m, z);
     const XSiteCollectionState& state = LabelState();
@@ -254,5 +254,5 @@ bool VClassMapVisual::ShowFeatureLabel(QString featureId)
         return false;
     }
     return LabelSite(text, m_hoverAnchor, m, *state.LabelFont(), FontTexture(state.LabelFontImage()), kWhite,
-                     Opacity() / 100.0, true);
+                     GetData()->opacity / 100.0, true);
 }

@@ -88,7 +88,6 @@ protected:
     virtual QList<DataMappingRecord>* Records() const = 0;
     virtual const ClassificationParameters& Classes() const = 0;
     virtual int Layer() const = 0;
-    virtual double Opacity() const = 0;
     virtual int LabelContent() const = 0;
     virtual int LabelMode() const = 0;
     virtual double Value(int record) const = 0;
@@ -98,10 +97,13 @@ protected:
     virtual const XSiteCollectionState& LabelState() const = 0;
     // The squares at u map units a pixel.
     virtual SquareRule SquaresAt(double u) const = 0;
-    // The hover label at u map units a pixel: its half-side beyond the
-    // record and its scale.
-    virtual double HoverHalfSide(double value, double u) const = 0;
-    virtual double HoverScale(double u) const = 0;
+    // The hover label of a value at u map units a pixel: the half-side it
+    // stands beyond, and its scale (also its offset).
+    struct Hover
+    {
+        double halfSide = 0, scale = 1;
+    };
+    virtual Hover HoverAt(double value, double u) const = 0;
     // After a build that drew (the kind's captions).
     virtual void SymbolsBuilt(bool /*render*/) {}
 

@@ -36,11 +36,6 @@ int VDM::Layer() const
     return m_map ? m_map->layer : 1000;
 }
 
-double VDM::Opacity() const
-{
-    return m_map->opacity;
-}
-
 int VDM::LabelContent() const
 {
     return m_map->labelContent;
@@ -85,7 +80,7 @@ VClassMapVisual::SquareRule VDM::SquaresAt(double u) const
     return rule;
 }
 
-double VDM::HoverHalfSide(double value, double u) const
+VClassMapVisual::Hover VDM::HoverAt(double value, double u) const
 {
     const ClassificationParameters& p = m_map->ActiveClassification();
     const double a1 = p.SymbolSizes[std::clamp(p.MinSymbolSize, 0, 9)] * u;
@@ -93,12 +88,10 @@ double VDM::HoverHalfSide(double value, double u) const
     double lo = 0, hi = 0;
     p.GetClassRange(lo, hi);
     const double s1 = hi > lo ? (b1 - a1) / (hi - lo) : 0;
-    return std::max(2.0, (value - lo) * s1 + a1);
-}
-
-double VDM::HoverScale(double u) const
-{
-    return std::max(0.1, u);
+    Hover hover;
+    hover.halfSide = std::max(2.0, (value - lo) * s1 + a1);
+    hover.scale = std::max(0.1, u);
+    return hover;
 }
 
 VDM::Sizes VDM::SizesAt(double u) const

@@ -43,7 +43,6 @@ protected:
     QList<DataMappingRecord>* Records() const override;
     const ClassificationParameters& Classes() const override;
     int Layer() const override;
-    double Opacity() const override;
     int LabelContent() const override;
     int LabelMode() const override;
     double Value(int record) const override;
@@ -51,8 +50,7 @@ protected:
     QString RecordLabel(int record) const override { return LabelText(record); }
     const XSiteCollectionState& LabelState() const override;
     SquareRule SquaresAt(double u) const override;
-    double HoverHalfSide(double value, double u) const override;
-    double HoverScale(double u) const override;
+    Hover HoverAt(double value, double u) const override;
     // The logo's date caption follows each build.
     void SymbolsBuilt(bool render) override;
 

@@ -25,11 +25,6 @@ int VWQP_DM::Layer() const
     return m_map ? m_map->layer : 1000;
 }
 
-double VWQP_DM::Opacity() const
-{
-    return m_map->opacity;
-}
-
 int VWQP_DM::LabelContent() const
 {
     return m_map->labelField;
@@ -61,14 +56,12 @@ VClassMapVisual::SquareRule VWQP_DM::SquaresAt(double u) const
     return rule;
 }
 
-double VWQP_DM::HoverHalfSide(double value, double u) const
+VClassMapVisual::Hover VWQP_DM::HoverAt(double value, double u) const
 {
-    return std::max(3.0, SizesAt(u, false).HalfSize(value));
-}
-
-double VWQP_DM::HoverScale(double u) const
-{
-    return std::max(0.5, u);
+    Hover hover;
+    hover.halfSide = std::max(3.0, SizesAt(u, false).HalfSize(value));
+    hover.scale = std::max(0.5, u);
+    return hover;
 }
 
 VWQP_DM::Sizes VWQP_DM::SizesAt(double u, bool lowerBound) const

@@ -45,7 +45,6 @@ protected:
     QList<DataMappingRecord>* Records() const override;
     const ClassificationParameters& Classes() const override;
     int Layer() const override;
-    double Opacity() const override;
     int LabelContent() const override;
     int LabelMode() const override;
     double Value(int record) const override { return GetValue(record); }
@@ -53,8 +52,7 @@ protected:
     QString RecordLabel(int record) const override { return GetLabelText(record); }
     const XSiteCollectionState& LabelState() const override;
     SquareRule SquaresAt(double u) const override;
-    double HoverHalfSide(double value, double u) const override;
-    double HoverScale(double u) const override;
+    Hover HoverAt(double value, double u) const override;
 
 private:
     ZWQP_DM* m_map;
