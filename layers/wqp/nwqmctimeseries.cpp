@@ -113,7 +113,8 @@ QTime SampleTime(const QString& text)
 // end, so that they read the same as Field's text would.
 bool PlainBytes(const WQPEnvelope::Row& row, int column, const char** bytes, int* size)
 {
-    if (!row.Field(column, bytes, size))
+    *bytes = row.Raw(column, size);
+    if (!*bytes)
         return false;
     const char* p = *bytes;
     const int n = *size;
@@ -233,17 +234,25 @@ QVector<int> NWQMCTimeSeries::FindResultColumns(const QStringList& header)
 
 NWQMCTimeSeries::RowTexts::RowTexts() : pool(&Field) {}
 
+namespace {
+QString SharedField(const WQPEnvelope::Row& row, int column, NWQMCTimeSeries::RowTexts* texts)
+{
+    return texts ? texts->pool.Text(row, column) : Field(row, column);
+}
+} // namespace
+
 bool NWQMCTimeSeries::ReadResultRow(const WQPEnvelope::Row& fields, const QVector<int>& columns,
-                                    NWQMCTimeSeriesRecord* record, WQPFieldPool* pool)
+                                    NWQMCTimeSeriesRecord* record, RowTexts* texts)
 {
     static const QTime noon(12, 0, 0);
-    const auto text = [&](int column) { return pool ? pool->Text(fields, column) : Field(fields, column); };
     NWQMCTimeSeriesRecord& r = *record;
     const char* bytes = nullptr;
     int size = 0;
     if (PlainBytes(fields, columns[ActivityStartDate], &bytes, &size) && PlainDate(bytes, size, &r.sampleDate)) {
-    } else if (Present(fields, columns[ActivityStartDate])) {
-        r.sampleDate = SampleDate(Field(fields, columns[ActivityStartDate]));
+    } else {
+        r.sampleDate = Present(fields, columns[ActivityStartDate])
+                           ? SampleDate(Field(fields, columns[ActivityStartDate]))
+                           : QDate();
     }
     if (!r.sampleDate.isValid())
         return false;
@@ -257,7 +266,7 @@ bool NWQMCTimeSeries::ReadResultRow(const WQPEnvelope::Row& fields, const QVecto
         return false;
     if (!Present(fields, columns[ResultMeasureValue]))
         return false; // value -999999: the line is dropped
-    fields.Field(columns[ResultMeasureValue], &bytes, &size);
+    bytes = fields.Raw(columns[ResultMeasureValue], &size);
     if (!WQPEnvelope::PlainNumber(bytes, size, &r.value)) {
         const QString value = Field(fields, columns[ResultMeasureValue]);
         bool number = false;
@@ -268,20 +277,20 @@ bool NWQMCTimeSeries::ReadResultRow(const WQPEnvelope::Row& fields, const QVecto
     r.seconds = XUtility::DateAndTimeToSeconds(r.sampleDate, r.sampleTime);
     if (!(r.seconds > 0))
         return false;
-    r.timeZoneCode = text(columns[TimeZoneCode]);
-    r.unitCode = text(columns[MeasureUnitCode]);
+    r.timeZoneCode = SharedField(fields, columns[TimeZoneCode], texts);
+    r.unitCode = SharedField(fields, columns[MeasureUnitCode], texts);
     if (r.unitCode.isEmpty())
         r.unitCode = QStringLiteral("-");
-    r.qualifierCode = text(columns[MeasureQualifierCode]);
-    r.methodIdentifier = text(columns[MethodIdentifier]);
-    r.detectionCondition = text(columns[DetectionCondition]);
-    r.sampleFraction = text(columns[SampleFraction]);
-    r.laboratoryName = text(columns[LaboratoryName]);
-    r.analysisStartDate = text(columns[AnalysisStartDate]);
-    r.characteristicName = text(columns[CharacteristicName]);
-    r.depthValue = text(columns[DepthValue]);
-    r.depthUnitCode = text(columns[DepthUnitCode]);
-    r.depthReferencePoint = text(columns[DepthReferencePoint]);
+    r.qualifierCode = SharedField(fields, columns[MeasureQualifierCode], texts);
+    r.methodIdentifier = SharedField(fields, columns[MethodIdentifier], texts);
+    r.detectionCondition = SharedField(fields, columns[DetectionCondition], texts);
+    r.sampleFraction = SharedField(fields, columns[SampleFraction], texts);
+    r.laboratoryName = SharedField(fields, columns[LaboratoryName], texts);
+    r.analysisStartDate = SharedField(fields, columns[AnalysisStartDate], texts);
+    r.characteristicName = SharedField(fields, columns[CharacteristicName], texts);
+    r.depthValue = SharedField(fields, columns[DepthValue], texts);
+    r.depthUnitCode = SharedField(fields, columns[DepthUnitCode], texts);
+    r.depthReferencePoint = SharedField(fields, columns[DepthReferencePoint], texts);
     return true;
 }
 
@@ -292,6 +301,7 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
     QString missing;
     bool headerSeen = false;
     QList<NWQMCTimeSeriesRecord> records;
+    RowTexts texts;
     const auto header = [&](const QStringList& names) {
         headerSeen = true;
         columns = FindResultColumns(names);
@@ -299,12 +309,11 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
             if (columns[c] < 0)
                 missing = ResultColumns().at(c);
     };
-    WQPFieldPool pool(&Field);
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!missing.isEmpty())
             return;
         NWQMCTimeSeriesRecord r;
-        if (ReadResultRow(fields, columns, &r, &pool))
+        if (ReadResultRow(fields, columns, &r, &texts))
             records.append(std::move(r));
     };
     if (WQPEnvelope::Read(body, limits, header, row, why) != WQPEnvelope::Status::Read)

@@ -42,14 +42,14 @@ public:
     static QVector<int> FindResultColumns(const QStringList& header);
     // One data row into a record by the keep rule; false when the row is
     // dropped (no valid date or time, no value column, seconds not above 0).
-    // pool, when given, makes each distinct text field's text once (a
-    // reply's units, methods and laboratories repeat row after row).
-    static bool ReadResultRow(const WQPEnvelope::Row& row, const QVector<int>& columns, NWQMCTimeSeriesRecord* record,
-                              WQPFieldPool* pool = nullptr);
-    // A pool that makes its texts as ReadResultRow's own fields are made.
+    // texts, when given, shares the text of a field met before instead of
+    // making one (a reply's units, methods and laboratories repeat row
+    // after row).
     struct RowTexts
     {
         RowTexts();
         WQPFieldPool pool;
     };
+    static bool ReadResultRow(const WQPEnvelope::Row& row, const QVector<int>& columns, NWQMCTimeSeriesRecord* record,
+                              RowTexts* texts = nullptr);
 };

@@ -115,9 +115,7 @@ bool WQP_DMRetriever::ReadReply(const QByteArray& body)
         if (!complete)
             return;
         int size = 0;
-        const char* raw = nullptr;
-        if (!fields.Field(idColumn, &raw, &size))
-            raw = nullptr;
+        const char* raw = fields.Raw(idColumn, &size);
         // The id's text only when its bytes change (a reply holds one site,
         // row after row).
         if (!raw || lastId.size() != size || std::memcmp(lastId.constData(), raw, size_t(size)) != 0) {
@@ -131,9 +129,7 @@ bool WQP_DMRetriever::ReadReply(const QByteArray& body)
         }
         if (!current)
             return; // rows before the first id belong to no site
-        const char* name = nullptr;
-        if (!fields.Field(columns[characteristic], &name, &size))
-            name = nullptr;
+        const char* name = fields.Raw(columns[characteristic], &size);
         const bool plain = name && size == wantedName.size() && std::memcmp(name, wantedName.constData(), size_t(size)) == 0;
         if (!plain) {
             QString text = fields.Text(columns[characteristic]);
@@ -142,7 +138,7 @@ bool WQP_DMRetriever::ReadReply(const QByteArray& body)
                 return;
         }
         NWQMCTimeSeriesRecord record;
-        if (!NWQMCTimeSeries::ReadResultRow(fields, columns, &record, &texts.pool))
+        if (!NWQMCTimeSeries::ReadResultRow(fields, columns, &record, &texts))
             return;
         record.depthValue.clear();
         record.depthUnitCode.clear();

@@ -303,7 +303,7 @@ QByteArray PortalStandIn::ResultTable(const Site& site, const QString& character
                                QStringLiteral("EPA 300.0"), QStringLiteral("\"Demo Laboratory\""),
                                date.addDays(3).toString(QStringLiteral("yyyy-MM-dd"))};
             if (rng.Below(50) == 0)
-                fields = fields.mid(0, 12); // a short row: no unit and what follows
+                fields = fields.mid(0, 13); // a short row: no qualifier and what follows
             if (wanted) {
                 out += fields.join(QLatin1Char('\t')).toUtf8();
                 out += "\r\n";
