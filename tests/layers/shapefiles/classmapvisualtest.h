@@ -1,8 +1,10 @@
 #pragma once
 // What the tests of the classed point maps' visuals (the data maps' and the
 // Portal scatter maps') share: a state giving the program's label font, a
-// visual with the scale and the view injected, and the colour a canvas
-// image shows at a world point.
+// visual with the scale and the view injected, a record of one value, and
+// the colour a canvas image shows at a world point (which the shapefile
+// layers' tests read too).
+#include "layers/shapefiles/datamappingrecord.h"
 #include "map/xbitmapfont.h"
 #include "map/xcanvas3d.h"
 #include "qmxtest.h"
@@ -51,6 +53,19 @@ public:
     double unitsPerPixel = UnitsPerPixel;
     double view[4] = {-100000, 100000, -100000, 100000};
 };
+
+// A record at (x, y) of one value: its average, its minimum one less and
+// its maximum one more.
+inline DataMappingRecord ValuedRecord(double x, double y, double value)
+{
+    DataMappingRecord r;
+    r.mapX = x;
+    r.mapY = y;
+    r.average = value;
+    r.minimum = value - 1;
+    r.maximum = value + 1;
+    return r;
+}
 
 // The colour of the canvas image (grabbed at any size) at a world point.
 inline QColor PixelAt(XCanvas3D* canvas, const QImage& image, double x, double y, double z)

@@ -54,13 +54,8 @@ using classmaptest::PixelAt;
 
 DataMappingRecord Site(int id, double x, double y, double value)
 {
-    DataMappingRecord r;
+    DataMappingRecord r = classmaptest::ValuedRecord(x, y, value);
     r.siteID = id;
-    r.mapX = x;
-    r.mapY = y;
-    r.average = value;
-    r.minimum = value - 1;
-    r.maximum = value + 1;
     return r;
 }
 

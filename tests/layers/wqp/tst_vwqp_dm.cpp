@@ -32,12 +32,8 @@ using classmaptest::PixelAt;
 
 DataMappingRecord Record(const QString& id, double x, double value)
 {
-    DataMappingRecord r;
+    DataMappingRecord r = classmaptest::ValuedRecord(x, 0, value);
     r.siteIDText = id;
-    r.mapX = x;
-    r.average = value;
-    r.minimum = value - 1;
-    r.maximum = value + 1;
     return r;
 }
 
