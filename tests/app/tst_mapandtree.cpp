@@ -372,6 +372,16 @@ void TestMapAndTree::clickPicksAndHoverLabelsTheWell()
             named = table->item(r, c) && table->item(r, c)->text() == id;
     QVERIFY2(named, "the Properties pane does not show the picked well's id");
     program.Picture(QStringLiteral("picked-display-label-%1").arg(labelDisplay));
+
+    // The pointer leaving the map for the tree takes the hover label with it.
+    qmxtest::MovePointer(widget, pixel + QPoint(1, 0));
+    QTRY_COMPARE(program.Canvas()->GetLabelProps()->GetNumberOfItems(), hoverLabel ? 1 : 0);
+    QWidget* tree = XTreeState::Current().tree;
+    QVERIFY(tree);
+    qmxtest::MovePointer(tree, tree->rect().center());
+    QTRY_VERIFY(!program.Canvas()->IsMouseInside());
+    QCOMPARE(program.Canvas()->GetLabelProps()->GetNumberOfItems(), 0);
+    program.Picture(QStringLiteral("pointer-left-display-label-%1").arg(labelDisplay));
 }
 
 void TestMapAndTree::savedDocumentOpensWithAllItsWellsInTheNextSession()
