@@ -133,6 +133,7 @@ ZRM::~ZRM() = default;
 
 bool ZRM::LoadData()
 {
+    loadTold = false;
     XGridsState& state = XGridsState::Current();
     if (!XUtility::IsWritable(state.DocumentPath())) {
         XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Cannot continue. The current file is read-only"));
@@ -224,7 +225,8 @@ bool ZRM::LoadData()
     const int chunks = ProgressCount();
     const QList<LoadChunk> pieces = LoadChunks();
     RetrieverProgress* progress = state.Progress();
-    const bool shownHere = BeginPieces(progress, chunks);
+    bool stopped = false;
+    const bool shownHere = BeginPieces(progress, chunks, &stopped);
 
     const QString stagingGuid = QUuid::createUuid().toString();
     // A chunk as it will be merged: fetched and inflated.
@@ -245,6 +247,11 @@ bool ZRM::LoadData()
         const LoadChunk& piece = pieces.at(k);
         if (progress)
             progress->SetSecondaryText(piece.progressText);
+        if (stopped) {
+            loadTold = true;
+            ok = false;
+            break;
+        }
         request.startDateTime = piece.start;
         request.endDateTime = piece.end;
         QByteArray payload;
@@ -310,10 +317,14 @@ bool ZRM::LoadData()
     return true;
 }
 
-bool ZRM::BeginPieces(RetrieverProgress* progress, int pieces)
+bool ZRM::BeginPieces(RetrieverProgress* progress, int pieces, bool* stopped)
 {
     bool shownHere = false;
+    if (stopped)
+        *stopped = false;
     if (pieces > 1 && progress) {
+        if (stopped)
+            progress->OfferStop([stopped] { *stopped = true; });
         if (!progress->IsVisible()) {
             progress->SetText(QStringLiteral("Downloading and aggregating data..."));
             progress->Show();
@@ -329,6 +340,7 @@ bool ZRM::BeginPieces(RetrieverProgress* progress, int pieces)
 void ZRM::EndPieces(RetrieverProgress* progress, int pieces, bool shownHere)
 {
     if (pieces > 1 && progress) {
+        progress->OfferStop({});
         progress->ShowSecondary(false);
         if (shownHere) {
             progress->Hide();
