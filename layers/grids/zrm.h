@@ -151,8 +151,11 @@ protected:
     virtual bool FetchChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
     virtual GridPayload::MergeRules PayloadRules() const;
     // The progress display of a download in pieces (shown for more than
-    // one); Begin answers whether it showed the widget itself.
-    static bool BeginPieces(RetrieverProgress* progress, int pieces);
+    // one); Begin answers whether it showed the widget itself. With stopped
+    // given, a download of more than one piece offers Stop, which sets
+    // *stopped (the download ends before its next piece, without a layer);
+    // End takes the offer back.
+    static bool BeginPieces(RetrieverProgress* progress, int pieces, bool* stopped = nullptr);
     static void EndPieces(RetrieverProgress* progress, int pieces, bool shownHere);
     // The version string Write records.
     virtual QString WrittenVersion() const;
