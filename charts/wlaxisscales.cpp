@@ -159,12 +159,22 @@ void TenfoldRange(double minimum, double maximum, double* lo, double* hi)
 }
 } // namespace
 
-Axes QualityAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData)
+Axes QualityAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData,
+                 const QualityRules& rules)
 {
+    const bool keepTime = rules.keepsOtherTimeModes && o.xRangeMode != 0 && o.xRangeMode != 1 && o.xRangeMode != 2;
+    const double storedX0 = o.x0, storedX1 = o.x1, storedStep = o.xStep;
     Axes a = TimeAxis(o, s, e, periodData, allData, [](const QRectF& data, double* minimum, double* maximum) {
         EvenRange(data, minimum, maximum);
         AddMargins(minimum, maximum);
     });
+    if (keepTime) {
+        a.xMin = o.x0 = storedX0;
+        a.xMax = o.x1 = storedX1;
+        a.xStepDays = o.xStep = storedStep;
+    }
+    if (rules.definedAsStored && DefinedValueAxis(o, &a))
+        return a;
     if (ValueAxisDefined(o)) {
         TenfoldRange(o.y0, o.y1, &a.yMin, &a.yMax);
         a.yStep = o.yStep;

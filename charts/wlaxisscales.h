@@ -71,8 +71,18 @@ Axes LevelAxes(chartOptions& options, double periodStart, double periodEnd, cons
 // a user range (y mode set, not 0 to 0, step not -1) widened outwards to
 // the power of ten of its span and not stored; otherwise the level rule,
 // stored.
+//
+// With rules.definedAsStored (the GeoTracker wells' chart) a user range is
+// drawn as stored instead, a maximum equal to the minimum raised by 1 and
+// stored; with rules.keepsOtherTimeModes a time mode other than 0, 1 and 2
+// keeps the stored time axis (the left axis then takes the all-data range).
+struct QualityRules
+{
+    bool definedAsStored = false;
+    bool keepsOtherTimeModes = false;
+};
 Axes QualityAxes(chartOptions& options, double periodStart, double periodEnd, const QRectF& periodData,
-                 const QRectF& allData);
+                 const QRectF& allData, const QualityRules& rules = QualityRules());
 
 // The right axis of the flows under the water-quality curves, from the
 // smallest and largest flow (both 0 without data): rounded outwards to the

@@ -13,6 +13,7 @@
 class QColor;
 class QRectF;
 class QwtPlot;
+class QTableWidget;
 class QTableWidgetItem;
 class QWidget;
 class XSiteViewerTable;
@@ -42,6 +43,19 @@ bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
 // minimum) lies off the chart's left axis or spans over ten times its
 // range, so the axes are to be scaled again.
 bool OffLeftAxis(const QwtPlot* chart, const QRectF& bounds);
+// The style cells of a site table's row: the "On" check (column 0), the
+// line and symbol colour pickers (1 and 3) and the symbol index (2).
+void FillStyleCells(XTableWidget* table, int row, int on, const QColor& line, int symbol, const QColor& fill);
+// What a style cell of the row holds: the check state (0 or 1) or the
+// symbol index in *value, a picker's colour in *colour. False for another
+// column or a missing cell.
+bool ReadStyleCell(QTableWidget* table, int row, int column, int* value, QColor* colour);
+// The symbol header's click: the symbol the user chooses ("Curve Symbol",
+// the first preselected) written into every row's symbol cell, each an
+// edit of its cell. False when none was chosen.
+bool ChooseSymbolForEveryRow(QTableWidget* table, QWidget* parent, const QStringList& symbolNames);
+// "Site ID = [id]  Site Name = [name]", the name part only with a name.
+QString SiteCaption(const QString& id, const QString& name);
 
 // A cell that can be selected but not edited.
 QTableWidgetItem* ReadOnlyCell(const QString& text);

@@ -2,9 +2,10 @@
 // layer and a tank layer added through their folders' "Add..." and the
 // query dialogs for the map's view, zoomed to through their menus and found
 // drawn; a well picked on the map; wells selected with the map's band; the
-// level viewer opened from the layer's menu on a picked well, its levels in
-// the data table and its workbook written; saved and reopened, both come
-// back with the same wells, tanks and selection.
+// level viewer opened from a well's map menu, its levels in the data table
+// and its workbook written; saved and reopened, both come back with the same wells, tanks and selection; the
+// quality viewer opened from a well's map menu charting a chosen parameter,
+// which the reopened layer keeps.
 #include "journey.h"
 
 #include "layers/geotracker/vcleanupsites.h"
@@ -12,6 +13,10 @@
 #include "layers/geotracker/xcleanupsitedialog.h"
 #include "layers/geotracker/xgtgwlviewerdialog.h"
 #include "layers/geotracker/xgtustfolder.h"
+#include "charts/xtablewidget.h"
+#include "layers/geotracker/gtgwqmodel.h"
+#include "layers/geotracker/xgtgwqplot.h"
+#include "layers/geotracker/xgtgwqviewerdialog.h"
 #include "layers/geotracker/xgtustitem.h"
 #include "layers/geotracker/xgtwellfolder.h"
 #include "layers/geotracker/xgtwellitem.h"
@@ -19,22 +24,22 @@
 #include "layers/geotracker/zgtwells.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
-#include "charts/xtableview.h"
-#include "data/xutility.h"
-#include "qmxbook.h"
 #include "qmxtest.h"
-#include "service/dbgtgwlelevationdata.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xtreestate.h"
+#include "charts/xtableview.h"
+#include "data/xutility.h"
+#include "qmxbook.h"
+#include "service/dbgtgwlelevationdata.h"
 
 #include <QComboBox>
-#include <QLabel>
-#include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
 
 using namespace journey;
 
@@ -48,6 +53,7 @@ private slots:
     void wellLayerOnTheMap();
     void wellsSelectedByBand();
     void levelViewer();
+    void qualityViewerChartsAParameter();
     void tankLayerOnTheMap();
     void layersReopen();
 
@@ -56,15 +62,17 @@ private:
     XCleanupSiteItem* Layer(bool tanks) const;
     XGTWellItem* Wells() const { return qobject_cast<XGTWellItem*>(Layer(false)); }
     XCleanupSiteItem* Add(bool tanks, const QString& shot);
-    // A well (with levels: one that has some) whose own symbol is drawn at
-    // its place (a click there picks it); false when none is.
-    bool WellDrawnAlone(QString* key, QPoint* pixel, bool withLevels = false) const;
+    // A well (with results, with levels: one that has some) whose own
+    // symbol is drawn at its place (a click there picks it); false when
+    // none is.
+    bool WellDrawnAlone(QString* key, QPoint* pixel, bool withResults = false, bool withLevels = false) const;
     // The well layer's wells in view whose pixel the layer changes.
     int WellsDrawn(int* inView);
 
     Program p{QStringLiteral("journeygtwells")};
     QString m_document;
     int m_wells = 0, m_tanks = 0, m_selected = 0;
+    QString m_parameter;
 };
 
 void TestJourney::initTestCase()
@@ -120,7 +128,7 @@ XCleanupSiteItem* TestJourney::Add(bool tanks, const QString& shot)
     return Layer(tanks);
 }
 
-bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel, bool withLevels) const
+bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel, bool withResults, bool withLevels) const
 {
     XGTWellItem* layer = Wells();
     if (!layer || !layer->VisualWells())
@@ -128,7 +136,7 @@ bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel, bool withLevels) c
     const double depth = layer->VisualWells()->Depth();
     for (auto it = layer->Wells()->Wells.constBegin(); it != layer->Wells()->Wells.constEnd(); ++it) {
         QPoint at;
-        if (!it->Shown || (withLevels && it->WLCount == 0) || !p.MapPixel(it->X, it->Y, depth, &at, 8)
+        if (!it->Shown || (withResults && it->WQCount == 0) || (withLevels && it->WLCount == 0) || !p.MapPixel(it->X, it->Y, depth, &at, 8)
             || p.SiteDrawnAt(at) != it.key())
             continue;
         *key = it.key();
@@ -229,7 +237,7 @@ void TestJourney::levelViewer()
     QVERIFY(layer);
     QString key;
     QPoint pixel;
-    QVERIFY2(WellDrawnAlone(&key, &pixel, true), "no well with levels drawn alone in view");
+    QVERIFY2(WellDrawnAlone(&key, &pixel, false, true), "no well with levels drawn alone in view");
     QVERIFY2(p.PickSiteAt(key, pixel), qPrintable(p.why));
     QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Groundwater Level Time Series")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XGTGWLViewerDialog*>(layer->SiteWindow(XGTWellItem::LevelViewer));
@@ -275,6 +283,47 @@ void TestJourney::levelViewer()
     QVERIFY(!layer->SiteWindow(XGTWellItem::LevelViewer));
 }
 
+// A well with results picked on the map, its menu's "Groundwater Parameter
+// Time Series": the viewer lists the parameters, and choosing another one in
+// its box draws it (title, curves inside the axes, the well's results).
+void TestJourney::qualityViewerChartsAParameter()
+{
+    XGTWellItem* layer = Wells();
+    QVERIFY(layer);
+    QString key;
+    QPoint pixel;
+    QVERIFY2(WellDrawnAlone(&key, &pixel, true), "no well with results drawn alone in view");
+    QVERIFY2(p.PickSiteAt(key, pixel), qPrintable(p.why));
+    QVERIFY2(p.SiteMenu(QStringLiteral("well"), key, pixel, [layer] { return layer->CurrentWellId(); },
+                        {QStringLiteral("Groundwater Parameter Time Series")}),
+             qPrintable(p.why));
+    auto* viewer = qobject_cast<XGTGWQViewerDialog*>(layer->SiteWindow(XGTWellItem::QualityViewer));
+    QVERIFY(viewer);
+    QTRY_VERIFY(viewer->isVisible());
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Groundwater Parameter Time Series [Collection #1]"));
+    QCOMPARE(viewer->CurrentWellId(), key);
+    QCOMPARE(viewer->ControlTable()->rowCount(), m_selected);
+    QVERIFY2(viewer->cbAnalyte->count() > 1, qPrintable(QString::number(viewer->cbAnalyte->count())));
+    // The user steps the parameter box on to the next entry.
+    viewer->cbAnalyte->setFocus();
+    const QString next = viewer->cbAnalyte->itemText(viewer->cbAnalyte->currentIndex() + 1);
+    QTest::keyClick(viewer->cbAnalyte, Qt::Key_Down);
+    QTRY_COMPARE(viewer->Chart()->title().text(), next);
+    m_parameter = next;
+    QCOMPARE(viewer->AppliedParameter(), next);
+    QCOMPARE(viewer->Chart()->axisTitle(QwtPlot::yLeft).text(),
+             QStringLiteral("Measurement [") + viewer->cbUnit->currentText() + "]");
+    // The picked well's results of the parameter in the data table, its
+    // curve (or the selected wells') on the chart.
+    QVERIFY(viewer->DataModel()->rowCount() > 0 || !viewer->curves.isEmpty());
+    QVERIFY(viewer->focusCurve || !viewer->curves.isEmpty());
+    QString why;
+    QVERIFY2(journey::CurvesInsideAxes(viewer->Chart(), &why), qPrintable(why));
+    viewer->grab().save(p.OutputFolder() + QStringLiteral("/gt-quality-viewer.png"));
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!layer->SiteWindow(XGTWellItem::QualityViewer));
+}
+
 void TestJourney::tankLayerOnTheMap()
 {
     QVERIFY(p.program);
@@ -297,6 +346,7 @@ void TestJourney::layersReopen()
     QCOMPARE(wells->text(0), QStringLiteral("Collection #1"));
     QCOMPARE(wells->Wells()->Wells.size(), m_wells);
     QCOMPARE(wells->Wells()->SelectedWells(), m_selected);
+    QCOMPARE(wells->Wells()->QualityChartOptions.propertyCode, m_parameter);
     auto* tanks = qobject_cast<XGTUSTItem*>(Layer(true));
     QVERIFY(tanks);
     QCOMPARE(tanks->Tanks()->USTs.size(), m_tanks);

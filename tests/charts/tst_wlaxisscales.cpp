@@ -31,6 +31,8 @@ private slots:
     void definedLevelRangeIsKept();
     void qualityAxes_data();
     void qualityAxes();
+    void storedRuleQualityAxes_data();
+    void storedRuleQualityAxes();
     void flowAxis_data();
     void flowAxis();
 };
@@ -269,6 +271,92 @@ void TestWLAxisScales::qualityAxes()
     QCOMPARE(o.y0 == y0 && o.y1 == y1, stored);
     QVERIFY(qAbs(o.periodY0 - 1.77) < 1e-9);
     QVERIFY(qAbs(o.periodY1 - 50.3) < 1e-9);
+}
+
+// The quality chart with a user range drawn as stored and other time modes
+// keeping their axis (the GeoTracker wells' rules). Period 180 days from
+// kStart; "points" false: no samples at all.
+void TestWLAxisScales::storedRuleQualityAxes_data()
+{
+    QTest::addColumn<int>("xMode");
+    QTest::addColumn<int>("yMode");
+    QTest::addColumn<double>("fixed0");
+    QTest::addColumn<double>("fixed1");
+    QTest::addColumn<bool>("points");
+    QTest::addColumn<double>("t0");
+    QTest::addColumn<double>("t1");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("xMin");
+    QTest::addColumn<double>("xMax");
+    QTest::addColumn<double>("yMin");
+    QTest::addColumn<double>("yMax");
+    QTest::addColumn<double>("yStep");
+    const double end = kStart + 180 * kDay;
+    const double year = 365 * kDay;
+    const double t = kStart + 10 * kDay;
+    // lo = hi = 0: -0.1 to 1, so -1 to 1 by 1 over the period.
+    QTest::newRow("no samples, period mode") << 0 << 0 << 0.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0.0 << kStart
+                                             << end << -1.0 << 1.0 << 1.0;
+    // Without samples the data window falls back to the period.
+    QTest::newRow("no samples, automatic mode") << 1 << 0 << 0.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0.0
+                                                << kStart << end << -1.0 << 1.0 << 1.0;
+    QTest::newRow("one time, a year each side") << 1 << 0 << 0.0 << 0.0 << true << t << t << 4.0 << 9.0
+                                                << t - year << t + year << 3.0 << 11.0 << 1.0;
+    QTest::newRow("defined 5 to 5 drawn 5 to 6") << 0 << 1 << 5.0 << 5.0 << true << kStart << end << 3.0 << 47.0
+                                                 << kStart << end << 5.0 << 6.0 << 1.0;
+    QTest::newRow("3 to 47") << 0 << 0 << 0.0 << 0.0 << true << kStart << end << 3.0 << 47.0 << kStart << end << 1.0
+                             << 51.0 << 3.0;
+    QTest::newRow("120 to 4800") << 0 << 0 << 0.0 << 0.0 << true << kStart << end << 120.0 << 4800.0 << kStart << end
+                                 << 0.0 << 5034.0 << 300.0;
+    // A mode the options dialog never writes keeps the stored time axis
+    // (1e9 to 2e9 below) and scales the values over all samples.
+    QTest::newRow("time mode 7 keeps its axis") << 7 << 0 << 0.0 << 0.0 << true << kStart << end << 3.0 << 47.0 << 1e9
+                                                << 2e9 << 1.0 << 51.0 << 3.0;
+}
+
+void TestWLAxisScales::storedRuleQualityAxes()
+{
+    QFETCH(int, xMode);
+    QFETCH(int, yMode);
+    QFETCH(double, fixed0);
+    QFETCH(double, fixed1);
+    QFETCH(bool, points);
+    QFETCH(double, t0);
+    QFETCH(double, t1);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, xMin);
+    QFETCH(double, xMax);
+    QFETCH(double, yMin);
+    QFETCH(double, yMax);
+    QFETCH(double, yStep);
+    chartOptions o;
+    o.xRangeMode = xMode;
+    o.yRangeMode = yMode;
+    o.y0 = fixed0;
+    o.y1 = fixed1;
+    o.yStep = 1;
+    o.x0 = 1e9;
+    o.x1 = 2e9;
+    o.xStep = 30;
+    const double end = kStart + 180 * kDay;
+    const QRectF none = Bounds(0, 0, 0, 0);
+    const QRectF data = points ? Bounds(t0, t1, low, high) : none;
+    WLAxisScales::QualityRules rules;
+    rules.definedAsStored = true;
+    rules.keepsOtherTimeModes = true;
+    const WLAxisScales::Axes a = WLAxisScales::QualityAxes(o, kStart, end, data, data, rules);
+    QCOMPARE(a.xMin, xMin);
+    QCOMPARE(a.xMax, xMax);
+    QVERIFY2(qAbs(a.yMin - yMin) < 1e-9, qPrintable(QString::number(a.yMin)));
+    QVERIFY2(qAbs(a.yMax - yMax) < 1e-9, qPrintable(QString::number(a.yMax)));
+    QCOMPARE(a.yStep, yStep);
+    // What is drawn is stored, the defined maximum raised included.
+    QCOMPARE(o.y0, a.yMin);
+    QCOMPARE(o.y1, a.yMax);
+    QCOMPARE(o.x0, a.xMin);
+    QCOMPARE(o.x1, a.xMax);
 }
 
 void TestWLAxisScales::flowAxis_data()
