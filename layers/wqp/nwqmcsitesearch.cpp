@@ -38,6 +38,17 @@ QString Cleaned(const WQPEnvelope::Row& row, int column, const QString& fallback
     return text;
 }
 
+// A latitude or longitude; 0 when the field is absent or not a number.
+double Coordinate(const WQPEnvelope::Row& row, int column)
+{
+    const char* bytes = nullptr;
+    int size = 0;
+    double value = 0;
+    if (row.Field(column, &bytes, &size) && WQPEnvelope::PlainNumber(bytes, size, &value))
+        return value;
+    return Cleaned(row, column, QStringLiteral("0.0")).toDouble();
+}
+
 // "&key=v1;v2": each value percent-encoded alone, the separators kept.
 QString FilterPart(const char* key, bool active, const QStringList& values)
 {
@@ -129,21 +140,24 @@ bool NWQMCSiteSearch::ReadStations(const QByteArray& body, const WQPEnvelope::Li
                 headerComplete = false;
         }
     };
+    // Organisations, types and codes repeat from site to site; the ids and
+    // names do not and are made each time.
+    WQPFieldPool pool([](const WQPEnvelope::Row& fields, int column) { return Cleaned(fields, column); });
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!headerComplete)
             return;
         NWQMCSite site;
-        site.organizationId = Cleaned(fields, columns[OrganizationIdentifier]);
-        site.organizationName = Cleaned(fields, columns[OrganizationFormalName]);
+        site.organizationId = pool.Text(fields, columns[OrganizationIdentifier]);
+        site.organizationName = pool.Text(fields, columns[OrganizationFormalName]);
         site.siteId = Cleaned(fields, columns[MonitoringLocationIdentifier]);
         site.siteName = Cleaned(fields, columns[MonitoringLocationName]);
-        site.siteType = Cleaned(fields, columns[MonitoringLocationTypeName]);
-        site.hucCode = Cleaned(fields, columns[HUCEightDigitCode]);
-        site.latitude = Cleaned(fields, columns[LatitudeMeasure], QStringLiteral("0.0")).toDouble();
-        site.longitude = Cleaned(fields, columns[LongitudeMeasure], QStringLiteral("0.0")).toDouble();
-        site.countryCode = Cleaned(fields, columns[CountryCode]);
-        site.stateCode = Cleaned(fields, columns[StateCode]);
-        site.countyCode = Cleaned(fields, columns[CountyCode]);
+        site.siteType = pool.Text(fields, columns[MonitoringLocationTypeName]);
+        site.hucCode = pool.Text(fields, columns[HUCEightDigitCode]);
+        site.latitude = Coordinate(fields, columns[LatitudeMeasure]);
+        site.longitude = Coordinate(fields, columns[LongitudeMeasure]);
+        site.countryCode = pool.Text(fields, columns[CountryCode]);
+        site.stateCode = pool.Text(fields, columns[StateCode]);
+        site.countyCode = pool.Text(fields, columns[CountyCode]);
         if (site.latitude != 0 && site.longitude != 0 && !site.siteId.isEmpty())
             sites->append(std::move(site));
     };

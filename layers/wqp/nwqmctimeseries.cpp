@@ -3,6 +3,7 @@
 #include "data/xutility.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -108,6 +109,86 @@ QTime SampleTime(const QString& text)
     return QTime::fromString(text, form);
 }
 
+// The field's bytes when they hold no double quote and no blank at either
+// end, so that they read the same as Field's text would.
+bool PlainBytes(const WQPEnvelope::Row& row, int column, const char** bytes, int* size)
+{
+    if (!row.Field(column, bytes, size))
+        return false;
+    const char* p = *bytes;
+    const int n = *size;
+    if (n > 0 && (uchar(p[0]) <= ' ' || uchar(p[n - 1]) <= ' ' || uchar(p[0]) >= 0x80 || uchar(p[n - 1]) >= 0x80))
+        return false;
+    return !std::memchr(p, '"', size_t(n));
+}
+
+// The `count` digits at p as a number, -1 when any is not a digit or, with
+// more than one and !leadingZero, the first is a 0 (as Number above).
+int Digits(const char* p, int count, bool leadingZero)
+{
+    if (count < 1 || (!leadingZero && count > 1 && p[0] == '0'))
+        return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        value = value * 10 + (p[i] - '0');
+    }
+    return value;
+}
+
+// Where `separator` is in p[0, n) 1 or 2 characters past `from`, or -1.
+int BytesFieldEnd(const char* p, int n, int from, char separator)
+{
+    for (int i = from + 1; i <= from + 2 && i < n; ++i)
+        if (p[i] == separator)
+            return i;
+    return -1;
+}
+
+// SampleDate's two plain shapes read from the bytes; false for anything
+// else, which goes to SampleDate itself.
+bool PlainDate(const char* p, int n, QDate* date)
+{
+    if (std::memchr(p, '/', size_t(n))) {
+        const int monthEnd = BytesFieldEnd(p, n, 0, '/');
+        const int dayEnd = monthEnd < 0 ? -1 : BytesFieldEnd(p, n, monthEnd + 1, '/');
+        if (dayEnd <= 0 || n != dayEnd + 5)
+            return false;
+        const int month = Digits(p, monthEnd, false);
+        const int day = Digits(p + monthEnd + 1, dayEnd - monthEnd - 1, false);
+        const int year = Digits(p + dayEnd + 1, 4, true);
+        if (month <= 0 || day <= 0 || year < 0)
+            return false;
+        *date = QDate(year, month, day);
+        return true;
+    }
+    if (n != 10 || p[4] != '-' || p[7] != '-')
+        return false;
+    const int year = Digits(p, 4, true);
+    const int month = Digits(p + 5, 2, true);
+    const int day = Digits(p + 8, 2, true);
+    if (year < 0 || month < 0 || day < 0)
+        return false;
+    *date = QDate(year, month, day);
+    return true;
+}
+
+// SampleTime's plain shape read from the bytes.
+bool PlainTime(const char* p, int n, QTime* time)
+{
+    const int hourEnd = BytesFieldEnd(p, n, 0, ':');
+    if (hourEnd <= 0 || n != hourEnd + 6 || p[hourEnd + 3] != ':')
+        return false;
+    const int hour = Digits(p, hourEnd, false);
+    const int minute = Digits(p + hourEnd + 1, 2, true);
+    const int second = Digits(p + hourEnd + 4, 2, true);
+    if (hour < 0 || minute < 0 || second < 0)
+        return false;
+    *time = QTime(hour, minute, second);
+    return true;
+}
+
 bool Present(const WQPEnvelope::Row& row, int column)
 {
     return column >= 0 && column < row.Size();
@@ -159,43 +240,56 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
         }
     };
     const QTime noon(12, 0, 0);
+    // Units, codes, methods, laboratories and characteristics repeat from
+    // result to result: each distinct field's text is made once.
+    WQPFieldPool pool(&Field);
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!missing.isEmpty())
             return;
         NWQMCTimeSeriesRecord r;
-        const QString date = Field(fields, columns[ActivityStartDate]);
-        if (Present(fields, columns[ActivityStartDate]))
-            r.sampleDate = SampleDate(date);
+        const char* bytes = nullptr;
+        int size = 0;
+        if (PlainBytes(fields, columns[ActivityStartDate], &bytes, &size) && PlainDate(bytes, size, &r.sampleDate)) {
+        } else if (Present(fields, columns[ActivityStartDate])) {
+            r.sampleDate = SampleDate(Field(fields, columns[ActivityStartDate]));
+        }
         if (!r.sampleDate.isValid())
             return;
-        const QString time = Field(fields, columns[ActivityStartTime]);
-        r.sampleTime = time.isEmpty() ? noon : SampleTime(time);
+        if (PlainBytes(fields, columns[ActivityStartTime], &bytes, &size) && size > 0
+            && PlainTime(bytes, size, &r.sampleTime)) {
+        } else {
+            const QString time = Field(fields, columns[ActivityStartTime]);
+            r.sampleTime = time.isEmpty() ? noon : SampleTime(time);
+        }
         if (!r.sampleTime.isValid())
             return;
         if (!Present(fields, columns[ResultMeasureValue]))
             return; // value -999999: the line is dropped
-        const QString value = Field(fields, columns[ResultMeasureValue]);
-        bool number = false;
-        r.value = value.isEmpty() ? 0 : value.toDouble(&number);
-        if (!number)
-            r.value = 0;
+        fields.Field(columns[ResultMeasureValue], &bytes, &size);
+        if (!WQPEnvelope::PlainNumber(bytes, size, &r.value)) {
+            const QString value = Field(fields, columns[ResultMeasureValue]);
+            bool number = false;
+            r.value = value.isEmpty() ? 0 : value.toDouble(&number);
+            if (!number)
+                r.value = 0;
+        }
         r.seconds = XUtility::DateAndTimeToSeconds(r.sampleDate, r.sampleTime);
         if (!(r.seconds > 0))
             return;
-        r.timeZoneCode = Field(fields, columns[TimeZoneCode]);
-        r.unitCode = Field(fields, columns[MeasureUnitCode]);
+        r.timeZoneCode = pool.Text(fields, columns[TimeZoneCode]);
+        r.unitCode = pool.Text(fields, columns[MeasureUnitCode]);
         if (r.unitCode.isEmpty())
             r.unitCode = QStringLiteral("-");
-        r.qualifierCode = Field(fields, columns[MeasureQualifierCode]);
-        r.methodIdentifier = Field(fields, columns[MethodIdentifier]);
-        r.detectionCondition = Field(fields, columns[DetectionCondition]);
-        r.sampleFraction = Field(fields, columns[SampleFraction]);
-        r.laboratoryName = Field(fields, columns[LaboratoryName]);
-        r.analysisStartDate = Field(fields, columns[AnalysisStartDate]);
-        r.characteristicName = Field(fields, columns[CharacteristicName]);
-        r.depthValue = Field(fields, columns[DepthValue]);
-        r.depthUnitCode = Field(fields, columns[DepthUnitCode]);
-        r.depthReferencePoint = Field(fields, columns[DepthReferencePoint]);
+        r.qualifierCode = pool.Text(fields, columns[MeasureQualifierCode]);
+        r.methodIdentifier = pool.Text(fields, columns[MethodIdentifier]);
+        r.detectionCondition = pool.Text(fields, columns[DetectionCondition]);
+        r.sampleFraction = pool.Text(fields, columns[SampleFraction]);
+        r.laboratoryName = pool.Text(fields, columns[LaboratoryName]);
+        r.analysisStartDate = pool.Text(fields, columns[AnalysisStartDate]);
+        r.characteristicName = pool.Text(fields, columns[CharacteristicName]);
+        r.depthValue = pool.Text(fields, columns[DepthValue]);
+        r.depthUnitCode = pool.Text(fields, columns[DepthUnitCode]);
+        r.depthReferencePoint = pool.Text(fields, columns[DepthReferencePoint]);
         records.append(std::move(r));
     };
     if (WQPEnvelope::Read(body, limits, header, row, why) != WQPEnvelope::Status::Read)

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <charconv>
 #include <cstring>
 
 #include <dlfcn.h>
@@ -69,6 +70,94 @@ QByteArray WQPEnvelope::Row::Bytes(int column) const
         return QByteArray();
     const int start = m_starts.at(column);
     return QByteArray(m_line + start, m_starts.at(column + 1) - 1 - start);
+}
+
+bool WQPEnvelope::Row::Field(int column, const char** bytes, int* size) const
+{
+    if (column < 0 || column >= m_count)
+        return false;
+    const int start = m_starts.at(column);
+    *bytes = m_line + start;
+    *size = m_starts.at(column + 1) - 1 - start;
+    return true;
+}
+
+bool WQPEnvelope::PlainNumber(const char* bytes, int size, double* value)
+{
+    const char* begin = bytes;
+    const char* end = bytes + size;
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
+    const char* p = begin;
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    const char* digits = p;
+    while (p < end && *p >= '0' && *p <= '9')
+        ++p;
+    int count = int(p - digits);
+    if (p < end && *p == '.') {
+        ++p;
+        const char* fraction = p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        count += int(p - fraction);
+    }
+    if (count == 0)
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        const char* exponent = p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        if (p == exponent)
+            return false;
+    }
+    if (p != end)
+        return false;
+    // from_chars takes no '+'; the sign is put back by hand.
+    const bool minus = *begin == '-';
+    const char* from = (*begin == '+' || *begin == '-') ? begin + 1 : begin;
+    double parsed = 0;
+    const auto result = std::from_chars(from, end, parsed);
+    if (result.ec != std::errc() || result.ptr != end)
+        return false; // out of range: Qt's own answer stands
+    *value = minus ? -parsed : parsed;
+    return true;
+}
+
+QString WQPFieldPool::Text(const WQPEnvelope::Row& row, int column)
+{
+    const char* bytes = nullptr;
+    int size = 0;
+    if (!row.Field(column, &bytes, &size) || size > 96 || column >= 256)
+        return m_make(row, column);
+    if (int(m_columns.size()) <= column)
+        m_columns.resize(size_t(column) + 1);
+    Column& slot = m_columns[size_t(column)];
+    if (slot.hasLast && slot.lastKey.size() == size_t(size) && std::memcmp(slot.lastKey.data(), bytes, size_t(size)) == 0)
+        return slot.lastText;
+    slot.lastKey.assign(bytes, size_t(size));
+    slot.hasLast = true;
+    // A column that has missed its table a thousand times more than it hit
+    // holds fields that rarely come back: only its last one is kept.
+    if (slot.misses < 1024) {
+        const auto found = slot.texts.find(slot.lastKey);
+        if (found != slot.texts.end()) {
+            slot.misses = slot.misses > 0 ? slot.misses - 1 : 0;
+            slot.lastText = found->second;
+            return slot.lastText;
+        }
+        ++slot.misses;
+        slot.lastText = m_make(row, column);
+        slot.texts.emplace(slot.lastKey, slot.lastText);
+        return slot.lastText;
+    }
+    slot.lastText = m_make(row, column);
+    return slot.lastText;
 }
 
 bool LineSplitter::Line(const char* begin, const char* end)

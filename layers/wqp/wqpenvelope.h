@@ -17,6 +17,9 @@
 #include <QVector>
 
 #include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class WQPEnvelope
 {
@@ -47,6 +50,9 @@ public:
         QString Text(int column, const QString& fallback = QString()) const;
         // The field's bytes (UTF-8), empty when the row is too short.
         QByteArray Bytes(int column) const;
+        // The field's bytes in place, valid for the call only; false when
+        // the row is too short.
+        bool Field(int column, const char** bytes, int* size) const;
 
     private:
         friend class WQPEnvelopeRowAccess;
@@ -64,4 +70,38 @@ public:
 
     // The column's position in the header, -1 when no field equals it.
     static int Column(const QStringList& header, const QString& name) { return header.indexOf(name); }
+
+    // A number written plainly in ASCII ([+-]digits[.digits][e[+-]digits],
+    // blanks around it allowed), read straight from the bytes; false for any
+    // other form, which the caller leaves to QString::toDouble, so what is
+    // accepted and refused stays Qt's.
+    static bool PlainNumber(const char* bytes, int size, double* value);
+};
+
+// The texts of fields that repeat from row to row (organisations, types,
+// codes, units, laboratories), made once per distinct field and shared:
+// without it every row pays one allocation per field for texts it has
+// seen already. `make` turns a field's bytes into its text the first time;
+// the same bytes always give the same text. Each column keeps its last
+// field (rows in a run mostly repeat it) and a table of the others; a
+// column whose fields keep differing (dates, ids) stops filling its table,
+// and long fields are made each time.
+class WQPFieldPool
+{
+public:
+    using Make = QString (*)(const WQPEnvelope::Row& row, int column);
+    explicit WQPFieldPool(Make make) : m_make(make) {}
+    QString Text(const WQPEnvelope::Row& row, int column);
+
+private:
+    struct Column
+    {
+        std::string lastKey;
+        QString lastText;
+        bool hasLast = false;
+        int misses = 0;
+        std::unordered_map<std::string, QString> texts;
+    };
+    Make m_make;
+    std::vector<Column> m_columns;
 };

@@ -163,6 +163,19 @@ private slots:
                                                         << QDateTime(QDate(1900, 1, 1), QTime(12, 0)) << 1.0
                                                         << "mg/l";
         QTest::newRow("no date dropped") << "" << "9:05:00" << "1" << "mg/l" << false << QDateTime() << 0.0 << "";
+        // Values in every form Qt's number reading takes or refuses.
+        const struct
+        {
+            const char* text;
+            double number;
+        } values[] = {{"+1.5", 1.5}, {"-0.25", -0.25}, {"1E+03", 1000},  {".5", 0.5},   {"5.", 5},
+                      {"00.5", 0.5}, {"0x10", 0},      {"1,5", 0},       {"1 5", 0},     {"12abc", 0},
+                      {"1e5x", 0},   {"-", 0},         {"1e400", 0},     {"1e-400", 0},  {"2.5e-3", 0.0025}};
+        for (const auto& v : values)
+            QTest::newRow(qPrintable(QStringLiteral("value %1").arg(QLatin1String(v.text))))
+                << "2012-03-07" << "9:05:00" << v.text << "mg/l" << true << morning << v.number << "mg/l";
+        QTest::newRow("blank-padded date") << " 2012-03-07" << "9:05:00 " << "1" << "mg/l" << true << morning << 1.0
+                                           << "mg/l";
     }
     void resultColumns()
     {
@@ -217,6 +230,33 @@ private slots:
         // A line that ends before its value is dropped.
         QVERIFY(NWQMCTimeSeries::ReadResults(Reply(order, {later}, 2), WQPEnvelope::SettingsLimits(), &series));
         QCOMPARE(series.records.size(), 0);
+    }
+
+    // Texts that repeat are shared between records, texts that keep changing
+    // are not; either way every record keeps its own row's text.
+    void repeatedAndChangingTextsKeptPerRow()
+    {
+        const QStringList order = NWQMCTimeSeries::ResultColumns();
+        const QStringList labs{"Lab A", "\"Lab A\"", " Lab B ", "Lab C"};
+        QList<Fields> rows;
+        for (int i = 0; i < 3000; ++i)
+            rows << Fields{{"ActivityStartDate", QDate(1990, 1, 1).addDays(i).toString(Qt::ISODate)},
+                           {"ResultMeasureValue", QString::number(i)},
+                           {"ResultMeasure/MeasureUnitCode", i % 3 ? "mg/l" : "ug/l"},
+                           {"LaboratoryName", labs.at(i % labs.size())},
+                           {"AnalysisStartDate", QStringLiteral("A%1").arg(i)},
+                           {"CharacteristicName", i < 1500 ? "Nitrate" : "Chloride"}};
+        NWQMCTimeSeries series;
+        QVERIFY(NWQMCTimeSeries::ReadResults(Reply(order, rows), WQPEnvelope::SettingsLimits(), &series));
+        QCOMPARE(series.records.size(), 3000);
+        for (int i = 0; i < 3000; ++i) {
+            const NWQMCTimeSeriesRecord& r = series.records.at(i);
+            QCOMPARE(r.value, double(i));
+            QCOMPARE(r.unitCode, QString(i % 3 ? "mg/l" : "ug/l"));
+            QCOMPARE(r.laboratoryName, QString(i % 4 == 2 ? "Lab B" : i % 4 == 3 ? "Lab C" : "Lab A"));
+            QCOMPARE(r.analysisStartDate, QStringLiteral("A%1").arg(i));
+            QCOMPARE(r.characteristicName, QString(i < 1500 ? "Nitrate" : "Chloride"));
+        }
     }
 
     void unreadableReplies_data()

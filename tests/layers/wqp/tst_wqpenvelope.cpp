@@ -146,6 +146,12 @@ private slots:
         QTest::newRow("quotes inside and around go, blanks stay")
             << QByteArray(kHeader + "\n\"O\"\t\"Org\"\t\"ID-3\"\t\" Big \"\"Oak\"\" \"\tWell\t\t\"38.25\"\t\"-121.5\"\tUS\t6\t\n")
             << true << QStringList{"ID-3| Big Oak |Well|38.25|-121.5|"};
+        QTest::newRow("repeated and changing types, padded and signed positions")
+            << QByteArray(kHeader + "\nO\tOrg\tA-1\tOne\tStream\t\t +38.5 \t-121.25\tUS\t6\t1\n"
+                                    "O\tOrg\tA-2\tTwo\tLake\t\t38.75\t-1.2125e2\tUS\t6\t2\n"
+                                    "O\tOrg\tA-3\tThree\tStream\t\t\"38\"\t-121\tUS\t6\t1\n")
+            << true << QStringList{"A-1|One|Stream|38.5|-121.25|1", "A-2|Two|Lake|38.75|-121.25|2",
+                                   "A-3|Three|Stream|38|-121|1"};
         QTest::newRow("a short row has no position")
             << QByteArray(kHeader + "\nO\tOrg\tID-4\tShort\tWell\n") << true << QStringList{};
         QTest::newRow("zero latitude, zero longitude, no id dropped")
