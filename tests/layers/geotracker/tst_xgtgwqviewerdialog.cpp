@@ -6,7 +6,8 @@
 // staying on the applied one), one load per burst of row moves, a drop of a
 // never-fetched well, the legend entry off, Zoom To without a well, the
 // settings' header states only under version 4, the workbook read back with
-// openpyxl, and a screenshot with a pixel check at a known result.
+// openpyxl, a screenshot with a pixel check at a known result, and the
+// zoomer's click, drag and right click.
 #include "cleanupsitefixture.h"
 #include "charts/chartoptions.h"
 #include "charts/xplotcurve.h"
@@ -20,6 +21,7 @@
 #include "layers/geotracker/xcleanupsitedialog.h"
 #include "layers/geotracker/xgtgwqplot.h"
 #include "layers/geotracker/xgtgwqviewerdialog.h"
+#include "layers/geotracker/xgtgwqzoomer.h"
 #include "layers/geotracker/xgtwellfolder.h"
 #include "layers/geotracker/xgtwellitem.h"
 #include "layers/geotracker/zgtwells.h"
@@ -113,6 +115,7 @@ private slots:
     void screenshotAtAKnownResult();
     void styleHeadersAndOptions();
     void pickedOnlyWellExported();
+    void zoomerClickDragAndRightClick();
 
 private:
     XGTWellItem* AddWells();
@@ -649,6 +652,72 @@ void TestGTGWQViewer::pickedOnlyWellExported()
     QCOMPARE(qmxbook::SheetNames(book), (QStringList{"Wells", wells.first()}));
     QCOMPARE(qmxbook::Text(qmxbook::Sheet(book, "Wells"), 1, 0), wells.first());
     QVERIFY(qmxbook::Text(qmxbook::Sheet(book, "Wells"), 2, 0).isEmpty());
+}
+
+// The chart's zoomer: a still click on a curve picks its well, a drag zooms
+// and picks nothing, a right click (while zoomed in) puts the computed
+// scales back as the zoom base.
+void TestGTGWQViewer::zoomerClickDragAndRightClick()
+{
+    XGTWellItem* item = AddWells();
+    QVERIFY(item);
+    const QStringList wells = WellsWhere(item, [](int id) { return id % 40 == 0; });
+    QVERIFY(!wells.isEmpty());
+    item->Wells()->Wells[wells.first()].Selected = true;
+    XGTGWQViewerDialog* viewer = Open(item);
+    QVERIFY(viewer);
+    viewer->resize(1000, 800);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer, 30000));
+    QVERIFY(Choose(viewer->cbAnalyte, "4,4'-DDT"));
+    QVERIFY(Choose(viewer->cbUnit, "NG/L"));
+    QCOMPARE(viewer->curves.size(), 1);
+    XPlotCurve* curve = viewer->curves.first();
+    QVERIFY(curve->dataSize() > 0);
+    XGTGWQPlot* chart = viewer->Chart();
+    chart->replot();
+    XGTGWQZoomer* zoomer = chart->Zoomer();
+    QVERIFY(zoomer);
+    QWidget* canvas = chart->canvas();
+    const QwtInterval bottom = chart->axisScaleDiv(QwtPlot::xBottom).interval();
+    const QwtInterval left = chart->axisScaleDiv(QwtPlot::yLeft).interval();
+    QSignalSpy picks(zoomer, &XScrollZoomer::FeaturePicked);
+
+    const QPointF sample = curve->sample(0);
+    const QPoint onCurve(qRound(chart->canvasMap(QwtPlot::xBottom).transform(sample.x())),
+                         qRound(chart->canvasMap(QwtPlot::yLeft).transform(sample.y())));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, onCurve);
+    QCOMPARE(picks.count(), 1);
+    QCOMPARE(picks.first().first().toString(), wells.first());
+
+    // A wider zoom base than the computed scales, as after a zoom of the
+    // scales elsewhere: the right click below still ends on the computed ones.
+    zoomer->setZoomBase(QRectF(bottom.minValue() - bottom.width(), left.minValue() - left.width(),
+                               3 * bottom.width(), 3 * left.width()));
+    const unsigned int zoomed = zoomer->zoomRectIndex();
+
+    // A drag over the middle of the canvas.
+    const QPoint from(canvas->width() / 3, canvas->height() / 3);
+    const QPoint to(canvas->width() * 2 / 3, canvas->height() * 2 / 3);
+    auto send = [canvas](QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, from + (to - from) * step / 4, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(picks.count(), 1);
+    QCOMPARE(zoomer->zoomRectIndex(), zoomed + 1);
+    QVERIFY(chart->axisScaleDiv(QwtPlot::xBottom).interval().width() < bottom.width());
+
+    QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, from);
+    QCOMPARE(picks.count(), 1);
+    QCOMPARE(zoomer->zoomRectIndex(), 0u);
+    QCOMPARE(chart->axisScaleDiv(QwtPlot::xBottom).interval(), bottom);
+    QCOMPARE(chart->axisScaleDiv(QwtPlot::yLeft).interval(), left);
+    const QRectF base = zoomer->zoomBase();
+    QCOMPARE(base.left(), bottom.minValue());
+    QCOMPARE(base.right(), bottom.maxValue());
 }
 
 QMX_TEST_MAIN_IMPL(TestGTGWQViewer, CanvasApplication, true)
