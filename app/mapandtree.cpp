@@ -11,6 +11,8 @@
 #include "layers/nwis/xnwiswfviewerdialog.h"
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/wqp/xnwqmcsitefolder.h"
+#include "layers/wqp/xnwqmcviewerdialog.h"
+#include "layers/wqp/xwqp_dmfolder.h"
 #include "layers/geotracker/xessitefolder.h"
 #include "layers/geotracker/xgtgwqviewerdialog.h"
 #include "layers/geotracker/xgtsitefolder.h"
@@ -393,8 +395,10 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XNWISWellFolder::Register();
     XNWISStationFolder::Register();
     XNWISGWLViewerDialog::Register();
+    XNWQMCViewerDialog::Register();
     XNWISWFViewerDialog::Register();
     XNWQMCSiteFolder::Register();
+    XWQP_DMFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();

@@ -2,9 +2,11 @@
 
 #include "charts/comboboxdelegate.h"
 #include "charts/singlerowbackgrounddelegate.h"
+#include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
 #include "layers/common/xsiteviewertable.h"
+#include "tree/qint32item.h"
 
 #include <QColorDialog>
 #include <QTableWidget>
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QTableWidgetItem>
 
 namespace XSiteViewerParts {
@@ -67,6 +70,61 @@ bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
             picker->setCurrentColor(colour);
     }
     return true;
+}
+
+void FillStyleCells(XTableWidget* t, int row, int on, const QColor& line, int symbol, const QColor& fill)
+{
+    auto* onOff = new QInt32Item(on, QString());
+    onOff->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    t->setItem(row, 0, onOff);
+    for (int column : {1, 3}) {
+        auto* picker = new XColorPicker(t, row, column);
+        picker->setCurrentColor(column == 1 ? line : fill);
+        t->setCellWidget(row, column, picker);
+    }
+    auto* symbolCell = new QTableWidgetItem(QString::number(symbol));
+    symbolCell->setData(Qt::EditRole, symbol);
+    t->setItem(row, 2, symbolCell);
+}
+
+bool ReadStyleCell(QTableWidget* t, int row, int column, int* value, QColor* colour)
+{
+    if (column == 0 || column == 2) {
+        const QTableWidgetItem* cell = t->item(row, column);
+        if (!cell)
+            return false;
+        *value = column == 0 ? (cell->checkState() == Qt::Checked ? 1 : 0) : cell->data(Qt::EditRole).toInt();
+        return true;
+    }
+    if (column != 1 && column != 3)
+        return false;
+    auto* picker = qobject_cast<XColorPicker*>(t->cellWidget(row, column));
+    if (!picker)
+        return false;
+    *colour = picker->picker->currentColor();
+    return true;
+}
+
+bool ChooseSymbolForEveryRow(QTableWidget* t, QWidget* parent, const QStringList& symbolNames)
+{
+    bool ok = false;
+    const QString choice = QInputDialog::getItem(parent, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
+                                                 symbolNames, 0, false, &ok);
+    if (!ok || choice.isEmpty())
+        return false;
+    const int index = symbolNames.indexOf(choice);
+    for (int row = 0; row < t->rowCount(); ++row)
+        if (QTableWidgetItem* cell = t->item(row, 2)) {
+            cell->setData(Qt::EditRole, index);
+            cell->setText(QString::number(index));
+        }
+    return true;
+}
+
+QString SiteCaption(const QString& id, const QString& name)
+{
+    return QStringLiteral("Site ID = [") + id + QStringLiteral("]  ") +
+           (name.isEmpty() ? QString() : QStringLiteral("Site Name = [") + name + QStringLiteral("]"));
 }
 
 QTableWidgetItem* ReadOnlyCell(const QString& text)

@@ -29,7 +29,9 @@ void Warn(const QString& text)
     XMessageSink::Show(XMessageSink::Warning, text, XTreeState::Current().AppTitle());
 }
 
-QPixmap Swatch(const QColor& colour)
+} // namespace
+
+QPixmap XDMItem::ClassSwatch(const QColor& colour)
 {
     QPixmap swatch(15, 15);
     swatch.fill(Qt::white);
@@ -40,8 +42,6 @@ QPixmap Swatch(const QColor& colour)
     painter.drawPolygon(square, 4);
     return swatch;
 }
-
-} // namespace
 
 XDMItem::XDMItem(XDMFolder* folder, ZDM* data)
     : XSiteCollectionItem(folder, QStringLiteral("Scatter Map"), 0), m_folder(folder), m_map(data)
@@ -166,7 +166,7 @@ void XDMItem::BuildLegendChildren()
         for (auto lower = classes.cbegin(), upper = std::next(lower); lower != classes.cend() && upper != classes.cend();
              ++lower, ++upper, ++i) {
             auto* child = new XDMSymbolCheckListItem(i, this, ClassLabel(m_map->dataType, lower.key(), upper.key()));
-            child->setData(0, Qt::DecorationRole, Swatch(lower.value()));
+            child->setData(0, Qt::DecorationRole, ClassSwatch(lower.value()));
             child->SyncFromClass();
             child->SetArmed(true);
         }

@@ -10,7 +10,9 @@
 #include "layers/common/xshapefilewriter.h"
 #include "layers/common/xsitecollectionitem.h"
 
+#include <QColor>
 #include <QDate>
+#include <QPixmap>
 #include <QString>
 
 class VDM;
@@ -56,6 +58,9 @@ public:
     // A class entry's text: " lower to upper" ('g', 6 digits); for the
     // measured quantities (types 0-6) a bound of 0 or below reads "ND".
     static QString ClassLabel(int dataType, double lower, double upper);
+    // A class entry's 15 x 15 icon: white, the square through (1, 1) and
+    // (14, 14) outlined in black and filled with the colour.
+    static QPixmap ClassSwatch(const QColor& colour);
     // The shapefile of the map: layer "station", a point per site whose
     // value is in a shown class, the fields of the data type's layout.
     // Failures are shown; false when the file is not there.

@@ -3,8 +3,18 @@
 // through the Monitoring Sites folder's "Add..." and the site search dialog,
 // its sites are drawn on the map in their types' colours with one legend
 // entry per type, and the collection comes back from its document, drawn
-// again, without a request to the Portal.
+// again, without a request to the Portal. A site's map menu opens the
+// sample-result viewer, which charts, tables and exports the selected sites'
+// results read from the stand-in; the viewer's choices come back with the
+// document.
 #include "journey.h"
+
+#include "charts/xplotcurve.h"
+#include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
+#include "layers/wqp/nwqmc_proxymodel.h"
+#include "layers/wqp/xnwqmcviewerdialog.h"
+#include "qmxbook.h"
 
 #include "layers/wqp/nwqmcdialog.h"
 #include "layers/wqp/nwqmclookup.h"
@@ -24,8 +34,12 @@
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QSet>
 #include <QListWidget>
 #include <QPushButton>
@@ -59,6 +73,7 @@ private slots:
     void cleanup();
     void portalCollectionOnTheMap();
     void portalSitesSelectedAndRead();
+    void portalResultViewer();
     void portalCollectionReopens();
 
 private:
@@ -120,13 +135,14 @@ QStringList TestJourney::Describe() const
             legend << item->child(i)->text(0) + (item->child(i)->checkState(0) == Qt::Checked ? "+" : "-");
         QStringList colours;
         for (const NWQMCSite& site : data->sites)
-            colours << site.color.name();
-        lines << QStringLiteral("%1: %2 sites [%3] symbol %4 legend %5 colours %6")
+            colours << site.color.name() + (site.chartOn ? "" : " off");
+        lines << QStringLiteral("%1: %2 sites [%3] symbol %4 legend %5 colours %6 chart %7 in %8")
                      .arg(item->text(0))
                      .arg(data->sites.size())
                      .arg(QStringList(data->sites.keys()).join(','))
                      .arg(data->symbolType)
-                     .arg(legend.join(','), colours.join(','));
+                     .arg(legend.join(','), colours.join(','), data->viewerChartOptions.propertyCode,
+                          data->viewerChartOptions.unit);
     }
     return lines;
 }
@@ -323,6 +339,97 @@ void TestJourney::portalSitesSelectedAndRead()
     QCOMPARE(properties->item(8, 1)->text(), site.hucCode);
     QVERIFY(properties->isVisible());
     p.Shot(QStringLiteral("portal-site-picked"));
+}
+
+// A selected site's map menu opens "Water Parameter Time Series": the
+// selected sites listed, their results read from the stand-in, the
+// characteristics and units offered, a curve per site with results of the
+// chosen pair, the current site's results tabled, a site switched off, and
+// the chosen pair exported as a workbook read back by openpyxl.
+void TestJourney::portalResultViewer()
+{
+    Program& p = *m_program;
+    XNWQMCSiteItem* item = Folder()->Collections().value(0);
+    QVERIFY(item);
+    ZNWQMCData* data = item->SiteData();
+    QString id;
+    QPoint pixel;
+    for (const NWQMCSite& site : data->sites)
+        if (site.selected && p.SiteAt(site.mapX, site.mapY, site.siteId, &pixel)) {
+            id = site.siteId;
+            break;
+        }
+    QVERIFY2(!id.isEmpty(), "no selected site has a symbol of its own in view");
+    const auto menuSite = [item] { return item->ContextSiteId(); };
+    QVERIFY2(p.SiteMenu(QStringLiteral("site"), id, pixel, menuSite, {QStringLiteral("Water Parameter Time Series")}),
+             qPrintable(p.why));
+    auto* viewer = qobject_cast<XNWQMCViewerDialog*>(item->Viewer());
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Water Parameter Time Series [Collection #0]"));
+    const int selected = data->SelectedFeatureCount();
+    QCOMPARE(viewer->pControlTable->rowCount(), selected);
+    QStringList rows;
+    for (int row = 0; row < selected; ++row)
+        rows << viewer->pControlTable->item(row, 4)->text();
+    QVERIFY2(rows.contains(id), qPrintable(rows.join(',')));
+    // Every selected site read, the lists filled: several characteristics,
+    // the chosen one's units.
+    QTRY_VERIFY_WITH_TIMEOUT(data->resultCache.size() >= selected && viewer->cbProperty->count() > 1, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->curves.isEmpty(), 60000);
+    QVERIFY(viewer->cbUnit->count() >= 1);
+    const QString characteristic = viewer->cbProperty->currentText();
+    const QString unit = viewer->cbUnit->currentText();
+    QCOMPARE(data->viewerChartOptions.propertyCode, characteristic);
+    QCOMPARE(data->viewerChartOptions.unit, unit);
+    // A curve of the chosen pair: as many points as the site has results of
+    // it, inside the chart's time range.
+    XPlotCurve* curve = viewer->curves.first();
+    const NWQMCTimeSeries* series = data->resultCache.value(curve->titleText).data();
+    QVERIFY(series);
+    int expected = 0;
+    for (const NWQMCTimeSeriesRecord& r : series->records)
+        expected += r.characteristicName == characteristic && r.unitCode == unit ? 1 : 0;
+    QCOMPARE(int(curve->dataSize()), expected);
+    QVERIFY(expected > 0);
+    // The site chosen in the table: its results in the "Data" tab.
+    const int row = rows.indexOf(curve->titleText);
+    viewer->pControlTable->setCurrentCell(row, 5);
+    QTRY_COMPARE_WITH_TIMEOUT(viewer->currentSiteId, curve->titleText, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->proxyModel->rowCount() > 0, 10000);
+    QVERIFY(viewer->DataLabel->text().startsWith(QStringLiteral("Site ID = [") + curve->titleText + "]"));
+    viewer->grab().save(p.OutputFolder() + QStringLiteral("/portal-result-viewer.png"));
+    const QString tabled = viewer->proxyModel->index(0, 5).data().toString();
+    QVERIFY2(!tabled.isEmpty(), "the result table shows no value");
+
+    // "Export Data" from "More Actions".
+    const QString workbook = p.HomeFile(QStringLiteral("portal-results"));
+    qmxtest::AnswerFileDialog(workbook);
+    p.opened.clear();
+    QAction* exportAction = viewer->pbAction->menu()->actions().value(0);
+    QVERIFY(exportAction);
+    QCOMPARE(exportAction->text(), QStringLiteral("Export Data"));
+    exportAction->trigger();
+    QCOMPARE(p.opened, QList<QUrl>{QUrl::fromLocalFile(workbook + ".xlsx")});
+    const QJsonObject book = qmxbook::ReadBook(workbook + ".xlsx");
+    QCOMPARE(qmxbook::SheetNames(book).value(0), QStringLiteral("Sites"));
+    QCOMPARE(qmxbook::SheetNames(book).size(), 1 + selected);
+    const QJsonObject sheet = qmxbook::Sheet(book, curve->titleText);
+    QCOMPARE(qmxbook::Text(sheet, 0, 0), characteristic);
+    QCOMPARE(qmxbook::Text(sheet, 2, 1), curve->titleText);
+    QCOMPARE(qmxbook::Text(sheet, 7, 1), characteristic);
+    QVERIFY(qmxbook::Cell(sheet, 8, 0).value("date").toBool());
+    QCOMPARE(qmxbook::Text(sheet, 8, 2), unit);
+
+    // Its "On" cleared: the curve goes.
+    const QString off = curve->titleText;
+    viewer->pControlTable->item(row, 0)->setCheckState(Qt::Unchecked);
+    QTRY_VERIFY(!viewer->FindSiteCurve(off));
+    QCOMPARE(data->sites.value(off).chartOn, 0);
+    QPointer<QWidget> open(viewer);
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!open);
+    QVERIFY(!item->Viewer());
 }
 
 // The collection saved and reopened: the same sites, colours, symbol and
