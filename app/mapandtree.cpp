@@ -17,6 +17,7 @@
 #include "layers/geotracker/xgtgwqviewerdialog.h"
 #include "layers/geotracker/xgtsitefolder.h"
 #include "layers/geotracker/xgtustfolder.h"
+#include "layers/geotracker/xgtgwlviewerdialog.h"
 #include "layers/geotracker/xgtwellfolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
@@ -392,6 +393,7 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XESSiteFolder::Register();
     XGTUSTFolder::Register();
     XGTWellFolder::Register();
+    XGTGWLViewerDialog::Register();
     XNWISWellFolder::Register();
     XNWISStationFolder::Register();
     XNWISGWLViewerDialog::Register();

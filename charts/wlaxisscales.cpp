@@ -21,12 +21,12 @@ void EvenRange(const QRectF& data, double* minimum, double* maximum)
     *maximum = std::ceil(data.top() / 2.0) * 2.0;
 }
 
-// A twentieth of the range above, a tenth of that below.
-void AddMargins(double* minimum, double* maximum)
+// A part of the range above, a tenth of that below.
+void AddMargins(double* minimum, double* maximum, const WLAxisScales::Margins& margins = WLAxisScales::Margins())
 {
-    double u = (*maximum - *minimum) / 20.0;
+    double u = (*maximum - *minimum) / margins.divisor;
     if (u == 0)
-        u = 1;
+        u = margins.whenFlat;
     *maximum += u;
     *minimum -= 0.1 * u;
 }
@@ -123,11 +123,12 @@ bool DefinedValueAxis(chartOptions& o, Axes* a)
     return true;
 }
 
-Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData, bool downward)
+Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData, bool downward,
+               const Margins& margins)
 {
-    Axes a = TimeAxis(o, s, e, periodData, allData, [](const QRectF& data, double* minimum, double* maximum) {
+    Axes a = TimeAxis(o, s, e, periodData, allData, [&margins](const QRectF& data, double* minimum, double* maximum) {
         EvenRange(data, minimum, maximum);
-        AddMargins(minimum, maximum);
+        AddMargins(minimum, maximum, margins);
     });
     if (DefinedValueAxis(o, &a))
         return a;

@@ -8,7 +8,11 @@
 #include "layers/common/xsiteviewertable.h"
 #include "tree/qint32item.h"
 
+#include <qwt_plot.h>
+#include <qwt_scale_div.h>
+
 #include <QColorDialog>
+#include <QRectF>
 #include <QTableWidget>
 
 #include <QComboBox>
@@ -16,6 +20,8 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QTableWidgetItem>
+
+#include <algorithm>
 
 namespace XSiteViewerParts {
 
@@ -70,6 +76,18 @@ bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
             picker->setCurrentColor(colour);
     }
     return true;
+}
+
+bool OffLeftAxis(const QwtPlot* chart, const QRectF& bounds)
+{
+    if (!chart)
+        return false;
+    const QwtScaleDiv& left = chart->axisScaleDiv(QwtPlot::yLeft);
+    // A reversed axis has its bounds the other way round.
+    const double low = std::min(left.lowerBound(), left.upperBound());
+    const double high = std::max(left.lowerBound(), left.upperBound());
+    const double span = bounds.bottom() - bounds.top();
+    return span > 10 * (high - low) || bounds.top() > high || bounds.bottom() < low;
 }
 
 void FillStyleCells(XTableWidget* t, int row, int on, const QColor& line, int symbol, const QColor& fill)

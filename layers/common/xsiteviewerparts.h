@@ -11,6 +11,8 @@
 #include <functional>
 
 class QColor;
+class QRectF;
+class QwtPlot;
 class QTableWidget;
 class QTableWidgetItem;
 class QWidget;
@@ -37,6 +39,10 @@ void SetupTableWidget(XTableWidget* table, int columns, const QStringList& symbo
 bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
                     const std::function<void(const QString& id, const QColor& colour)>& apply);
 
+// Whether a current-site curve of these bounds (Qwt's rectangle: top is the
+// minimum) lies off the chart's left axis or spans over ten times its
+// range, so the axes are to be scaled again.
+bool OffLeftAxis(const QwtPlot* chart, const QRectF& bounds);
 // The style cells of a site table's row: the "On" check (column 0), the
 // line and symbol colour pickers (1 and 3) and the symbol index (2).
 void FillStyleCells(XTableWidget* table, int row, int on, const QColor& line, int symbol, const QColor& fill);

@@ -309,15 +309,6 @@ void ScaleLevelAxis(XTimeSeriesPlot* chart, ZStationData* data, chartOptions& o,
     chart->setAxisScale(QwtPlot::yRight, r.lower, r.upper, r.step);
 }
 
-bool OffLeftAxis(const XTimeSeriesPlot* chart, const QRectF& bounds)
-{
-    const QwtScaleDiv& left = chart->axisScaleDiv(QwtPlot::yLeft);
-    // A reversed axis has its bounds the other way round.
-    const double low = std::min(left.lowerBound(), left.upperBound());
-    const double high = std::max(left.lowerBound(), left.upperBound());
-    const double span = bounds.bottom() - bounds.top();
-    return span > 10 * (high - low) || bounds.top() > high || bounds.bottom() < low;
-}
 
 void RunReport(QWidget* parent, XStationItem* item, int kind,
                const std::function<QDialog*(Qt::WindowFlags flags)>& fallback,

@@ -8,6 +8,7 @@
 // the profile bars of the current well at the zoom rectangle's right edge.
 
 #include "layers/common/xsiteviewercore.h"
+#include "layers/common/xsiteviewerparts.h"
 #include "layers/common/xsiteviewerstyles.h"
 #include "service/welldata.h"
 
@@ -94,10 +95,9 @@ XPlotCurve* BuildLevelCurve(XTimeSeriesPlot* chart, const QString& id, ZStationD
 // it is set there but not one of them.
 void ScaleLevelAxis(XTimeSeriesPlot* chart, ZStationData* data, chartOptions& options, bool levels,
                     bool dubious, int WellData::*on);
-// Whether a current-well curve of these bounds (Qwt's rectangle: top is the
-// minimum) lies off the chart's left axis or spans over ten times its
-// range, so the axes are to be scaled again.
-bool OffLeftAxis(const XTimeSeriesPlot* chart, const QRectF& bounds);
+// Whether a current-well curve lies off the chart's left axis (the site
+// viewers' rule).
+using XSiteViewerParts::OffLeftAxis;
 
 // What the style columns (1 line colour, 2 symbol, 3 symbol colour) of a
 // viewer's wells table change: the well's style of that viewer, and its

@@ -1,8 +1,9 @@
 // The GeoTracker monitoring-well and permitted-tank user's journey: a well
 // layer and a tank layer added through their folders' "Add..." and the
 // query dialogs for the map's view, zoomed to through their menus and found
-// drawn; a well picked on the map; wells selected with the map's band; saved
-// and reopened, both come back with the same wells, tanks and selection; the
+// drawn; a well picked on the map; wells selected with the map's band; the
+// level viewer opened from a well's map menu, its levels in the data table
+// and its workbook written; saved and reopened, both come back with the same wells, tanks and selection; the
 // quality viewer opened from a well's map menu charting a chosen parameter,
 // which the reopened layer keeps.
 #include "journey.h"
@@ -10,6 +11,7 @@
 #include "layers/geotracker/vcleanupsites.h"
 #include "layers/geotracker/vgtwells.h"
 #include "layers/geotracker/xcleanupsitedialog.h"
+#include "layers/geotracker/xgtgwlviewerdialog.h"
 #include "layers/geotracker/xgtustfolder.h"
 #include "charts/xtablewidget.h"
 #include "layers/geotracker/gtgwqmodel.h"
@@ -26,11 +28,18 @@
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xtreestate.h"
+#include "charts/xtableview.h"
+#include "data/xutility.h"
+#include "qmxbook.h"
+#include "service/dbgtgwlelevationdata.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
 
 using namespace journey;
 
@@ -43,6 +52,7 @@ private slots:
     void cleanup();
     void wellLayerOnTheMap();
     void wellsSelectedByBand();
+    void levelViewer();
     void qualityViewerChartsAParameter();
     void tankLayerOnTheMap();
     void layersReopen();
@@ -52,9 +62,10 @@ private:
     XCleanupSiteItem* Layer(bool tanks) const;
     XGTWellItem* Wells() const { return qobject_cast<XGTWellItem*>(Layer(false)); }
     XCleanupSiteItem* Add(bool tanks, const QString& shot);
-    // A well whose own symbol is drawn at its place (a click there picks
-    // it); false when none is.
-    bool WellDrawnAlone(QString* key, QPoint* pixel, bool withResults = false) const;
+    // A well (with results, with levels: one that has some) whose own
+    // symbol is drawn at its place (a click there picks it); false when
+    // none is.
+    bool WellDrawnAlone(QString* key, QPoint* pixel, bool withResults = false, bool withLevels = false) const;
     // The well layer's wells in view whose pixel the layer changes.
     int WellsDrawn(int* inView);
 
@@ -117,7 +128,7 @@ XCleanupSiteItem* TestJourney::Add(bool tanks, const QString& shot)
     return Layer(tanks);
 }
 
-bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel, bool withResults) const
+bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel, bool withResults, bool withLevels) const
 {
     XGTWellItem* layer = Wells();
     if (!layer || !layer->VisualWells())
@@ -125,7 +136,7 @@ bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel, bool withResults) 
     const double depth = layer->VisualWells()->Depth();
     for (auto it = layer->Wells()->Wells.constBegin(); it != layer->Wells()->Wells.constEnd(); ++it) {
         QPoint at;
-        if (!it->Shown || (withResults && it->WQCount == 0) || !p.MapPixel(it->X, it->Y, depth, &at, 8)
+        if (!it->Shown || (withResults && it->WQCount == 0) || (withLevels && it->WLCount == 0) || !p.MapPixel(it->X, it->Y, depth, &at, 8)
             || p.SiteDrawnAt(at) != it.key())
             continue;
         *key = it.key();
@@ -215,6 +226,61 @@ void TestJourney::wellsSelectedByBand()
     QVERIFY2(m_selected >= inBand && m_selected > 0,
              qPrintable(QStringLiteral("%1 selected, %2 well inside the band").arg(m_selected).arg(inBand)));
     p.Shot(QStringLiteral("gt-wells-band"));
+}
+
+// "Groundwater Level Time Series" of a well's map menu opens the level viewer
+// on the well picked on the map: its levels in the data table, their curve
+// on the chart; "Export Data" writes the workbook, opened afterwards.
+void TestJourney::levelViewer()
+{
+    XGTWellItem* layer = Wells();
+    QVERIFY(layer);
+    QString key;
+    QPoint pixel;
+    QVERIFY2(WellDrawnAlone(&key, &pixel, false, true), "no well with levels drawn alone in view");
+    QVERIFY2(p.PickSiteAt(key, pixel), qPrintable(p.why));
+    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Groundwater Level Time Series")}), qPrintable(p.why));
+    auto* viewer = qobject_cast<XGTGWLViewerDialog*>(layer->SiteWindow(XGTWellItem::LevelViewer));
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("Groundwater Level Time Series [")));
+    QCOMPARE(viewer->CurrentWellId(), key);
+    const GTWellRecord& well = layer->Wells()->Wells.value(key);
+    QCOMPARE(viewer->DataHeaderLabel()->text(),
+             QStringLiteral("Well Name = [") + well.GlobalID + ":" + well.WellName + QStringLiteral("]"));
+    const QAbstractItemModel* shown = viewer->DataTable()->model();
+    QTRY_VERIFY_WITH_TIMEOUT(shown->rowCount() > 0, 60000);
+    // A level as the table shows it: one of the well's, with two decimals.
+    const QString level = shown->index(0, 1).data().toString();
+    const QSharedPointer<DBGTGWLElevationData> records = layer->Wells()->GetGWLData(key);
+    QVERIFY(records && !records->records.empty());
+    const double f = well.GetLengthUnitFactor();
+    bool found = false;
+    for (const GTGWLElevationRecord& r : records->records)
+        found = found || QString::number(XUtility::Round(r.GWLElevation * f, 2), 'f', 2) == level;
+    QVERIFY2(found, qPrintable(level));
+    QVERIFY(viewer->focusCurve || !viewer->curves.isEmpty());
+    viewer->grab().save(p.OutputFolder() + QStringLiteral("/gt-level-viewer.png"));
+    // "Export Data" from "More Actions".
+    const QString workbook = p.HomeFile(QStringLiteral("gt-levels.xlsx"));
+    qmxtest::AnswerFileDialog(workbook);
+    p.opened.clear();
+    QAction* exportAction = viewer->pbAction->menu()->actions().value(0);
+    QVERIFY(exportAction);
+    QCOMPARE(exportAction->text(), QStringLiteral("Export Data"));
+    exportAction->trigger();
+    QCOMPARE(p.opened, QList<QUrl>{QUrl::fromLocalFile(workbook)});
+    QVERIFY(QFile::exists(workbook));
+    const QJsonObject book = qmxbook::ReadBook(workbook);
+    QCOMPARE(qmxbook::SheetNames(book).value(0), QStringLiteral("Wells"));
+    QVERIFY(qmxbook::SheetNames(book).contains(key));
+    QCOMPARE(qmxbook::Text(qmxbook::Sheet(book, key), 0, 0), QStringLiteral("Groundwater Elevation"));
+    QVERIFY(qmxbook::Cell(qmxbook::Sheet(book, key), 7, 0).value("date").toBool());
+    // Closed with "&Close": the layer lets it go.
+    QPointer<QWidget> open(viewer);
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!open);
+    QVERIFY(!layer->SiteWindow(XGTWellItem::LevelViewer));
 }
 
 // A well with results picked on the map, its menu's "Groundwater Parameter

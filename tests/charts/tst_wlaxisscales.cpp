@@ -97,25 +97,49 @@ void TestWLAxisScales::levelAxes_data()
     QTest::addColumn<double>("y0");
     QTest::addColumn<double>("y1");
     QTest::addColumn<double>("yStep");
+    QTest::addColumn<double>("marginDivisor");
+    QTest::addColumn<double>("flatMargin");
+    QTest::addColumn<double>("periodDays");
     const double end = kStart + 180 * kDay;
     const double t = kStart + 20 * kDay;
     // One instant at level 10: a year either side, step 73 days; 9 to 11 by 1.
     QTest::newRow("one instant, automatic") << 1 << Bounds(kStart, end, 10, 10) << Bounds(t, t, 10, 10)
-                                            << t - 365 * kDay << t + 365 * kDay << 73.0 << 9.0 << 11.0 << 1.0;
+                                            << t - 365 * kDay << t + 365 * kDay << 73.0 << 9.0 << 11.0 << 1.0 << 20.0 << 1.0 << 180.0;
     // No data at all: the time axis is the period.
     QTest::newRow("no data, automatic") << 1 << Bounds(kStart, end, 0, 0) << Bounds(0, 0, 0, 0) << kStart << end
-                                        << 18.0 << -1.0 << 1.0 << 1.0;
+                                        << 18.0 << -1.0 << 1.0 << 1.0 << 20.0 << 1.0 << 180.0;
     // Mode 0 follows the period and its levels: 102 .. 148 with margins, by 3.
     QTest::newRow("period mode") << 0 << Bounds(kStart, end, 103.2, 147.9) << Bounds(kStart - 4000 * kDay, end, 80, 160)
-                                 << kStart << end << 18.0 << 101.0 << 151.0 << 3.0;
+                                 << kStart << end << 18.0 << 101.0 << 151.0 << 3.0 << 20.0 << 1.0 << 180.0;
     // Mode 2 with a stored range of zeros takes the data's (with its margins).
     QTest::newRow("defined mode, zeros")
         << 2 << Bounds(kStart, end, 0, 0) << Bounds(kStart - 1000 * kDay, kStart, -35, 412) << kStart - 1020 * kDay
-        << kStart + 20 * kDay << 104.0 << -40.0 << 435.0 << 30.0;
+        << kStart + 20 * kDay << 104.0 << -40.0 << 435.0 << 30.0 << 20.0 << 1.0 << 180.0;
     // Less than 100 days of data widen by 100 days either side.
     QTest::newRow("short record") << 1 << Bounds(kStart, end, 20, 21) << Bounds(t, t + 10 * kDay, 20, 21)
                                   << t - 0.2 * kDay - 100 * kDay << t + 10.2 * kDay + 100 * kDay << 22.0 << 19.0
-                                  << 23.0 << 1.0;
+                                  << 23.0 << 1.0 << 20.0 << 1.0 << 180.0;
+    // The monitoring-well level chart: margins of a tenth, 2 for a flat
+    // range. No data: the period and -1 to 2 by 1.
+    QTest::newRow("tenth margins, no data") << 1 << Bounds(kStart, end, 0, 0) << Bounds(0, 0, 0, 0) << kStart << end
+                                            << 18.0 << -1.0 << 2.0 << 1.0 << 10.0 << 2.0 << 180.0;
+    // No data and a period under 100 days: 100 days more either side.
+    QTest::newRow("tenth margins, no data, short period")
+        << 1 << Bounds(kStart, kStart + 30 * kDay, 0, 0) << Bounds(0, 0, 0, 0) << kStart - 100 * kDay
+        << kStart + 130 * kDay << 23.0 << -1.0 << 2.0 << 1.0 << 10.0 << 2.0 << 30.0;
+    // One point: a year either side; 10 rounds to 10 .. 12 (margin 2).
+    QTest::newRow("tenth margins, one point") << 1 << Bounds(kStart, end, 10, 10) << Bounds(t, t, 10, 10)
+                                              << t - 365 * kDay << t + 365 * kDay << 73.0 << 9.0 << 12.0 << 1.0
+                                              << 10.0 << 2.0 << 180.0;
+    // The period mode follows the points inside the period only.
+    QTest::newRow("tenth margins, period mode")
+        << 0 << Bounds(kStart, end, 103.2, 147.9) << Bounds(kStart - 4000 * kDay, end, 80, 160) << kStart << end
+        << 18.0 << 101.0 << 153.0 << 3.0 << 10.0 << 2.0 << 180.0;
+    // A user range of zeros and step -1 takes the computed ends and a tenth
+    // of the range in days.
+    QTest::newRow("tenth margins, defined mode, zeros")
+        << 2 << Bounds(kStart, end, 0, 0) << Bounds(kStart - 1000 * kDay, kStart, -35, 412) << kStart - 1020 * kDay
+        << kStart + 20 * kDay << 104.0 << -50.0 << 457.0 << 30.0 << 10.0 << 2.0 << 180.0;
 }
 
 void TestWLAxisScales::levelAxes()
@@ -129,14 +153,20 @@ void TestWLAxisScales::levelAxes()
     QFETCH(double, y0);
     QFETCH(double, y1);
     QFETCH(double, yStep);
+    QFETCH(double, marginDivisor);
+    QFETCH(double, flatMargin);
+    QFETCH(double, periodDays);
     chartOptions o;
     o.xRangeMode = timeMode;
     o.yRangeMode = 0;
     o.x0 = 0;
     o.x1 = 0;
     o.xStep = -1;
-    const double end = kStart + 180 * kDay;
-    const WLAxisScales::Axes a = WLAxisScales::LevelAxes(o, kStart, end, period, all);
+    const double end = kStart + periodDays * kDay;
+    WLAxisScales::Margins margins;
+    margins.divisor = marginDivisor;
+    margins.whenFlat = flatMargin;
+    const WLAxisScales::Axes a = WLAxisScales::LevelAxes(o, kStart, end, period, all, false, margins);
     QCOMPARE(a.xMin, x0);
     QCOMPARE(a.xMax, x1);
     QCOMPARE(a.xStepDays, xStep);
