@@ -7,6 +7,7 @@
 #include "charts/xtabwidget.h"
 #include "charts/xviewersettings.h"
 #include "data/xmessagesink.h"
+#include "data/xserviceoutage.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/common/xsiteviewerparts.h"
 #include "layers/common/xsiteviewerstyles.h"
@@ -209,11 +210,12 @@ void XGTGWQViewerDialog::FillList(QComboBox* box, const QString& sql)
     const XGeoTrackerState& state = XGeoTrackerState::Current();
     if (!sql.isEmpty() && !state.FetchContent(sql, 1, true, &entries)) {
         entries.clear();
-        XMessageSink::Show(XMessageSink::Warning,
-                           box == cbAnalyte
-                               ? QStringLiteral("The parameters of the wells could not be read from the data service.")
-                               : QStringLiteral("The units of the parameter could not be read from the data service."),
-                           state.appTitle);
+        // A service out of reach is told once, by the outage rule.
+        const QString what = box == cbAnalyte ? QStringLiteral("The parameters of the wells")
+                                              : QStringLiteral("The units of the parameter");
+        if (!XServiceOutage::LastCallUnreachable())
+            XMessageSink::Show(XMessageSink::Warning,
+                               what + QStringLiteral(" could not be read from the data service."), state.appTitle);
     }
     // Filling never emits activated, so it never redraws.
     box->clear();

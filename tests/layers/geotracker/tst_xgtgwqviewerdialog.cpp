@@ -6,8 +6,8 @@
 // staying on the applied one), one load per burst of row moves, a drop of a
 // never-fetched well, the legend entry off, Zoom To without a well, the
 // settings' header states only under version 4, the workbook read back with
-// openpyxl, a screenshot with a pixel check at a known result, and the
-// zoomer's click, drag and right click.
+// openpyxl, a screenshot with a pixel check at a known result, the
+// zoomer's click, drag and right click, and a stalled service.
 #include "cleanupsitefixture.h"
 #include "charts/chartoptions.h"
 #include "charts/xplotcurve.h"
@@ -58,6 +58,7 @@
 
 #include <vtkRenderWindow.h>
 
+#include <csignal>
 #include <memory>
 
 using namespace cleanupsites;
@@ -116,6 +117,8 @@ private slots:
     void styleHeadersAndOptions();
     void pickedOnlyWellExported();
     void zoomerClickDragAndRightClick();
+    // Last: stalls the service.
+    void stalledServiceKeepsWhatCame();
 
 private:
     XGTWellItem* AddWells();
@@ -718,6 +721,63 @@ void TestGTGWQViewer::zoomerClickDragAndRightClick()
     const QRectF base = zoomer->zoomBase();
     QCOMPARE(base.left(), bottom.minValue());
     QCOMPARE(base.right(), bottom.maxValue());
+}
+
+// A stalled service while wells are added: the download shows its progress,
+// the calls end in the client's time-outs (the first marks the service out
+// of reach, the rest fail at once), the user is told once, and the curve
+// fetched before stays.
+void TestGTGWQViewer::stalledServiceKeepsWhatCame()
+{
+    qmxtest::MessageCapture messages;
+    XGTWellItem* item = AddWells();
+    QVERIFY(item);
+    const QStringList wells = WellsWhere(item, [](int id) { return id % 40 == 0; });
+    QVERIFY(wells.size() >= 3);
+    item->Wells()->Wells[wells.at(0)].Selected = true;
+    XGTGWQViewerDialog* viewer = Open(item);
+    QVERIFY(viewer);
+    QTRY_VERIFY(viewer->IsReady());
+    QVERIFY(Choose(viewer->cbAnalyte, "4,4'-DDT"));
+    QVERIFY(Choose(viewer->cbUnit, "NG/L"));
+    QCOMPARE(viewer->curves.size(), 1);
+    const int points = int(viewer->curves.first()->dataSize());
+    QVERIFY(points > 0);
+
+    const DataServiceClient::Timeouts before = m_client->CallTimeouts();
+    DataServiceClient::Timeouts quick;
+    quick.connect = 1000;
+    quick.send = 1000;
+    quick.receive = 1000;
+    m_client->SetCallTimeouts(quick);
+    const qint64 pid = m_server->Process().processId();
+    QVERIFY(pid > 0);
+    m_progress.Reset();
+    item->Wells()->Wells[wells.at(1)].Selected = true;
+    item->Wells()->Wells[wells.at(2)].Selected = true;
+    QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    QElapsedTimer clock;
+    clock.start();
+    viewer->AddWells({wells.at(1), wells.at(2)});
+    const qint64 took = clock.elapsed();
+    ::kill(pid_t(pid), SIGCONT);
+    m_client->SetCallTimeouts(before);
+
+    QVERIFY2(took < 60000, qPrintable(QString::number(took)));
+    QVERIFY2(m_progress.calls.contains(QStringLiteral("text Downloading data...")),
+             qPrintable(m_progress.calls.join('|')));
+    QVERIFY(m_progress.calls.endsWith(QStringLiteral("bar on")));
+    QVERIFY(m_progress.calls.contains(QStringLiteral("hide")));
+    // The stall told once, not again by each list.
+    QCOMPARE(messages.Messages().size(), 1);
+    XPlotCurve* kept = viewer->FindCurve(wells.at(0));
+    QVERIFY(kept);
+    QCOMPARE(int(kept->dataSize()), points);
+    for (int i = 1; i < 3; ++i) {
+        const XPlotCurve* none = viewer->FindCurve(wells.at(i));
+        QVERIFY(!none || none->dataSize() == 0);
+    }
+    QVERIFY(viewer->IsReady());
 }
 
 QMX_TEST_MAIN_IMPL(TestGTGWQViewer, CanvasApplication, true)
