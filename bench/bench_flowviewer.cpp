@@ -4,7 +4,10 @@
 // bare QwtPlotCurves with the same points (the viewer's curves weeded, the
 // fitters' kept views reused when it zooms back out: what weeding saves) and
 // against bare curves holding only the points the weeding keeps in each view
-// (what our chart costs beyond them). Then its data table
+// (what our chart costs beyond them), and against the floor of a weeded
+// viewer: each view's points weeded by the same fitter inside the clock and
+// the viewer's symbol drawn at every sample in view, as its curves draw
+// them (the bare sides before draw no symbols). Then its data table
 // reloaded with 100,000 records and sorted by "Doc No" (integers
 // parsed once per reload), against a plain QSortFilterProxyModel sorting a
 // standard model of the same integers. Goals: 1.3 and 1.5 times the plain.

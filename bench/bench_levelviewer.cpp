@@ -3,8 +3,11 @@
 // zoomed in and out ten times, each state drawn into a 1600 x 800 picture,
 // against bare QwtPlotCurves with the same points drawn the same way (what
 // weeding saves), and against bare curves holding only the points the
-// weeding keeps in each view (what our chart costs beyond them). Then the
-// viewer following a collection of 500 to 2,000 wells (SyncWithCollection).
+// weeding keeps in each view (what our chart costs beyond them), and
+// against the floor of a weeded viewer: the same bare curves with each
+// view's points weeded by the same fitter inside the clock (the work the
+// viewer must do; the pair before leaves the weeding out). Then the viewer
+// following a collection of 500 to 2,000 wells (SyncWithCollection).
 // Goals: opening and zooming at most 1.3 times the bare curves; following
 // the collection linear in the wells.
 #include "charts/xscrollzoomer.h"

@@ -57,7 +57,8 @@ QDate KeyDate(const QString& key)
 // is known by its device, inode and modification time as the last write
 // through the store left it: a file put anew at the path, or written by
 // anyone else since, gets a store made again, and a store that could not
-// be made, or whose write failed, is not kept.
+// be made, or whose write failed, is not kept. The store holds its
+// connection open between writes.
 template <class Write>
 bool WriteThroughKeptStore(const QString& path, Write write)
 {
@@ -77,8 +78,12 @@ bool WriteThroughKeptStore(const QString& path, Write write)
     const bool same = kept.store && kept.path == path && ::stat(name.constData(), &file) == 0
                       && kept.device == file.st_dev && kept.inode == file.st_ino
                       && kept.modified.tv_sec == file.st_mtim.tv_sec && kept.modified.tv_nsec == file.st_mtim.tv_nsec;
-    if (!same)
+    if (!same) {
         kept.store = std::make_unique<ObjectStore>(path);
+        // Held open between writes, with its statements compiled: it holds
+        // no lock between them.
+        kept.store->SetCloseAfterEachCall(false);
+    }
     kept.path.clear();
     const bool ok = write(*kept.store);
     if (ok && kept.store->IsValid() && ::stat(name.constData(), &file) == 0) {

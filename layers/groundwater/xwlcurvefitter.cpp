@@ -57,6 +57,18 @@ QPolygonF XWLCurveFitter::Window(const QPolygonF& points, double lo, double hi)
     return points.mid(first, last - first + 1);
 }
 
+namespace {
+// std::floor by truncation, without a library call a point: the same value
+// for every coordinate a canvas has.
+inline double Column(double x)
+{
+    if (!(std::fabs(x) < 1e15))
+        return std::floor(x);
+    const double t = double(qint64(x));
+    return t > x ? t - 1.0 : t;
+}
+} // namespace
+
 QPolygonF XWLCurveFitter::ReduceToColumns(const QPolygonF& points)
 {
     const int n = points.size();
@@ -67,10 +79,10 @@ QPolygonF XWLCurveFitter::ReduceToColumns(const QPolygonF& points)
     const QPointF* p = points.constData();
     int first = 0;
     while (first < n) {
-        const double column = std::floor(p[first].x());
+        const double column = Column(p[first].x());
         int last = first;
         int low = first, high = first;
-        while (last + 1 < n && std::floor(p[last + 1].x()) == column) {
+        while (last + 1 < n && Column(p[last + 1].x()) == column) {
             ++last;
             if (p[last].y() < p[low].y())
                 low = last;
