@@ -86,6 +86,19 @@ DocumentProbe::DocumentProbe(const QString& path) : m_path(path)
         m_result = Missing;
         return;
     }
+    // A save that was cut off mid-way leaves its rollback journal beside the
+    // file, and the file itself half rewritten: its header may already count
+    // pages not yet written. SQLite puts the file back from the journal on
+    // its first read, so the file is read once before its length is judged.
+    if (QFileInfo(path + QStringLiteral("-journal")).size() > 0) {
+        try {
+            CppSQLite3DB db;
+            db.open(QFile::encodeName(path).constData());
+            db.tableExists("Objects");
+        } catch (const CppSQLite3Exception&) {
+            // Judged below, as any other file.
+        }
+    }
     if (IsCutShort(path)) {
         m_result = Truncated;
         return;

@@ -248,6 +248,7 @@ private slots:
     void failedSaveKeepsThePreviousDocument();
     void killedSaveKeepsThePreviousDocument_data();
     void killedSaveKeepsThePreviousDocument();
+    void halfWrittenSaveOpensAsThePreviousDocument();
     void refusedDocumentKeepsNoLock();
     void filesThatAreNotDocuments_data();
     void filesThatAreNotDocuments();
@@ -686,6 +687,94 @@ void TestFileMenu::killedSaveKeepsThePreviousDocument()
     // The next save goes through and drops what the killed one left.
     QCOMPARE(menu.WriteDocument(path), 0);
     QVERIFY(!Tables(path).contains("tempObjects"));
+}
+
+// A save cut off while SQLite writes its pages into the file: the file's
+// header already counts the new, larger document's pages, only half of them
+// are there, and the rollback journal beside it holds every page of the
+// previous document. Opening puts the previous document back and opens it.
+void TestFileMenu::halfWrittenSaveOpensAsThePreviousDocument()
+{
+    const QString path = Path("half.quill");
+    StandInTree old;
+    old.Add(0, "old 1");
+    old.Add(0, "old 2");
+    old.Add(1, "old roads");
+    FileMenu menu;
+    menu.SetTree(&old);
+    QCOMPARE(menu.WriteDocument(path), 0);
+    menu.ClearDocument();
+    QFile::remove(path + ".~lock~");
+    QByteArray previous;
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        previous = f.readAll();
+    }
+    const auto word = [](const QByteArray& b, int at) {
+        return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8
+             | quint32(quint8(b[at + 3]));
+    };
+    const int pageSize = quint8(previous[16]) << 8 | quint8(previous[17]);
+    QVERIFY(pageSize >= 512 && previous.size() % pageSize == 0);
+    const quint32 pages = quint32(previous.size() / pageSize);
+
+    // The larger document the cut-off save was writing.
+    StandInTree larger;
+    for (int i = 0; i < 40; ++i)
+        larger.Add(0, QStringLiteral("new %1").arg(i), SaveChildPayload(i));
+    FileMenu other;
+    other.SetTree(&larger);
+    const QString newer = Path("newer.quill");
+    QCOMPARE(other.WriteDocument(newer), 0);
+    other.ClearDocument();
+    QByteArray half;
+    {
+        QFile f(newer);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        half = f.readAll();
+    }
+    QVERIFY(word(half, 28) > 2 * pages);
+    half.truncate(half.size() / 2 / pageSize * pageSize);
+
+    // The journal as SQLite writes it: a header padded to its sector, then
+    // each original page with its number and checksum.
+    const quint32 nonce = 0x2545f491u;
+    const int sector = 512;
+    QByteArray journal;
+    QDataStream out(&journal, QIODevice::WriteOnly);
+    out.writeRawData("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    out << pages << nonce << pages << quint32(sector) << quint32(pageSize);
+    journal.append(QByteArray(sector - journal.size(), '\0'));
+    for (quint32 page = 1; page <= pages; ++page) {
+        const QByteArray data = previous.mid(int(page - 1) * pageSize, pageSize);
+        quint32 sum = nonce;
+        for (int i = pageSize - 200; i > 0; i -= 200)
+            sum += quint8(data[i]);
+        QDataStream record(&journal, QIODevice::Append);
+        record << page;
+        record.writeRawData(data.constData(), data.size());
+        record << sum;
+    }
+    {
+        QFile f(path + "-journal");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(journal), qint64(journal.size()));
+    }
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(half), qint64(half.size()));
+    }
+
+    StandInTree reopened;
+    menu.SetTree(&reopened);
+    qmxtest::MessageCapture capture;
+    menu.OpenDocument(path);
+    QVERIFY2(capture.Texts().isEmpty(), qPrintable(capture.Texts().join('\n')));
+    QCOMPARE(reopened.Names(0), (QStringList{"old 1", "old 2"}));
+    QCOMPARE(reopened.Names(1), QStringList{"old roads"});
+    QVERIFY(!QFileInfo::exists(path + "-journal"));
 }
 
 void TestFileMenu::refusedDocumentKeepsNoLock()
