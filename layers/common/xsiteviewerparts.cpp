@@ -5,6 +5,7 @@
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
+#include "layers/common/xsiteviewerstyles.h"
 #include "layers/common/xsiteviewertable.h"
 #include "tree/qint32item.h"
 
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QTableWidgetItem>
 
 #include <algorithm>
@@ -78,18 +78,6 @@ bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
     return true;
 }
 
-bool OffLeftAxis(const QwtPlot* chart, const QRectF& bounds)
-{
-    if (!chart)
-        return false;
-    const QwtScaleDiv& left = chart->axisScaleDiv(QwtPlot::yLeft);
-    // A reversed axis has its bounds the other way round.
-    const double low = std::min(left.lowerBound(), left.upperBound());
-    const double high = std::max(left.lowerBound(), left.upperBound());
-    const double span = bounds.bottom() - bounds.top();
-    return span > 10 * (high - low) || bounds.top() > high || bounds.bottom() < low;
-}
-
 void FillStyleCells(XTableWidget* t, int row, int on, const QColor& line, int symbol, const QColor& fill)
 {
     auto* onOff = new QInt32Item(on, QString());
@@ -125,12 +113,9 @@ bool ReadStyleCell(QTableWidget* t, int row, int column, int* value, QColor* col
 
 bool ChooseSymbolForEveryRow(QTableWidget* t, QWidget* parent, const QStringList& symbolNames)
 {
-    bool ok = false;
-    const QString choice = QInputDialog::getItem(parent, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
-                                                 symbolNames, 0, false, &ok);
-    if (!ok || choice.isEmpty())
+    const int index = XSiteViewerStyles::ChooseSymbol(parent, symbolNames);
+    if (index < 0)
         return false;
-    const int index = symbolNames.indexOf(choice);
     for (int row = 0; row < t->rowCount(); ++row)
         if (QTableWidgetItem* cell = t->item(row, 2)) {
             cell->setData(Qt::EditRole, index);
@@ -143,6 +128,18 @@ QString SiteCaption(const QString& id, const QString& name)
 {
     return QStringLiteral("Site ID = [") + id + QStringLiteral("]  ") +
            (name.isEmpty() ? QString() : QStringLiteral("Site Name = [") + name + QStringLiteral("]"));
+}
+
+bool OffLeftAxis(const QwtPlot* chart, const QRectF& bounds)
+{
+    if (!chart)
+        return false;
+    const QwtScaleDiv& left = chart->axisScaleDiv(QwtPlot::yLeft);
+    // A reversed axis has its bounds the other way round.
+    const double low = std::min(left.lowerBound(), left.upperBound());
+    const double high = std::max(left.lowerBound(), left.upperBound());
+    const double span = bounds.bottom() - bounds.top();
+    return span > 10 * (high - low) || bounds.top() > high || bounds.bottom() < low;
 }
 
 QTableWidgetItem* ReadOnlyCell(const QString& text)

@@ -11,9 +11,9 @@
 #include <functional>
 
 class QColor;
+class QTableWidget;
 class QRectF;
 class QwtPlot;
-class QTableWidget;
 class QTableWidgetItem;
 class QWidget;
 class XSiteViewerTable;
@@ -39,10 +39,6 @@ void SetupTableWidget(XTableWidget* table, int columns, const QStringList& symbo
 bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
                     const std::function<void(const QString& id, const QColor& colour)>& apply);
 
-// Whether a current-site curve of these bounds (Qwt's rectangle: top is the
-// minimum) lies off the chart's left axis or spans over ten times its
-// range, so the axes are to be scaled again.
-bool OffLeftAxis(const QwtPlot* chart, const QRectF& bounds);
 // The style cells of a site table's row: the "On" check (column 0), the
 // line and symbol colour pickers (1 and 3) and the symbol index (2).
 void FillStyleCells(XTableWidget* table, int row, int on, const QColor& line, int symbol, const QColor& fill);
@@ -56,6 +52,10 @@ bool ReadStyleCell(QTableWidget* table, int row, int column, int* value, QColor*
 bool ChooseSymbolForEveryRow(QTableWidget* table, QWidget* parent, const QStringList& symbolNames);
 // "Site ID = [id]  Site Name = [name]", the name part only with a name.
 QString SiteCaption(const QString& id, const QString& name);
+// Whether a current-site curve of these bounds (Qwt's rectangle: top is the
+// minimum) lies off the chart's left axis or spans over ten times its
+// range, so the axes are to be scaled again.
+bool OffLeftAxis(const QwtPlot* chart, const QRectF& bounds);
 
 // A cell that can be selected but not edited.
 QTableWidgetItem* ReadOnlyCell(const QString& text);

@@ -422,6 +422,10 @@ void ZNEXRADStageIV::ReadRecord(QDataStream& in)
         XStreamLists::ReadInts(in, g.cellCounts);
         in >> g.results;
         g.version = 1.0;
+        if (in.status() == QDataStream::Ok && !GridData::IndexableSize(g.ncols, g.nrows)) {
+            g.ncols = g.nrows = 0;
+            in.setStatus(QDataStream::ReadCorruptData);
+        }
         if (in.status() != QDataStream::Ok)
             return;
         if (AtLeast(v, 1.03)) {

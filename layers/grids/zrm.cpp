@@ -1,4 +1,5 @@
 #include "layers/grids/zrm.h"
+#include "data/xusablecores.h"
 
 #include "data/xdocumentrows.h"
 #include "data/xmessagesink.h"
@@ -760,7 +761,7 @@ void ZRM::ComputeCellAreas()
     // alone, so the areas are the same.
     constexpr qint64 kCellsPerHelper = 65536;
     const int bands = int(qBound<qint64>(1, qint64(columns) * rows / kCellsPerHelper,
-                                         qMin(rows, QThread::idealThreadCount())));
+                                         qMin(rows, XUsableCores::Count())));
     std::vector<std::future<void>> helpers;
     for (int b = 1; b < bands; ++b)
         helpers.push_back(std::async(std::launch::async, rowsFrom, rows * b / bands, rows * (b + 1) / bands));
@@ -913,7 +914,9 @@ void ZRM::ReadRecord(QDataStream& in)
     ReadLookAndClasses(in, AtLeast(v, 1.04), AtLeast(v, 1.06));
     in >> hasData;
     if (hasData) {
-        in >> grid;
+        ReadGrid(in);
+        if (in.status() != QDataStream::Ok)
+            return;
         if (AtLeast(v, 1.07)) {
             BuildNodePoints();
             ComputeCellAreas();
@@ -935,6 +938,15 @@ void ZRM::ReadRecord(QDataStream& in)
     if (in.status() != QDataStream::Ok)
         return;
     FinishRead();
+}
+
+void ZRM::ReadGrid(QDataStream& in)
+{
+    in >> grid;
+    if (in.status() == QDataStream::Ok && qint64(grid.ncols) * grid.nrows != grid.cellSums.size()) {
+        grid = GridData();
+        in.setStatus(QDataStream::ReadCorruptData);
+    }
 }
 
 void ZRM::ReadAvailableRange()

@@ -177,6 +177,10 @@ protected:
     // from 1.0 (colour and grid flag from 1.01, step classes from 1.02);
     // false when the stream failed before the available range was asked.
     bool ReadKindRecordHead(QDataStream& in, double version);
+    // The record's block. A loaded block holds a cell sum per cell: a block
+    // whose size is not its cells' is damaged (the stream fails and the
+    // block is emptied), since its node points and areas follow its size.
+    void ReadGrid(QDataStream& in);
     // After the fields of a record: older records' steps into the cache,
     // empty classes filled, a record without data downloaded.
     void FinishRead();

@@ -684,18 +684,10 @@ void XNWISGWLViewerDialog::Options_Clicked()
 {
     if (!collection || !plot)
         return;
-    HydrographOptionDialog dialog(this, QString(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     chartOptions& o = collection->ChartOptions;
-    dialog.SetData(&o);
-    if (dialog.exec() != 1)
+    if (!HydrographOptionDialog::EditViewerOptions(this, plot, &o))
         return;
     Modified();
-    dialog.GetData(&o);
-    plot->ApplyOptions(o, QStringLiteral("Arial"));
-    plot->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
-    if (o.y0 == o.y1)
-        o.y1 += 1;
-    plot->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
     // Resized symbols take 2n + 5 pixels (new curves keep 2^n + 4).
     const int size = 2 * o.symbolSize + 5;
     for (XPlotCurve* curve : qAsConst(curves)) {

@@ -216,16 +216,10 @@ void XNWQMCViewerDialog::Options_Clicked()
 {
     if (!siteData || !plot)
         return;
-    HydrographOptionDialog dialog(this, QString(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     chartOptions& o = siteData->viewerChartOptions;
-    dialog.SetData(&o);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!HydrographOptionDialog::EditViewerOptions(this, plot, &o))
         return;
     Modified();
-    dialog.GetData(&o);
-    plot->ApplyOptions(o, QStringLiteral("Arial"));
-    plot->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
-    plot->setAxisScale(QwtPlot::yLeft, o.y0, o.y1 == o.y0 ? o.y1 + 1 : o.y1, o.yStep);
     // Resized symbols take 2n + 5 pixels (new curves keep 2^n + 4).
     const int size = WLAxisScales::OptionsSymbolSize(o.symbolSize);
     for (XPlotCurve* curve : qAsConst(curves))

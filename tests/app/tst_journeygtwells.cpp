@@ -2,10 +2,11 @@
 // layer and a tank layer added through their folders' "Add..." and the
 // query dialogs for the map's view, zoomed to through their menus and found
 // drawn; a well picked on the map; wells selected with the map's band; the
-// level viewer opened from a well's map menu, its levels in the data table
-// and its workbook written; saved and reopened, both come back with the same wells, tanks and selection; the
-// quality viewer opened from a well's map menu charting a chosen parameter,
-// which the reopened layer keeps.
+// level viewer opened from the layer's menu on a picked well, its levels in
+// the data table and its workbook written; saved and reopened, both come
+// back with the same wells, tanks and selection; the quality viewer opened
+// from a well's map menu charting a chosen parameter, which the reopened
+// layer keeps.
 #include "journey.h"
 
 #include "layers/geotracker/vcleanupsites.h"
@@ -24,22 +25,22 @@
 #include "layers/geotracker/zgtwells.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
-#include "qmxtest.h"
-#include "tree/xobjectlist.h"
-#include "tree/xpropertydockwindow.h"
-#include "tree/xtreestate.h"
 #include "charts/xtableview.h"
 #include "data/xutility.h"
 #include "qmxbook.h"
+#include "qmxtest.h"
 #include "service/dbgtgwlelevationdata.h"
+#include "tree/xobjectlist.h"
+#include "tree/xpropertydockwindow.h"
+#include "tree/xtreestate.h"
 
 #include <QComboBox>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QtTest>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
 
 using namespace journey;
 
@@ -62,10 +63,10 @@ private:
     XCleanupSiteItem* Layer(bool tanks) const;
     XGTWellItem* Wells() const { return qobject_cast<XGTWellItem*>(Layer(false)); }
     XCleanupSiteItem* Add(bool tanks, const QString& shot);
-    // A well (with results, with levels: one that has some) whose own
-    // symbol is drawn at its place (a click there picks it); false when
-    // none is.
-    bool WellDrawnAlone(QString* key, QPoint* pixel, bool withResults = false, bool withLevels = false) const;
+    // A well whose own symbol is drawn at its place (a click there picks
+    // it), with levels or with results when asked; false when none is.
+    enum class Holding { Anything, Levels, Results };
+    bool WellDrawnAlone(QString* key, QPoint* pixel, Holding holding = Holding::Anything) const;
     // The well layer's wells in view whose pixel the layer changes.
     int WellsDrawn(int* inView);
 
@@ -128,7 +129,7 @@ XCleanupSiteItem* TestJourney::Add(bool tanks, const QString& shot)
     return Layer(tanks);
 }
 
-bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel, bool withResults, bool withLevels) const
+bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel, Holding holding) const
 {
     XGTWellItem* layer = Wells();
     if (!layer || !layer->VisualWells())
@@ -136,7 +137,9 @@ bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel, bool withResults, 
     const double depth = layer->VisualWells()->Depth();
     for (auto it = layer->Wells()->Wells.constBegin(); it != layer->Wells()->Wells.constEnd(); ++it) {
         QPoint at;
-        if (!it->Shown || (withResults && it->WQCount == 0) || (withLevels && it->WLCount == 0) || !p.MapPixel(it->X, it->Y, depth, &at, 8)
+        const bool lacking = (holding == Holding::Levels && it->WLCount == 0)
+                             || (holding == Holding::Results && it->WQCount == 0);
+        if (!it->Shown || lacking || !p.MapPixel(it->X, it->Y, depth, &at, 8)
             || p.SiteDrawnAt(at) != it.key())
             continue;
         *key = it.key();
@@ -237,7 +240,7 @@ void TestJourney::levelViewer()
     QVERIFY(layer);
     QString key;
     QPoint pixel;
-    QVERIFY2(WellDrawnAlone(&key, &pixel, false, true), "no well with levels drawn alone in view");
+    QVERIFY2(WellDrawnAlone(&key, &pixel, Holding::Levels), "no well with levels drawn alone in view");
     QVERIFY2(p.PickSiteAt(key, pixel), qPrintable(p.why));
     QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Groundwater Level Time Series")}), qPrintable(p.why));
     auto* viewer = qobject_cast<XGTGWLViewerDialog*>(layer->SiteWindow(XGTWellItem::LevelViewer));
@@ -292,7 +295,7 @@ void TestJourney::qualityViewerChartsAParameter()
     QVERIFY(layer);
     QString key;
     QPoint pixel;
-    QVERIFY2(WellDrawnAlone(&key, &pixel, true), "no well with results drawn alone in view");
+    QVERIFY2(WellDrawnAlone(&key, &pixel, Holding::Results), "no well with results drawn alone in view");
     QVERIFY2(p.PickSiteAt(key, pixel), qPrintable(p.why));
     QVERIFY2(p.SiteMenu(QStringLiteral("well"), key, pixel, [layer] { return layer->CurrentWellId(); },
                         {QStringLiteral("Groundwater Parameter Time Series")}),

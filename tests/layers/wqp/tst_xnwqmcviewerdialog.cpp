@@ -104,9 +104,10 @@ NWQMCTimeSeriesRecord Result(const QDate& date, const QTime& time, double value,
     return r;
 }
 
-// The period every test sees: 2000 to 2010.
+// The period every test sees: 2000 to 2010 unless a test moves its end.
 const QDate kFrom(2000, 1, 1);
 const QDate kTo(2010, 1, 1);
+QDate g_periodEnd = kTo;
 
 } // namespace
 
@@ -126,6 +127,10 @@ private slots:
     void callerZeroIgnored();
     void sortedTwice();
     void onOffAndSymbols();
+    void clicksOnTheChart();
+    void flyWithoutASite_data();
+    void flyWithoutASite();
+    void periodChanged();
     void rescaleAxes_data();
     void rescaleAxes();
     void settingsKept();
@@ -172,7 +177,7 @@ void TestXNWQMCViewerDialog::initTestCase()
         XChartContext context;
         context.currentTimePeriod = [](double* start, double* end) {
             *start = Seconds(kFrom) * 1000.0;
-            *end = Seconds(kTo) * 1000.0;
+            *end = Seconds(g_periodEnd) * 1000.0;
             return true;
         };
         return context;
@@ -462,6 +467,83 @@ void TestXNWQMCViewerDialog::onOffAndSymbols()
     QCOMPARE(item->SiteData()->sites.value(Id(0)).chartOn, 1);
 }
 
+// A left click on a listed site's line picks it; on the picked site's
+// black curve nothing; a right click returns to the automatic scales.
+void TestXNWQMCViewerDialog::clicksOnTheChart()
+{
+    XNWQMCSiteItem* item = AddCollection(3, 2);
+    Cache(Id(0), {{"pH", "std units", {2, 2, 2}}});
+    Cache(Id(1), {{"pH", "std units", {8, 8, 8}}});
+    Cache(Id(2), {{"pH", "std units", {5, 5, 5}}});
+    XNWQMCViewerDialog* viewer = Open(item);
+    QVERIFY(viewer);
+    item->FeaturePicked(Id(2), -1);
+    QVERIFY(viewer->pickedCurve);
+    XTimeSeriesPlot* plot = viewer->plot;
+    plot->replot();
+    QWidget* canvas = plot->canvas();
+    const auto at = [plot](double x, double y) {
+        return QPoint(int(plot->transform(QwtPlot::xBottom, x)), int(plot->transform(QwtPlot::yLeft, y)));
+    };
+    const double middle = Seconds(QDate(2002, 6, 1), QTime(12, 0));
+    // The pick is made while the release is handled.
+    QSignalSpy picks(item, &XNWQMCSiteItem::FeaturePickedSignal);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at(middle, 5));
+    QCOMPARE(picks.count(), 0);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at(middle, 8));
+    QCOMPARE(picks.count(), 1);
+    QCOMPARE(item->PickedSiteId(), Id(1));
+    QCOMPARE(viewer->currentSiteId, Id(1));
+    // Zoomed in, a right click rescales to the zoom base.
+    const QRectF base = plot->zoomer->zoomBase();
+    plot->zoomer->zoom(QRectF(base.left(), base.top(), base.width() / 4, base.height() / 4));
+    QVERIFY(plot->zoomer->zoomRectIndex() > 0);
+    QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, at(middle, 5));
+    QTRY_COMPARE(int(plot->zoomer->zoomRectIndex()), 0);
+    QCOMPARE(plot->axisScaleDiv(QwtPlot::yLeft).upperBound(), item->SiteData()->viewerChartOptions.y1);
+}
+
+void TestXNWQMCViewerDialog::flyWithoutASite_data()
+{
+    QTest::addColumn<bool>("zoom");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("zoom to") << true << "Pick a site first!";
+    QTest::newRow("pan to") << false << "Pick a well first!";
+}
+
+void TestXNWQMCViewerDialog::flyWithoutASite()
+{
+    QFETCH(bool, zoom);
+    QFETCH(QString, warning);
+    XNWQMCSiteItem* item = AddCollection(1, 1);
+    Cache(Id(0), {{"pH", "std units", {7}}});
+    XNWQMCViewerDialog* viewer = Open(item);
+    QVERIFY(viewer);
+    viewer->currentSiteId.clear();
+    qmxtest::MessageCapture messages;
+    (zoom ? viewer->pbGoto : viewer->pbPanto)->click();
+    QCOMPARE(messages.Texts(), QStringList{warning});
+}
+
+// A new current period reaches the viewer through the tree: the chart of
+// the period follows it, the results of the new years drawn.
+void TestXNWQMCViewerDialog::periodChanged()
+{
+    XNWQMCSiteItem* item = AddCollection(1, 1);
+    item->SiteData()->viewerChartOptions.xRangeMode = 0;
+    Cache(Id(0), {{"pH", "std units", {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 30}}});
+    XNWQMCViewerDialog* viewer = Open(item);
+    QVERIFY(viewer);
+    QCOMPARE(viewer->plot->axisScaleDiv(QwtPlot::xBottom).upperBound(), Seconds(kTo));
+    QVERIFY(viewer->plot->axisScaleDiv(QwtPlot::yLeft).upperBound() < 30);
+    g_periodEnd = QDate(2015, 1, 1);
+    m_list->TimePeriodChanged(1);
+    g_periodEnd = kTo;
+    QCOMPARE(viewer->plot->axisScaleDiv(QwtPlot::xBottom).upperBound(), Seconds(QDate(2015, 1, 1)));
+    QVERIFY(viewer->plot->axisScaleDiv(QwtPlot::yLeft).upperBound() >= 30);
+    QCOMPARE(viewer->pControlTable->horizontalHeaderItem(0)->text(), QStringLiteral("On"));
+}
+
 void TestXNWQMCViewerDialog::rescaleAxes_data()
 {
     QTest::addColumn<QList<double>>("values");
@@ -555,6 +637,15 @@ void TestXNWQMCViewerDialog::escapeDuringDownload()
     QVERIFY(viewer->isVisible());
     QCOMPARE(viewer->pControlTable->rowCount(), 3);
     QVERIFY(viewer->curves.isEmpty());
+    // "&Close" stops a download too.
+    m_web->ClearRequests();
+    viewer->LoadSelectedSites();
+    QTRY_VERIFY_WITH_TIMEOUT(ResultRequests().size() == 1, kWait);
+    QVERIFY(retriever->Running());
+    QPointer<QWidget> open(viewer);
+    viewer->buttonOk->click();
+    QVERIFY(!retriever->Running());
+    QTRY_VERIFY(!open);
 }
 
 // The picked site's download fails: the rebuild at the end of the run does
