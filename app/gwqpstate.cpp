@@ -40,3 +40,13 @@ bool& GWQPState::SiteFolderChecked()
 {
     return m_app.folderChecked[GAppData::NWQMCSiteFolder];
 }
+
+bool& GWQPState::ScatterFolderExpanded()
+{
+    return m_app.folderExpanded[GAppData::WQPDMFolder];
+}
+
+bool& GWQPState::ScatterFolderChecked()
+{
+    return m_app.folderChecked[GAppData::WQPDMFolder];
+}

@@ -20,6 +20,8 @@ public:
     int SelectionCap() const override;
     bool& SiteFolderExpanded() override;
     bool& SiteFolderChecked() override;
+    bool& ScatterFolderExpanded() override;
+    bool& ScatterFolderChecked() override;
 
 private:
     mutable std::unique_ptr<NWQMCLookup> m_lookup;

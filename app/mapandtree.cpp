@@ -11,9 +11,13 @@
 #include "layers/nwis/xnwiswfviewerdialog.h"
 #include "layers/climate/xweatherstationfolder.h"
 #include "layers/wqp/xnwqmcsitefolder.h"
+#include "layers/wqp/xnwqmcviewerdialog.h"
+#include "layers/wqp/xwqp_dmfolder.h"
 #include "layers/geotracker/xessitefolder.h"
+#include "layers/geotracker/xgtgwqviewerdialog.h"
 #include "layers/geotracker/xgtsitefolder.h"
 #include "layers/geotracker/xgtustfolder.h"
+#include "layers/geotracker/xgtgwlviewerdialog.h"
 #include "layers/geotracker/xgtwellfolder.h"
 #include "layers/groundwater/xgroundwaterwindows.h"
 #include "layers/crosssection/wellattributedialog.h"
@@ -389,17 +393,21 @@ MapAndTree::MapAndTree(Mainform* window, GAppData* app)
     XESSiteFolder::Register();
     XGTUSTFolder::Register();
     XGTWellFolder::Register();
+    XGTGWLViewerDialog::Register();
     XNWISWellFolder::Register();
     XNWISStationFolder::Register();
     XNWISGWLViewerDialog::Register();
+    XNWQMCViewerDialog::Register();
     XNWISWFViewerDialog::Register();
     XNWQMCSiteFolder::Register();
+    XWQP_DMFolder::Register();
     XCDTimeSeriesViewerDialog::Register();
     XGroundwaterWindows::RegisterReports();
     XGroundwaterWindows::RegisterViewers();
     XSWStationReports::RegisterReports();
     XFlowViewerDialog::Register();
     XSWQViewerDialog::Register();
+    XGTGWQViewerDialog::Register();
     XRMFolder::Register();
     XLSFolder::Register();
     QuillmereGroundwaterCharts::RegisterChartWindow();

@@ -1,11 +1,9 @@
 #pragma once
-// What the NWIS chart benchmarks draw alike: a plot rendered into a
-// picture, an NWIS chart zoomed in and out over its zoom base with every
-// state drawn, and the plain side: bare QwtPlotCurves of a collection's
-// series drawn and zoomed the same way.
+// The plain side of the NWIS chart benchmarks: bare QwtPlotCurves of a
+// collection's series drawn and zoomed as the viewers' charts are
+// (qmxbenchcharts.h).
 
-#include "charts/xscrollzoomer.h"
-#include "charts/xtimeseriesplot.h"
+#include "qmxbenchcharts.h"
 #include "data/xutility.h"
 #include "layers/nwis/znwisdata.h"
 
@@ -17,70 +15,22 @@
 
 namespace nwisbench {
 
-inline void Draw(QwtPlot* plot, QImage* image)
-{
-    image->fill(Qt::white);
-    QPainter painter(image);
-    QwtPlotRenderer().render(plot, &painter, QRectF(0, 0, image->width(), image->height()));
-}
-
-// The chart at the picture's size drawn, then zoomed in to a tenth of its
-// width at zooms places and back, each state drawn.
-inline void ZoomChart(XTimeSeriesPlot* chart, int zooms, QImage* image)
-{
-    chart->resize(image->width(), image->height());
-    chart->updateAxes();
-    chart->zoomer->setZoomBase(true);
-    Draw(chart, image);
-    const QRectF base = chart->zoomer->zoomBase();
-    for (int z = 0; z < zooms; ++z) {
-        const double f = 0.1 + 0.08 * z;
-        chart->zoomer->zoom(QRectF(base.left() + base.width() * f, base.top(), base.width() * 0.1, base.height()));
-        Draw(chart, image);
-        chart->zoomer->zoom(0);
-        Draw(chart, image);
-    }
-}
+using qmxbench::Draw;
+using qmxbench::ZoomChart;
 
 // Every series of the collection as a bare curve on a bare plot, drawn and
 // zoomed as ZoomChart does; the number of curves made.
 inline int DrawBareCurves(const ZNWISData& data, int zooms, QImage* image)
 {
-    QwtPlot plot;
-    plot.setAutoReplot(false);
-    plot.resize(image->width(), image->height());
-    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
-    int built = 0;
+    QList<QVector<QPointF>> series;
     for (const QSharedPointer<NWISTimeSeries>& s : qAsConst(data.Series)) {
         QVector<QPointF> points;
         points.reserve(s->Records.size());
-        for (const NWISTimeSeriesRecord& r : s->Records) {
+        for (const NWISTimeSeriesRecord& r : s->Records)
             points << QPointF(XUtility::DateTimeToSeconds(r.DateTime), r.Value);
-            x0 = qMin(x0, points.back().x());
-            x1 = qMax(x1, points.back().x());
-            y0 = qMin(y0, points.back().y());
-            y1 = qMax(y1, points.back().y());
-        }
-        auto* curve = new QwtPlotCurve(s->SiteID);
-        curve->setSamples(points);
-        curve->attach(&plot);
-        ++built;
+        series << points;
     }
-    plot.setAxisScale(QwtPlot::xBottom, x0, x1);
-    plot.setAxisScale(QwtPlot::yLeft, y0, y1);
-    plot.updateAxes();
-    Draw(&plot, image);
-    const double width = x1 - x0;
-    for (int z = 0; z < zooms; ++z) {
-        const double f = 0.1 + 0.08 * z;
-        plot.setAxisScale(QwtPlot::xBottom, x0 + width * f, x0 + width * (f + 0.1));
-        plot.updateAxes();
-        Draw(&plot, image);
-        plot.setAxisScale(QwtPlot::xBottom, x0, x1);
-        plot.updateAxes();
-        Draw(&plot, image);
-    }
-    return built;
+    return qmxbench::DrawBareCurves(series, zooms, image);
 }
 
 } // namespace nwisbench

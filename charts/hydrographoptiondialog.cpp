@@ -1,6 +1,7 @@
 #include "hydrographoptiondialog.h"
 
 #include "chartoptions.h"
+#include "charts/xtimeseriesplot.h"
 #include "data/xmessagesink.h"
 #include "data/xutility.h"
 #include "penstylepixmap.h"
@@ -57,6 +58,21 @@ HydrographOptionDialog::HydrographOptionDialog(QWidget* parent, const QString& k
     FillPenStyleCombo(comboMajorLineStyle);
     FillPenStyleCombo(comboMinorLineStyle);
     init();
+}
+
+bool HydrographOptionDialog::EditViewerOptions(QWidget* parent, XTimeSeriesPlot* plot, chartOptions* o)
+{
+    HydrographOptionDialog dialog(parent, QString(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    dialog.SetData(o);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.GetData(o);
+    plot->ApplyOptions(*o, QStringLiteral("Arial"));
+    plot->setAxisScale(QwtPlot::xBottom, o->x0, o->x1, o->xStep * 86400.0);
+    if (o->y0 == o->y1)
+        o->y1 += 1;
+    plot->setAxisScale(QwtPlot::yLeft, o->y0, o->y1, o->yStep);
+    return true;
 }
 
 HydrographOptionDialog::~HydrographOptionDialog() = default;

@@ -9,6 +9,7 @@
 
 #include "ui_HydrographOptionDialog.h"
 
+class XTimeSeriesPlot;
 class chartOptions;
 
 class HydrographOptionDialog : public QDialog, public Ui::HydrographOptionDialog
@@ -19,6 +20,13 @@ public:
     HydrographOptionDialog(QWidget* parent = nullptr, const QString& kind = QString(),
                            Qt::WindowFlags flags = Qt::WindowFlags());
     ~HydrographOptionDialog() override;
+
+    // The site viewers' Options: the dialog (the well-profile group hidden,
+    // title and system menu only) over the record; once accepted the record
+    // read back and the plot given its title, grid, axis titles (font "Arial"),
+    // canvas colour and the record's bottom and left scales (a left maximum
+    // equal to the minimum raised by 1 and kept). False when cancelled.
+    static bool EditViewerOptions(QWidget* parent, XTimeSeriesPlot* plot, chartOptions* options);
 
     // Why the shown values cannot be accepted, naming the field; empty when
     // they can.

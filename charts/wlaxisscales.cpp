@@ -21,12 +21,12 @@ void EvenRange(const QRectF& data, double* minimum, double* maximum)
     *maximum = std::ceil(data.top() / 2.0) * 2.0;
 }
 
-// A twentieth of the range above, a tenth of that below.
-void AddMargins(double* minimum, double* maximum)
+// A part of the range above, a tenth of that below.
+void AddMargins(double* minimum, double* maximum, const WLAxisScales::Margins& margins = WLAxisScales::Margins())
 {
-    double u = (*maximum - *minimum) / 20.0;
+    double u = (*maximum - *minimum) / margins.divisor;
     if (u == 0)
-        u = 1;
+        u = margins.whenFlat;
     *maximum += u;
     *minimum -= 0.1 * u;
 }
@@ -123,11 +123,12 @@ bool DefinedValueAxis(chartOptions& o, Axes* a)
     return true;
 }
 
-Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData, bool downward)
+Axes LevelAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData, bool downward,
+               const Margins& margins)
 {
-    Axes a = TimeAxis(o, s, e, periodData, allData, [](const QRectF& data, double* minimum, double* maximum) {
+    Axes a = TimeAxis(o, s, e, periodData, allData, [&margins](const QRectF& data, double* minimum, double* maximum) {
         EvenRange(data, minimum, maximum);
-        AddMargins(minimum, maximum);
+        AddMargins(minimum, maximum, margins);
     });
     if (DefinedValueAxis(o, &a))
         return a;
@@ -158,12 +159,22 @@ void TenfoldRange(double minimum, double maximum, double* lo, double* hi)
 }
 } // namespace
 
-Axes QualityAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData)
+Axes QualityAxes(chartOptions& o, double s, double e, const QRectF& periodData, const QRectF& allData,
+                 const QualityRules& rules)
 {
+    const bool keepTime = rules.keepsOtherTimeModes && o.xRangeMode != 0 && o.xRangeMode != 1 && o.xRangeMode != 2;
+    const double storedX0 = o.x0, storedX1 = o.x1, storedStep = o.xStep;
     Axes a = TimeAxis(o, s, e, periodData, allData, [](const QRectF& data, double* minimum, double* maximum) {
         EvenRange(data, minimum, maximum);
         AddMargins(minimum, maximum);
     });
+    if (keepTime) {
+        a.xMin = o.x0 = storedX0;
+        a.xMax = o.x1 = storedX1;
+        a.xStepDays = o.xStep = storedStep;
+    }
+    if (rules.definedAsStored && DefinedValueAxis(o, &a))
+        return a;
     if (ValueAxisDefined(o)) {
         TenfoldRange(o.y0, o.y1, &a.yMin, &a.yMax);
         a.yStep = o.yStep;

@@ -46,6 +46,16 @@ bool ValueAxisDefined(const chartOptions& options);
 // minimum is raised by 1 and stored.
 bool DefinedValueAxis(chartOptions& options, Axes* axes);
 
+// The margins the level rule adds to a rounded value range: a divisor-th of
+// the range above (whenFlat for a range without height), a tenth of that
+// below. The well collections' level and quality charts use a twentieth
+// and 1, the monitoring-well level chart a tenth and 2.
+struct Margins
+{
+    double divisor = 20;
+    double whenFlat = 1;
+};
+
 // The level chart's automatic ranges. periodStart and periodEnd are the
 // project time period in seconds; periodData and allData the data bounds in
 // the period and over all samples (left/right the times, top the largest and
@@ -55,14 +65,24 @@ bool DefinedValueAxis(chartOptions& options, Axes* axes);
 // downward (depths below the land surface) the automatic level axis is
 // stored and returned from its high to its low end, so depth grows down.
 Axes LevelAxes(chartOptions& options, double periodStart, double periodEnd, const QRectF& periodData,
-               const QRectF& allData, bool downward = false);
+               const QRectF& allData, bool downward = false, const Margins& margins = Margins());
 
 // The water-quality chart's bottom and left axes: the time axis as above;
 // a user range (y mode set, not 0 to 0, step not -1) widened outwards to
 // the power of ten of its span and not stored; otherwise the level rule,
 // stored.
+//
+// With rules.definedAsStored (the GeoTracker wells' chart) a user range is
+// drawn as stored instead, a maximum equal to the minimum raised by 1 and
+// stored; with rules.keepsOtherTimeModes a time mode other than 0, 1 and 2
+// keeps the stored time axis (the left axis then takes the all-data range).
+struct QualityRules
+{
+    bool definedAsStored = false;
+    bool keepsOtherTimeModes = false;
+};
 Axes QualityAxes(chartOptions& options, double periodStart, double periodEnd, const QRectF& periodData,
-                 const QRectF& allData);
+                 const QRectF& allData, const QualityRules& rules = QualityRules());
 
 // The right axis of the flows under the water-quality curves, from the
 // smallest and largest flow (both 0 without data): rounded outwards to the

@@ -49,6 +49,12 @@ void SaveViewerSettings(const QWidget* dialog, const QSplitter* splitter, const 
         XSettings::SetValue(Key(dialog, "DataTableHorizontalHeaderState"), dataHeader->saveState());
 }
 
+void SaveViewerHeaderStateVersion(const QWidget* dialog)
+{
+    if (dialog)
+        XSettings::SetValue(Key(dialog, "HeaderStateVersion"), kHeaderStateVersion);
+}
+
 bool RestoreViewerSettings(QWidget* dialog, QSplitter* splitter, QHeaderView* controlHeader, QHeaderView* dataHeader)
 {
     if (!dialog)

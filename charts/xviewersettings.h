@@ -20,6 +20,9 @@ QString ViewerSettingsGroup(const QWidget* dialog);
 // Any of splitter and the headers may be null.
 void SaveViewerSettings(const QWidget* dialog, const QSplitter* splitter, const QHeaderView* controlHeader,
                         const QHeaderView* dataHeader);
+// The header-state version alone, for a viewer that restores header states
+// saved before but writes none.
+void SaveViewerHeaderStateVersion(const QWidget* dialog);
 // Restores what was saved: the geometry only when all four keys exist (then
 // the window is brought onto a screen), the splitter only when both sizes
 // exist. True when the geometry was restored.

@@ -9,9 +9,11 @@
 #include "map/vscale.h"
 #include "map/xcanvasmotion.h"
 #include "map/xmapstate.h"
+#include "map/xutility_map.h"
 #include "map/zpushpindata.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QResizeEvent>
 #include <QSurfaceFormat>
@@ -374,15 +376,21 @@ void XCanvas3D::FlyTo(double x, double y, double scale, int steps, double millis
     XMapState* state = XMapState::Get();
     const bool cursorSet = state->SetWaitCursor();
     state->SetStopLoading(false);
+    QElapsedTimer clock;
+    clock.start();
     for (int i = 0; i < steps; ++i) {
         const XCanvasMotion::CameraPose pose = XCanvasMotion::FlyStep(ReadPose(m_camera), x, y, scale, steps - i);
         m_camera->SetPosition(pose.position);
         m_camera->SetFocalPoint(pose.focal);
         m_camera->SetParallelScale(pose.parallelScale);
-        RenderNow();
-        if (steps > 1)
-            XUtility::Wait(XCanvasMotion::FlyPause(i, steps, milliseconds));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // A frame the schedule has already passed is not drawn, nor waited
+        // after: the camera moves on to the next step.
+        if (XCanvasMotion::FlyFrameDue(i, steps, milliseconds, double(clock.elapsed()))) {
+            RenderNow();
+            if (steps > 1)
+                XUtility::Wait(XCanvasMotion::FlyPause(i, steps, milliseconds));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
         if (state->IsStopLoading())
             break;
     }
@@ -554,7 +562,12 @@ void XCanvas3D::leaveEvent(QEvent* event)
     setCursor(Qt::ArrowCursor);
     if (m_cursorZoneHandler)
         m_cursorZoneHandler(0);
-    XMapState::Get()->ClearCoordinateTexts();
+    XMapState* state = XMapState::Get();
+    state->ClearCoordinateTexts();
+    // A feature's hover label names what is under the pointer: with the
+    // pointer gone it goes too (one render, and only when one is up).
+    if (m_labelProps && m_labelProps->GetNumberOfItems() > 0 && state->renderer)
+        XUtility::RemovePropsFromRenderer(m_labelProps, state->renderer, true);
     m_mouseInside = false;
     QWidget::leaveEvent(event);
 }

@@ -42,6 +42,16 @@ int FlyPause(int step, int steps, double milliseconds)
     return pause > 0.0 ? int(pause) : 0;
 }
 
+bool FlyFrameDue(int step, int steps, double milliseconds, double elapsed)
+{
+    if (steps <= 1 || step >= steps - 1)
+        return true;
+    double planned = 0.0;
+    for (int i = 0; i <= step; ++i)
+        planned += FlyPause(i, steps, milliseconds) + milliseconds / steps;
+    return elapsed <= planned;
+}
+
 BoxView ViewOfBox(double xmin, double ymin, double xmax, double ymax, double viewScaleX, double viewScaleY)
 {
     BoxView view;

@@ -25,6 +25,15 @@ CameraPose FlyStep(const CameraPose& pose, double x, double y, double scale, int
 // counted (n = steps - step); 0 when steps is 1 or less (no waiting).
 int FlyPause(int step, int steps, double milliseconds);
 
+// Whether step `step` of a fly-to is drawn, `elapsed` milliseconds after the
+// fly began. A step is due until the fly's schedule has passed its end: the
+// pauses before it and after it plus an even share of `milliseconds` for
+// every frame up to it. A display that draws slower than that share (a
+// software renderer, a large window) passes over frames to stay on time
+// rather than stretching the fly; the camera still takes every step, and
+// the last step is always drawn.
+bool FlyFrameDue(int step, int steps, double milliseconds, double elapsed);
+
 // The centre and parallel scale that show a box; a box whose width and height
 // are both 1000 units or less is shown as 1000 x 1000 around its centre.
 // viewScaleX and viewScaleY: viewport width and height over parallel scale.

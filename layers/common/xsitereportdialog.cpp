@@ -241,6 +241,13 @@ QString XSiteReportDialog::UnconvertedNotice(const QStringList& ids) const
            + ids.join(QStringLiteral(", "));
 }
 
+QString XSiteReportDialog::AskWorkbookFile(QWidget* parent, XSiteCollectionState& state)
+{
+    return state.SaveFileName(parent, QStringLiteral("Save File"),
+                              QStringLiteral("Excel Workbook (*.xlsx);;Excel 97-2003 Workbook (*.xls)"),
+                              QStringLiteral("Excel Workbook (*.xlsx)"));
+}
+
 bool XSiteReportDialog::CanExport()
 {
     return true;
@@ -263,9 +270,7 @@ void XSiteReportDialog::CreateReportClicked()
     if (!CanExport())
         return;
     // The file and the book for its suffix.
-    QString fileName = ReportState().SaveFileName(this, QStringLiteral("Save File"),
-                                                  QStringLiteral("Excel Workbook (*.xlsx);;Excel 97-2003 Workbook (*.xls)"),
-                                                  QStringLiteral("Excel Workbook (*.xlsx)"));
+    QString fileName = AskWorkbookFile(this, ReportState());
     if (!PrepareExport(fileName))
         return;
     if (fileName.isEmpty()) {

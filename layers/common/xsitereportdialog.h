@@ -49,6 +49,10 @@ public:
     // without case) with a counter.
     static QString ValidSheetName(const QString& wanted, const QStringList& used);
 
+    // The workbook's file asked of the user: "Save File" with the ".xlsx"
+    // and ".xls" filters, the first preselected; empty when cancelled.
+    static QString AskWorkbookFile(QWidget* parent, XSiteCollectionState& state);
+
 public slots:
     void CreateReportClicked();
     virtual void initialize() = 0;

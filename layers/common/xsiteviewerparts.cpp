@@ -2,17 +2,26 @@
 
 #include "charts/comboboxdelegate.h"
 #include "charts/singlerowbackgrounddelegate.h"
+#include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xtablewidget.h"
+#include "layers/common/xsiteviewerstyles.h"
 #include "layers/common/xsiteviewertable.h"
+#include "tree/qint32item.h"
+
+#include <qwt_plot.h>
+#include <qwt_scale_div.h>
 
 #include <QColorDialog>
+#include <QRectF>
 #include <QTableWidget>
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QTableWidgetItem>
+
+#include <algorithm>
 
 namespace XSiteViewerParts {
 
@@ -67,6 +76,70 @@ bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
             picker->setCurrentColor(colour);
     }
     return true;
+}
+
+void FillStyleCells(XTableWidget* t, int row, int on, const QColor& line, int symbol, const QColor& fill)
+{
+    auto* onOff = new QInt32Item(on, QString());
+    onOff->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    t->setItem(row, 0, onOff);
+    for (int column : {1, 3}) {
+        auto* picker = new XColorPicker(t, row, column);
+        picker->setCurrentColor(column == 1 ? line : fill);
+        t->setCellWidget(row, column, picker);
+    }
+    auto* symbolCell = new QTableWidgetItem(QString::number(symbol));
+    symbolCell->setData(Qt::EditRole, symbol);
+    t->setItem(row, 2, symbolCell);
+}
+
+bool ReadStyleCell(QTableWidget* t, int row, int column, int* value, QColor* colour)
+{
+    if (column == 0 || column == 2) {
+        const QTableWidgetItem* cell = t->item(row, column);
+        if (!cell)
+            return false;
+        *value = column == 0 ? (cell->checkState() == Qt::Checked ? 1 : 0) : cell->data(Qt::EditRole).toInt();
+        return true;
+    }
+    if (column != 1 && column != 3)
+        return false;
+    auto* picker = qobject_cast<XColorPicker*>(t->cellWidget(row, column));
+    if (!picker)
+        return false;
+    *colour = picker->picker->currentColor();
+    return true;
+}
+
+bool ChooseSymbolForEveryRow(QTableWidget* t, QWidget* parent, const QStringList& symbolNames)
+{
+    const int index = XSiteViewerStyles::ChooseSymbol(parent, symbolNames);
+    if (index < 0)
+        return false;
+    for (int row = 0; row < t->rowCount(); ++row)
+        if (QTableWidgetItem* cell = t->item(row, 2)) {
+            cell->setData(Qt::EditRole, index);
+            cell->setText(QString::number(index));
+        }
+    return true;
+}
+
+QString SiteCaption(const QString& id, const QString& name)
+{
+    return QStringLiteral("Site ID = [") + id + QStringLiteral("]  ") +
+           (name.isEmpty() ? QString() : QStringLiteral("Site Name = [") + name + QStringLiteral("]"));
+}
+
+bool OffLeftAxis(const QwtPlot* chart, const QRectF& bounds)
+{
+    if (!chart)
+        return false;
+    const QwtScaleDiv& left = chart->axisScaleDiv(QwtPlot::yLeft);
+    // A reversed axis has its bounds the other way round.
+    const double low = std::min(left.lowerBound(), left.upperBound());
+    const double high = std::max(left.lowerBound(), left.upperBound());
+    const double span = bounds.bottom() - bounds.top();
+    return span > 10 * (high - low) || bounds.top() > high || bounds.bottom() < low;
 }
 
 QTableWidgetItem* ReadOnlyCell(const QString& text)

@@ -11,6 +11,9 @@
 #include <functional>
 
 class QColor;
+class QTableWidget;
+class QRectF;
+class QwtPlot;
 class QTableWidgetItem;
 class QWidget;
 class XSiteViewerTable;
@@ -35,6 +38,24 @@ void SetupTableWidget(XTableWidget* table, int columns, const QStringList& symbo
 // edit of its cell. False when no colour was chosen.
 bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
                     const std::function<void(const QString& id, const QColor& colour)>& apply);
+
+// The style cells of a site table's row: the "On" check (column 0), the
+// line and symbol colour pickers (1 and 3) and the symbol index (2).
+void FillStyleCells(XTableWidget* table, int row, int on, const QColor& line, int symbol, const QColor& fill);
+// What a style cell of the row holds: the check state (0 or 1) or the
+// symbol index in *value, a picker's colour in *colour. False for another
+// column or a missing cell.
+bool ReadStyleCell(QTableWidget* table, int row, int column, int* value, QColor* colour);
+// The symbol header's click: the symbol the user chooses ("Curve Symbol",
+// the first preselected) written into every row's symbol cell, each an
+// edit of its cell. False when none was chosen.
+bool ChooseSymbolForEveryRow(QTableWidget* table, QWidget* parent, const QStringList& symbolNames);
+// "Site ID = [id]  Site Name = [name]", the name part only with a name.
+QString SiteCaption(const QString& id, const QString& name);
+// Whether a current-site curve of these bounds (Qwt's rectangle: top is the
+// minimum) lies off the chart's left axis or spans over ten times its
+// range, so the axes are to be scaled again.
+bool OffLeftAxis(const QwtPlot* chart, const QRectF& bounds);
 
 // A cell that can be selected but not edited.
 QTableWidgetItem* ReadOnlyCell(const QString& text);

@@ -72,17 +72,35 @@ public:
     template <typename Map, typename Fill>
     void Refill(const Map& sites, const Fill& fill)
     {
+        RefillWhere(
+            sites, [](const typename Map::mapped_type& site) { return site.IsSelected && site.IsShown; }, fill);
+    }
+    // The same for the records listed says are listed.
+    template <typename Map, typename Listed, typename Fill>
+    void RefillWhere(const Map& sites, const Listed& listedOnes, const Fill& fill)
+    {
         Hold held(this);
         QList<const typename Map::mapped_type*> listed;
         QStringList ids;
         for (auto it = sites.constBegin(); it != sites.constEnd(); ++it)
-            if (it->IsSelected && it->IsShown) {
+            if (listedOnes(it.value())) {
                 listed << &it.value();
                 ids << it.key();
             }
         Reset(ids);
         for (int row = 0; row < listed.size(); ++row)
             fill(row, *listed.at(row));
+    }
+    // A new last row for a site not listed yet, filled by fill(row) while
+    // held; false when the site had a row or fill failed.
+    template <typename Fill>
+    bool AppendFilled(const QString& id, const Fill& fill)
+    {
+        if (IsListed(id))
+            return false;
+        Hold held(this);
+        const int row = AppendRow(id);
+        return row >= 0 && fill(row);
     }
     // A new last row for the site (-1 when it has one already); the viewer
     // fills it.
@@ -100,6 +118,12 @@ public:
     // Makes the site's row current and selected; false when it has no row
     // or is current already.
     bool SelectRow(const QString& id);
+    // The same while held: the program moves the row, no pick comes of it.
+    bool SelectRowQuietly(const QString& id)
+    {
+        Hold held(this);
+        return SelectRow(id);
+    }
     // The viewer now shows the site (a pick from anywhere): its row becomes
     // current and selected; a site without a row leaves no row current, so
     // that a click on any row is a change of site again.

@@ -1,6 +1,7 @@
 #include "layers/geotracker/gtwellrecord.h"
 
 #include "data/xstreamlists.h"
+#include "layers/geotracker/xgeotrackerstate.h"
 #include "service/recorddefaults.h"
 
 #include <QByteArray>
@@ -14,6 +15,23 @@ GTWellRecord::GTWellRecord()
 }
 
 GTWellRecord::~GTWellRecord() = default;
+
+double GTWellRecord::GetLengthUnitFactor(bool* converted) const
+{
+    if (converted)
+        *converted = true;
+    const XGeoTrackerState& state = XGeoTrackerState::Current();
+    const int system = state.UnitSystem();
+    if (system != 1 && system != 2)
+        return 1.0;
+    const int target = system == 2 ? 86 : 85;
+    double factor = 1.0;
+    if (LengthUnit == target || state.UnitFactor(LengthUnit, target, &factor))
+        return LengthUnit == target ? 1.0 : factor;
+    if (converted)
+        *converted = false;
+    return 1.0;
+}
 
 void GTWellRecord::ReadPayload(QDataStream& in)
 {

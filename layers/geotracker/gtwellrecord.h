@@ -49,6 +49,12 @@ public:
     qint32 WLCount = 0;
     qint32 WQCount = 0;
 
+    // The factor from the well's length unit to the user's (85 feet in unit
+    // system 1, 86 metres in 2): 1 in another system or for the same unit,
+    // else the unit-conversion table's. A pair the table lacks gives 1 (the
+    // lengths stay as stored) with *converted false.
+    double GetLengthUnitFactor(bool* converted = nullptr) const;
+
     // The well's key in the layer: the decimal text of its id.
     QString Key() const { return QString::number(WellID); }
 

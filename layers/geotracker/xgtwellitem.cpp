@@ -281,7 +281,7 @@ void XGTWellItem::SelectWell()
     const GTWellRecord& well = m_data->Wells[key];
     if (QWidget* level = SiteWindow(LevelViewer)) {
         if (Took(level, "AddControlRow", key) && well.LevelCurveOn) {
-            Tell(level, "PlotWellCurve", key);
+            Tell(level, "AddCurve", key);
             Tell(level, "RescaleAndReplot");
         }
     }
@@ -312,7 +312,7 @@ void XGTWellItem::DeselectWell()
     if (QWidget* level = SiteWindow(LevelViewer)) {
         Tell(level, "RemoveControlRow", key);
         Tell(level, "RemoveCurve", key);
-        Tell(level, "SetAxisScales");
+        Tell(level, "UpdateAxisScales");
         Tell(level, "RefreshPlot");
     }
     if (QWidget* quality = SiteWindow(QualityViewer)) {
@@ -352,7 +352,7 @@ void XGTWellItem::RemoveOneWell(const QString& key, bool refresh)
         m_currentWellId.clear();
     if (QWidget* level = SiteWindow(LevelViewer)) {
         Tell(level, "RemoveWell", key, true);
-        Tell(level, "SetAxisScales");
+        Tell(level, "UpdateAxisScales");
         if (refresh)
             Tell(level, "RefreshPlot");
     }
@@ -495,7 +495,7 @@ void XGTWellItem::RemoveWellList(const QStringList& keys, bool refresh, bool era
         m_currentWellId.clear();
     if (QWidget* level = SiteWindow(LevelViewer)) {
         Tell(level, "RemoveWells", keys, erase);
-        Tell(level, "SetAxisScales");
+        Tell(level, "UpdateAxisScales");
         if (refresh)
             Tell(level, "RefreshPlot");
     }

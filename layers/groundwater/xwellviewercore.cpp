@@ -14,6 +14,7 @@
 #include "data/xmessagesink.h"
 #include "layers/common/xsiteviewerparts.h"
 #include "layers/common/xsiteviewertable.h"
+#include "layers/common/xsiteviewerworkbook.h"
 #include "layers/groundwater/xwlplot.h"
 #include "layers/wells/xstationitem.h"
 #include "layers/wells/xwellsstate.h"
@@ -348,12 +349,20 @@ XWellViewerParts::StyleColumns XWellViewerCore::BaseStyleColumns()
     c.parent = m_dialog;
     c.table = m_controlTable;
     c.rows = m_table;
-    c.data = Data();
     c.chart = m_curves->plot;
     c.symbolNames = m_symbolNames;
     const Fields fields = m_fields;
-    c.style = [fields](WellData& well) -> WellData::ChartStyle& { return well.*fields.style; };
-    c.on = [fields](const WellData& well) { return well.*fields.on != 0; };
+    c.styleOf = [this, fields](const QString& id, XSiteViewerStyles::Style* style) {
+        WellData* well = Well(id);
+        if (!well)
+            return false;
+        WellData::ChartStyle& s = well->*fields.style;
+        style->line = &s.lineColor;
+        style->symbol = &s.symbol;
+        style->fill = &s.symbolColor;
+        style->on = well->*fields.on != 0;
+        return true;
+    };
     return c;
 }
 
@@ -366,7 +375,7 @@ void XWellViewerCore::EditControlTableCell(int row, int column)
     if (!m_ready || !well || !chart)
         return;
     if (column != 0) {
-        XWellViewerParts::EditStyleCell(StyleColumnsOf(), row, column);
+        XSiteViewerStyles::EditCell(StyleColumnsOf(), row, column);
         return;
     }
     const QTableWidgetItem* item = m_controlTable->item(row, 0);
@@ -424,7 +433,7 @@ void XWellViewerCore::ControlTableHeaderClicked(int column)
         return;
     // A style header the style columns do not take (the on/off column of
     // some viewers) neither styles nor sorts.
-    if (!XWellViewerParts::StyleAllRows(StyleColumnsOf(), column) && !m_styleColumns.contains(column))
+    if (!XSiteViewerStyles::StyleAllRows(StyleColumnsOf(), column) && !m_styleColumns.contains(column))
         m_table->SortBy(column);
 }
 
@@ -451,10 +460,8 @@ void XWellViewerCore::SetSelection(int row, bool checked)
 void XWellViewerCore::ExportReport(int report, const std::function<QDialog*(Qt::WindowFlags flags)>& fallback,
                                    const std::function<void(QDialog* report)>& prepare)
 {
-    if (m_curves->curves.isEmpty() && !m_curves->focusCurve) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
-                           XWellsState::Current().appTitle);
+    if (!XSiteViewerWorkbook::HasDataToExport(!m_curves->curves.isEmpty() || m_curves->focusCurve,
+                                              XWellsState::Current()))
         return;
-    }
     XWellViewerParts::RunReport(m_dialog, m_item, report, fallback, prepare);
 }

@@ -111,7 +111,7 @@ protected:
     bool IgnoresPick(int callerId) const override { return callerId == 0; }
     void SendPick(const QString& id) override;
     bool SitePosition(const QString& id, double* x, double* y) const override;
-    QString PickFirstText() const override { return QStringLiteral("Pick a well first!"); }
+    QString PickFirstText() const override { return XSiteViewerStyles::PickWellFirstText(); }
 
     ZStationData* Data() const;
     WellData* Well(const QString& id) const;

@@ -37,10 +37,8 @@
 #include <qwt_scale_div.h>
 #include <qwt_symbol.h>
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
-#include <QInputDialog>
 #include <QSet>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -311,103 +309,6 @@ void ScaleLevelAxis(XTimeSeriesPlot* chart, ZStationData* data, chartOptions& o,
     chart->setAxisScale(QwtPlot::yRight, r.lower, r.upper, r.step);
 }
 
-bool OffLeftAxis(const XTimeSeriesPlot* chart, const QRectF& bounds)
-{
-    const QwtScaleDiv& left = chart->axisScaleDiv(QwtPlot::yLeft);
-    // A reversed axis has its bounds the other way round.
-    const double low = std::min(left.lowerBound(), left.upperBound());
-    const double high = std::max(left.lowerBound(), left.upperBound());
-    const double span = bounds.bottom() - bounds.top();
-    return span > 10 * (high - low) || bounds.top() > high || bounds.bottom() < low;
-}
-
-bool EditStyleCell(const StyleColumns& c, int row, int column)
-{
-    if (column < 1 || column > 3 || !c.table)
-        return false;
-    const QString id = c.rows->SiteId(row);
-    WellData* well = WellOf(c.data, id);
-    if (!well)
-        return false;
-    WellData::ChartStyle& style = c.style(*well);
-    if (column == 2) {
-        const QTableWidgetItem* item = c.table->item(row, 2);
-        const int index = item ? item->data(Qt::EditRole).toInt() : 0;
-        style.symbol = index;
-        if (c.on(*well))
-            XTimeSeriesPlot::ReplaceCurveSymbol(c.symbolCurve(id), &index, nullptr, nullptr);
-    } else {
-        auto* picker = qobject_cast<XColorPicker*>(c.table->cellWidget(row, column));
-        if (!picker)
-            return false;
-        const QColor colour = picker->picker->currentColor();
-        if (column == 1) {
-            style.lineColor = colour;
-            if (c.on(*well))
-                if (XPlotCurve* curve = c.redraw(id))
-                    if (c.chart && c.chart->zoomer)
-                        c.chart->zoomer->SelectCurve(curve);
-        } else {
-            style.symbolColor = colour;
-            if (c.on(*well))
-                XTimeSeriesPlot::ReplaceCurveSymbol(c.symbolCurve(id), nullptr, &colour, nullptr);
-        }
-    }
-    if (c.chart)
-        c.chart->replot();
-    return true;
-}
-
-bool StyleAllRows(const StyleColumns& c, int column)
-{
-    if (column < 1 || column > 3 || !c.table)
-        return false;
-    const int rows = c.table->rowCount();
-    XSiteViewerTable::Hold held(c.rows);
-    if (column == 1 || column == 3) {
-        const QColor colour = QColorDialog::getColor(Qt::white, nullptr, QString());
-        if (!colour.isValid())
-            return true;
-        XTreeState::Current().SetDocumentModified();
-        for (int row = 0; row < rows; ++row) {
-            const QString id = c.rows->SiteId(row);
-            WellData* well = WellOf(c.data, id);
-            if (!well)
-                continue;
-            if (column == 1) {
-                c.style(*well).lineColor = colour;
-                if (c.on(*well))
-                    c.redraw(id);
-            } else {
-                XTimeSeriesPlot::ReplaceCurveSymbol(c.symbolCurve(id), nullptr, &colour, nullptr);
-                c.style(*well).symbolColor = colour;
-            }
-            if (auto* picker = qobject_cast<XColorPicker*>(c.table->cellWidget(row, column)))
-                picker->setCurrentColor(colour);
-        }
-    } else {
-        bool accepted = false;
-        const QString choice = QInputDialog::getItem(c.parent, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
-                                                     c.symbolNames, 0, false, &accepted);
-        if (accepted && !choice.isEmpty()) {
-            XTreeState::Current().SetDocumentModified();
-            const int index = c.symbolNames.indexOf(choice);
-            for (int row = 0; row < rows; ++row) {
-                const QString id = c.rows->SiteId(row);
-                WellData* well = WellOf(c.data, id);
-                if (!well)
-                    continue;
-                c.style(*well).symbol = index;
-                if (QTableWidgetItem* item = c.table->item(row, 2))
-                    item->setData(Qt::EditRole, index);
-                XTimeSeriesPlot::ReplaceCurveSymbol(c.symbolCurve(id), &index, nullptr, nullptr);
-            }
-        }
-    }
-    if (c.chart)
-        c.chart->replot();
-    return true;
-}
 
 void RunReport(QWidget* parent, XStationItem* item, int kind,
                const std::function<QDialog*(Qt::WindowFlags flags)>& fallback,

@@ -8,6 +8,8 @@
 // the profile bars of the current well at the zoom rectangle's right edge.
 
 #include "layers/common/xsiteviewercore.h"
+#include "layers/common/xsiteviewerparts.h"
+#include "layers/common/xsiteviewerstyles.h"
 #include "service/welldata.h"
 
 #include <qwt_text.h>
@@ -93,36 +95,14 @@ XPlotCurve* BuildLevelCurve(XTimeSeriesPlot* chart, const QString& id, ZStationD
 // it is set there but not one of them.
 void ScaleLevelAxis(XTimeSeriesPlot* chart, ZStationData* data, chartOptions& options, bool levels,
                     bool dubious, int WellData::*on);
-// Whether a current-well curve of these bounds (Qwt's rectangle: top is the
-// minimum) lies off the chart's left axis or spans over ten times its
-// range, so the axes are to be scaled again.
-bool OffLeftAxis(const XTimeSeriesPlot* chart, const QRectF& bounds);
+// Whether a current-well curve lies off the chart's left axis (the site
+// viewers' rule).
+using XSiteViewerParts::OffLeftAxis;
 
 // What the style columns (1 line colour, 2 symbol, 3 symbol colour) of a
 // viewer's wells table change: the well's style of that viewer, and its
-// curves.
-struct StyleColumns
-{
-    QWidget* parent = nullptr;
-    QTableWidget* table = nullptr;
-    XSiteViewerTable* rows = nullptr;
-    ZStationData* data = nullptr;
-    XTimeSeriesPlot* chart = nullptr;
-    QStringList symbolNames;
-    std::function<WellData::ChartStyle&(WellData&)> style;
-    std::function<bool(const WellData&)> on;
-    // The well's curves drawn again in its new line colour; the main one.
-    std::function<XPlotCurve*(const QString& id)> redraw;
-    // The curve whose symbol the style columns change; null when none.
-    std::function<XPlotCurve*(const QString& id)> symbolCurve;
-};
-// An edit of a row's column 1, 2 or 3 (a colour picker's choice or the
-// symbol combo) stored in the well's style, its curves following; false
-// for another column or a row without its well.
-bool EditStyleCell(const StyleColumns& columns, int row, int column);
-// A click on header 1, 2 or 3: a colour, or the "Curve Symbol" choice, for
-// every row; false for another header.
-bool StyleAllRows(const StyleColumns& columns, int column);
+// curves (the site viewers' shared style columns).
+using StyleColumns = XSiteViewerStyles::Columns;
 
 
 // The registered report of the kind (or fallback's) initialised (by

@@ -19,7 +19,7 @@ XWLViewerDialog* LevelViewer(XStationItem* item)
 }
 } // namespace
 
-XWLZoomer::XWLZoomer(QWidget* canvas, XStationItem* item) : XScrollZoomer(canvas), m_item(item) {}
+XWLZoomer::XWLZoomer(QWidget* canvas, XStationItem* item) : XLevelZoomer(canvas), m_item(item) {}
 
 XWLZoomer::~XWLZoomer() = default;
 
@@ -81,17 +81,4 @@ bool XWLZoomer::ModifierClick(Qt::KeyboardModifiers modifiers, const QPoint& pos
         return true;
     }
     return false;
-}
-
-void XWLZoomer::rescale()
-{
-    XScrollZoomer::rescale();
-    QwtPlot* chart = plot();
-    if (!chart)
-        return;
-    const QwtScaleDiv& left = chart->axisScaleDiv(QwtPlot::yLeft);
-    const QList<double> ticks = left.ticks(QwtScaleDiv::MajorTick);
-    const double step = ticks.size() >= 2 ? ticks.at(1) - ticks.at(0) : 0.0;
-    chart->setAxisScale(QwtPlot::yRight, left.lowerBound(), left.upperBound(), step);
-    chart->replot();
 }

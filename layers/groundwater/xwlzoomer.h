@@ -5,14 +5,14 @@
 // selected well (right 16), Alt toggles EDD on the nearest record (right
 // 15), a right click returns to the full scales.
 
-#include "charts/xscrollzoomer.h"
+#include "charts/xlevelzoomer.h"
 
 #include <QPointer>
 
 class GWLevelModel;
 class XStationItem;
 
-class XWLZoomer : public XScrollZoomer
+class XWLZoomer : public XLevelZoomer
 {
     Q_OBJECT
 public:
@@ -24,8 +24,6 @@ public:
     QPointer<GWLevelModel> levelModel;
 
 protected:
-    // The base rescale; then the right axis copies the left one.
-    void rescale() override;
     void StillClicked(const QPoint& position, Qt::KeyboardModifiers modifiers) override;
     // The viewer's full scales become the zoom base.
     void RightButtonReleased() override;

@@ -2,8 +2,6 @@
 
 #include "charts/chartoptions.h"
 #include "charts/hydrographoptiondialog.h"
-#include "charts/qtcolorpicker.h"
-#include "charts/xcolorpicker.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
@@ -28,7 +26,6 @@
 #include "layers/nwis/xnwisstate.h"
 #include "layers/nwis/znwisdata.h"
 #include "map/xmapstate.h"
-#include "tree/qint32item.h"
 #include "tree/xtreestate.h"
 
 #include <qwt_symbol.h>
@@ -40,7 +37,6 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIcon>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -314,17 +310,7 @@ bool XNWISGWLViewerDialog::PopulateControlRow(int row, const NWISSite& constSite
     if (row < 0 || row >= t->rowCount())
         return false;
     NWISSite& site = const_cast<NWISSite&>(constSite);
-    auto* onOff = new QInt32Item(OnFlag(site), QString());
-    onOff->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    t->setItem(row, 0, onOff);
-    for (int column : {1, 3}) {
-        auto* picker = new XColorPicker(t, row, column);
-        picker->setCurrentColor(column == 1 ? LineColor(site) : SymbolColor(site));
-        t->setCellWidget(row, column, picker);
-    }
-    auto* symbol = new QTableWidgetItem(QString::number(SymbolIndex(site)));
-    symbol->setData(Qt::EditRole, SymbolIndex(site));
-    t->setItem(row, 2, symbol);
+    XSiteViewerParts::FillStyleCells(t, row, OnFlag(site), LineColor(site), SymbolIndex(site), SymbolColor(site));
     t->setItem(row, 4, XSiteViewerParts::ReadOnlyCell(site.SiteID));
     t->setItem(row, 5, XSiteViewerParts::ReadOnlyCell(site.SiteName));
     t->setItem(row, 6, XSiteViewerParts::ReadOnlyCell(Degrees(site.Longitude)));
@@ -344,29 +330,17 @@ void XNWISGWLViewerDialog::PopulateControlTable()
 {
     if (!collection || !m_table)
         return;
-    XSiteViewerTable::Hold held(m_table);
     pControlTable->clearContents();
-    QStringList ids;
-    QList<const NWISSite*> sites;
-    for (auto it = collection->Sites.cbegin(); it != collection->Sites.cend(); ++it)
-        if (it->Selected && it->Visible) {
-            ids << it.key();
-            sites << &it.value();
-        }
-    m_table->Reset(ids);
-    for (int row = 0; row < sites.size(); ++row)
-        PopulateControlRow(row, *sites.at(row));
+    m_table->RefillWhere(
+        collection->Sites, [](const NWISSite& site) { return site.Selected && site.Visible; },
+        [this](int row, const NWISSite& site) { PopulateControlRow(row, site); });
     pControlTable->repaint();
 }
 
 bool XNWISGWLViewerDialog::AddSiteRow(QString siteId)
 {
     const NWISSite* site = Site(siteId);
-    if (!site || !m_table || m_table->IsListed(siteId))
-        return false;
-    XSiteViewerTable::Hold held(m_table);
-    const int row = m_table->AppendRow(siteId);
-    return row >= 0 && PopulateControlRow(row, *site);
+    return site && m_table && m_table->AppendFilled(siteId, [&](int row) { return PopulateControlRow(row, *site); });
 }
 
 bool XNWISGWLViewerDialog::RemoveSiteRow(QString siteId)
@@ -376,11 +350,7 @@ bool XNWISGWLViewerDialog::RemoveSiteRow(QString siteId)
 
 bool XNWISGWLViewerDialog::SelectSiteRow(QString siteId)
 {
-    if (!m_table)
-        return false;
-    // The program moves the row: no new pick comes of it.
-    XSiteViewerTable::Hold held(m_table);
-    return m_table->SelectRow(siteId);
+    return m_table && m_table->SelectRowQuietly(siteId);
 }
 
 bool XNWISGWLViewerDialog::HasSiteRow(QString siteId)
@@ -426,9 +396,12 @@ void XNWISGWLViewerDialog::ControlTableValueChanged(int row, int column)
     NWISSite* site = Site(id);
     if (!m_built || !site || column < 0 || column > 3 || !plot)
         return;
+    int value = 0;
+    QColor colour;
+    if (!XSiteViewerParts::ReadStyleCell(pControlTable, row, column, &value, &colour))
+        return;
     if (column == 0) {
-        const QTableWidgetItem* cell = pControlTable->item(row, 0);
-        const int on = cell ? cell->data(Qt::EditRole).toInt() : 0;
+        const int on = value;
         if (on) {
             XPlotCurve* curve = AddCurves(id);
             if (plot->zoomer)
@@ -446,15 +419,10 @@ void XNWISGWLViewerDialog::ControlTableValueChanged(int row, int column)
         }
         return;
     }
-    if (column == 2) {
-        const QTableWidgetItem* cell = pControlTable->item(row, 2);
-        SymbolIndex(*site) = cell ? cell->data(Qt::EditRole).toInt() : 0;
-    } else {
-        auto* picker = qobject_cast<XColorPicker*>(pControlTable->cellWidget(row, column));
-        if (!picker)
-            return;
-        (column == 1 ? LineColor(*site) : SymbolColor(*site)) = picker->picker->currentColor();
-    }
+    if (column == 2)
+        SymbolIndex(*site) = value;
+    else
+        (column == 1 ? LineColor(*site) : SymbolColor(*site)) = colour;
     if (OnFlag(*site))
         ReplaceCurve(id);
     plot->replot();
@@ -483,24 +451,13 @@ void XNWISGWLViewerDialog::ControlTableHeaderClicked(int column)
         });
         plot->replot();
         return;
-    case 2: {
-        bool ok = false;
-        const QString choice = QInputDialog::getItem(this, QStringLiteral("Curve Symbol"), QStringLiteral("Symbol:"),
-                                                     m_symbolNames, 0, false, &ok);
-        if (ok && !choice.isEmpty()) {
-            const int index = m_symbolNames.indexOf(choice);
-            // Each row's edit runs ControlTableValueChanged.
-            for (int row = 0; row < pControlTable->rowCount(); ++row)
-                if (QTableWidgetItem* cell = pControlTable->item(row, 2)) {
-                    cell->setData(Qt::EditRole, index);
-                    cell->setText(QString::number(index));
-                }
-            if (m_kind.symbolChoiceToFront && !currentSiteId.isEmpty())
-                BringCurvesToFront(currentSiteId);
-        }
+    case 2:
+        // Each row's edit runs ControlTableValueChanged.
+        if (XSiteViewerParts::ChooseSymbolForEveryRow(pControlTable, this, m_symbolNames) &&
+            m_kind.symbolChoiceToFront && !currentSiteId.isEmpty())
+            BringCurvesToFront(currentSiteId);
         plot->replot();
         return;
-    }
     default:
         m_table->SortBy(column);
         return;
@@ -548,17 +505,20 @@ void XNWISGWLViewerDialog::PopulateData(QString SiteID, bool enforce)
         return;
     }
     XMapState::WaitCursor wait;
-    DataLabel->setText(QStringLiteral("Site ID = [") + SiteID + QStringLiteral("]") + QStringLiteral("  ") +
-                       (site->SiteName.isEmpty() ? QString()
-                                                 : QStringLiteral("Site Name = [") + site->SiteName +
-                                                       QStringLiteral("]")));
+    DataLabel->setText(XSiteViewerParts::SiteCaption(SiteID, site->SiteName));
     bool first = true;
+    bool holdsValues = false;
     for (const QSharedPointer<NWISTimeSeries>& s : collection->Series.values(SiteID)) {
         if (!s)
             continue;
         m_model->SetData(*s, collection->ChartOptions, first);
         first = false;
+        holdsValues = holdsValues || NWISTimeSeries::HoldsValues(*s);
     }
+    // The service answered, with nothing: the user reads why the chart and
+    // the table stay empty.
+    if (!holdsValues)
+        DataLabel->setText(DataLabel->text() + QStringLiteral("  ") + NoValuesText());
     RemovePickedCurves();
     m_curves.PlotPickedSiteCurve(SiteID);
     m_curves.PlotPickedManualCurve(SiteID);
@@ -730,18 +690,10 @@ void XNWISGWLViewerDialog::Options_Clicked()
 {
     if (!collection || !plot)
         return;
-    HydrographOptionDialog dialog(this, QString(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     chartOptions& o = collection->ChartOptions;
-    dialog.SetData(&o);
-    if (dialog.exec() != 1)
+    if (!HydrographOptionDialog::EditViewerOptions(this, plot, &o))
         return;
     Modified();
-    dialog.GetData(&o);
-    plot->ApplyOptions(o, QStringLiteral("Arial"));
-    plot->setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
-    if (o.y0 == o.y1)
-        o.y1 += 1;
-    plot->setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);
     // Resized symbols take 2n + 5 pixels (new curves keep 2^n + 4).
     const int size = 2 * o.symbolSize + 5;
     for (XPlotCurve* curve : qAsConst(curves)) {
@@ -842,12 +794,8 @@ void XNWISGWLViewerDialog::WellCollectionNameChanged(QString, QString newName)
 void XNWISGWLViewerDialog::Export_Clicked()
 {
     XNWISState& state = XNWISState::Current();
-    if ((curves.isEmpty() && !pickedDailyCurve) || !collection) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"), state.appTitle);
-        return;
-    }
     XSiteViewerWorkbook::Export(
-        this, state, [this](Spreadsheet::Book* book, const Spreadsheet::ReportFormats& formats) {
+        this, state, (!curves.isEmpty() || pickedDailyCurve) && collection, [this](Spreadsheet::Book* book, const Spreadsheet::ReportFormats& formats) {
             return FillWorkbook(book, formats);
         });
 }

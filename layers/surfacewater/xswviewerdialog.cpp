@@ -12,6 +12,7 @@
 #include "data/xmessagesink.h"
 #include "layers/common/xsitecollectionitem.h"
 #include "layers/common/xsitelookupstate.h"
+#include "layers/common/xsiteviewerworkbook.h"
 #include "layers/surfacewater/xswstationitem.h"
 #include "layers/surfacewater/xswstationplot.h"
 #include "layers/surfacewater/xswstationreports.h"
@@ -319,11 +320,9 @@ bool XSWViewerDialog<Dialog>::EditChartOptions(chartOptions& o, Qt::WindowFlags 
 template <class Dialog>
 void XSWViewerDialog<Dialog>::ExportReport(int report)
 {
-    if (this->curves.isEmpty() && !this->focusCurve) {
-        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("No data to be exported!"),
-                           XSiteLookupState::Current().appTitle);
+    if (!XSiteViewerWorkbook::HasDataToExport(!this->curves.isEmpty() || this->focusCurve,
+                                              XSiteLookupState::Current()))
         return;
-    }
     XSWStationReports::Run(XSWStationReports::Report(report), Data(), this);
 }
 

@@ -41,10 +41,10 @@ QString Cleaned(const WQPEnvelope::Row& row, int column, const QString& fallback
 // A latitude or longitude; 0 when the field is absent or not a number.
 double Coordinate(const WQPEnvelope::Row& row, int column)
 {
-    const char* bytes = nullptr;
     int size = 0;
     double value = 0;
-    if (row.Field(column, &bytes, &size) && WQPEnvelope::PlainNumber(bytes, size, &value))
+    const char* bytes = row.Raw(column, &size);
+    if (bytes && WQPEnvelope::PlainNumber(bytes, size, &value))
         return value;
     return Cleaned(row, column, QStringLiteral("0.0")).toDouble();
 }

@@ -113,7 +113,8 @@ QTime SampleTime(const QString& text)
 // end, so that they read the same as Field's text would.
 bool PlainBytes(const WQPEnvelope::Row& row, int column, const char** bytes, int* size)
 {
-    if (!row.Field(column, bytes, size))
+    *bytes = row.Raw(column, size);
+    if (!*bytes)
         return false;
     const char* p = *bytes;
     const int n = *size;
@@ -222,75 +223,98 @@ const QStringList& NWQMCTimeSeries::ResultColumns()
     return names;
 }
 
+QVector<int> NWQMCTimeSeries::FindResultColumns(const QStringList& header)
+{
+    const QStringList& wanted = ResultColumns();
+    QVector<int> columns(ColumnCount);
+    for (int c = 0; c < ColumnCount; ++c)
+        columns[c] = WQPEnvelope::Column(header, wanted.at(c));
+    return columns;
+}
+
+NWQMCTimeSeries::RowTexts::RowTexts() : pool(&Field) {}
+
+namespace {
+QString SharedField(const WQPEnvelope::Row& row, int column, NWQMCTimeSeries::RowTexts* texts)
+{
+    return texts ? texts->pool.Text(row, column) : Field(row, column);
+}
+} // namespace
+
+bool NWQMCTimeSeries::ReadResultRow(const WQPEnvelope::Row& fields, const QVector<int>& columns,
+                                    NWQMCTimeSeriesRecord* record, RowTexts* texts)
+{
+    static const QTime noon(12, 0, 0);
+    NWQMCTimeSeriesRecord& r = *record;
+    const char* bytes = nullptr;
+    int size = 0;
+    if (PlainBytes(fields, columns[ActivityStartDate], &bytes, &size) && PlainDate(bytes, size, &r.sampleDate)) {
+    } else {
+        r.sampleDate = Present(fields, columns[ActivityStartDate])
+                           ? SampleDate(Field(fields, columns[ActivityStartDate]))
+                           : QDate();
+    }
+    if (!r.sampleDate.isValid())
+        return false;
+    if (PlainBytes(fields, columns[ActivityStartTime], &bytes, &size) && size > 0
+        && PlainTime(bytes, size, &r.sampleTime)) {
+    } else {
+        const QString time = Field(fields, columns[ActivityStartTime]);
+        r.sampleTime = time.isEmpty() ? noon : SampleTime(time);
+    }
+    if (!r.sampleTime.isValid())
+        return false;
+    if (!Present(fields, columns[ResultMeasureValue]))
+        return false; // value -999999: the line is dropped
+    bytes = fields.Raw(columns[ResultMeasureValue], &size);
+    if (!WQPEnvelope::PlainNumber(bytes, size, &r.value)) {
+        const QString value = Field(fields, columns[ResultMeasureValue]);
+        bool number = false;
+        r.value = value.isEmpty() ? 0 : value.toDouble(&number);
+        if (!number)
+            r.value = 0;
+    }
+    r.seconds = XUtility::DateAndTimeToSeconds(r.sampleDate, r.sampleTime);
+    if (!(r.seconds > 0))
+        return false;
+    r.timeZoneCode = SharedField(fields, columns[TimeZoneCode], texts);
+    r.unitCode = SharedField(fields, columns[MeasureUnitCode], texts);
+    if (r.unitCode.isEmpty())
+        r.unitCode = QStringLiteral("-");
+    r.qualifierCode = SharedField(fields, columns[MeasureQualifierCode], texts);
+    r.methodIdentifier = SharedField(fields, columns[MethodIdentifier], texts);
+    r.detectionCondition = SharedField(fields, columns[DetectionCondition], texts);
+    r.sampleFraction = SharedField(fields, columns[SampleFraction], texts);
+    r.laboratoryName = SharedField(fields, columns[LaboratoryName], texts);
+    r.analysisStartDate = SharedField(fields, columns[AnalysisStartDate], texts);
+    r.characteristicName = SharedField(fields, columns[CharacteristicName], texts);
+    r.depthValue = SharedField(fields, columns[DepthValue], texts);
+    r.depthUnitCode = SharedField(fields, columns[DepthUnitCode], texts);
+    r.depthReferencePoint = SharedField(fields, columns[DepthReferencePoint], texts);
+    return true;
+}
+
 bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Limits& limits,
                                   NWQMCTimeSeries* series, QString* why)
 {
-    int columns[ColumnCount];
+    QVector<int> columns;
     QString missing;
     bool headerSeen = false;
     QList<NWQMCTimeSeriesRecord> records;
+    RowTexts texts;
     const auto header = [&](const QStringList& names) {
         headerSeen = true;
-        const QStringList& wanted = ResultColumns();
-        for (int c = 0; c < ColumnCount; ++c) {
-            // The first of equal names counts.
-            columns[c] = WQPEnvelope::Column(names, wanted.at(c));
-            if (columns[c] < 0 && missing.isEmpty())
-                missing = wanted.at(c);
-        }
+        columns = FindResultColumns(names);
+        for (int c = 0; c < ColumnCount && missing.isEmpty(); ++c)
+            if (columns[c] < 0)
+                missing = ResultColumns().at(c);
     };
-    const QTime noon(12, 0, 0);
-    // Units, codes, methods, laboratories and characteristics repeat from
-    // result to result: each distinct field's text is made once.
-    WQPFieldPool pool(&Field);
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!missing.isEmpty())
             return;
         NWQMCTimeSeriesRecord r;
-        const char* bytes = nullptr;
-        int size = 0;
-        if (PlainBytes(fields, columns[ActivityStartDate], &bytes, &size) && PlainDate(bytes, size, &r.sampleDate)) {
-        } else if (Present(fields, columns[ActivityStartDate])) {
-            r.sampleDate = SampleDate(Field(fields, columns[ActivityStartDate]));
-        }
-        if (!r.sampleDate.isValid())
-            return;
-        if (PlainBytes(fields, columns[ActivityStartTime], &bytes, &size) && size > 0
-            && PlainTime(bytes, size, &r.sampleTime)) {
-        } else {
-            const QString time = Field(fields, columns[ActivityStartTime]);
-            r.sampleTime = time.isEmpty() ? noon : SampleTime(time);
-        }
-        if (!r.sampleTime.isValid())
-            return;
-        if (!Present(fields, columns[ResultMeasureValue]))
-            return; // value -999999: the line is dropped
-        fields.Field(columns[ResultMeasureValue], &bytes, &size);
-        if (!WQPEnvelope::PlainNumber(bytes, size, &r.value)) {
-            const QString value = Field(fields, columns[ResultMeasureValue]);
-            bool number = false;
-            r.value = value.isEmpty() ? 0 : value.toDouble(&number);
-            if (!number)
-                r.value = 0;
-        }
-        r.seconds = XUtility::DateAndTimeToSeconds(r.sampleDate, r.sampleTime);
-        if (!(r.seconds > 0))
-            return;
-        r.timeZoneCode = pool.Text(fields, columns[TimeZoneCode]);
-        r.unitCode = pool.Text(fields, columns[MeasureUnitCode]);
-        if (r.unitCode.isEmpty())
-            r.unitCode = QStringLiteral("-");
-        r.qualifierCode = pool.Text(fields, columns[MeasureQualifierCode]);
-        r.methodIdentifier = pool.Text(fields, columns[MethodIdentifier]);
-        r.detectionCondition = pool.Text(fields, columns[DetectionCondition]);
-        r.sampleFraction = pool.Text(fields, columns[SampleFraction]);
-        r.laboratoryName = pool.Text(fields, columns[LaboratoryName]);
-        r.analysisStartDate = pool.Text(fields, columns[AnalysisStartDate]);
-        r.characteristicName = pool.Text(fields, columns[CharacteristicName]);
-        r.depthValue = pool.Text(fields, columns[DepthValue]);
-        r.depthUnitCode = pool.Text(fields, columns[DepthUnitCode]);
-        r.depthReferencePoint = pool.Text(fields, columns[DepthReferencePoint]);
-        records.append(std::move(r));
+        if (ReadResultRow(fields, columns, &r, &texts))
+            records.append(std::move(r));
     };
     if (WQPEnvelope::Read(body, limits, header, row, why) != WQPEnvelope::Status::Read)
         return false;

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QVector>
 
 class NWQMCTimeSeries
 {
@@ -35,4 +36,20 @@ public:
     // end sorted by time. No events are processed.
     static bool ReadResults(const QByteArray& body, const WQPEnvelope::Limits& limits, NWQMCTimeSeries* series,
                             QString* why = nullptr);
+
+    // The result columns' positions in a reply's header, in ResultColumns()
+    // order (-1 where absent; the first of equal names counts).
+    static QVector<int> FindResultColumns(const QStringList& header);
+    // One data row into a record by the keep rule; false when the row is
+    // dropped (no valid date or time, no value column, seconds not above 0).
+    // texts, when given, shares the text of a field met before instead of
+    // making one (a reply's units, methods and laboratories repeat row
+    // after row).
+    struct RowTexts
+    {
+        RowTexts();
+        WQPFieldPool pool;
+    };
+    static bool ReadResultRow(const WQPEnvelope::Row& row, const QVector<int>& columns, NWQMCTimeSeriesRecord* record,
+                              RowTexts* texts = nullptr);
 };

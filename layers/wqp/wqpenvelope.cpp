@@ -72,16 +72,6 @@ QByteArray WQPEnvelope::Row::Bytes(int column) const
     return QByteArray(m_line + start, m_starts.at(column + 1) - 1 - start);
 }
 
-bool WQPEnvelope::Row::Field(int column, const char** bytes, int* size) const
-{
-    if (column < 0 || column >= m_count)
-        return false;
-    const int start = m_starts.at(column);
-    *bytes = m_line + start;
-    *size = m_starts.at(column + 1) - 1 - start;
-    return true;
-}
-
 bool WQPEnvelope::PlainNumber(const char* bytes, int size, double* value)
 {
     const char* begin = bytes;
@@ -131,9 +121,9 @@ bool WQPEnvelope::PlainNumber(const char* bytes, int size, double* value)
 
 QString WQPFieldPool::Text(const WQPEnvelope::Row& row, int column)
 {
-    const char* bytes = nullptr;
     int size = 0;
-    if (!row.Field(column, &bytes, &size) || size > 96 || column >= 256)
+    const char* bytes = row.Raw(column, &size);
+    if (!bytes || size > 96 || column >= 256)
         return m_make(row, column);
     if (int(m_columns.size()) <= column)
         m_columns.resize(size_t(column) + 1);

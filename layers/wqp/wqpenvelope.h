@@ -50,9 +50,18 @@ public:
         QString Text(int column, const QString& fallback = QString()) const;
         // The field's bytes (UTF-8), empty when the row is too short.
         QByteArray Bytes(int column) const;
-        // The field's bytes in place, valid for the call only; false when
-        // the row is too short.
-        bool Field(int column, const char** bytes, int* size) const;
+        // The field's bytes in place (for the call only) and their count;
+        // null when the row is too short.
+        const char* Raw(int column, int* size) const
+        {
+            if (column < 0 || column >= m_count) {
+                *size = 0;
+                return nullptr;
+            }
+            const int start = m_starts.at(column);
+            *size = m_starts.at(column + 1) - 1 - start;
+            return m_line + start;
+        }
 
     private:
         friend class WQPEnvelopeRowAccess;

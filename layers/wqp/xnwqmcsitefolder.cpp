@@ -73,3 +73,9 @@ XObjectItem* XNWQMCSiteFolder::MakeItem(std::unique_ptr<ZObjectData> data)
     auto* sites = TakeData<ZNWQMCData>(data);
     return sites ? new XNWQMCSiteItem(this, sites) : nullptr;
 }
+
+void XNWQMCSiteFolder::TimePeriodChanged(int)
+{
+    for (XNWQMCSiteItem* item : Collections())
+        XSiteWindows::TimePeriodChanged(item->Viewer());
+}

@@ -4,7 +4,8 @@
 // collection and makes an item of the chosen sites; it is offered once the
 // Portal's five code lists are at hand. A document's rows under the key
 // "NWQMCSITE" come back to it as collections, without asking the Portal.
-// Its expanded and checked states live in the layer's state.
+// Its expanded and checked states live in the layer's state; a change of
+// the current time period reaches the collections' viewers through it.
 //
 // Library quillmere_wqp.
 
@@ -29,6 +30,9 @@ public:
     QMenu* MakeContextMenu() override;
     std::unique_ptr<ZObjectData> CreateData(const QString& key) override;
     XObjectItem* MakeItem(std::unique_ptr<ZObjectData> data) override;
+
+    // A new current time period: each collection's open viewer follows it.
+    void TimePeriodChanged(int timePeriodId) override;
 
     // The collections, in tree order.
     QList<XNWQMCSiteItem*> Collections() const;

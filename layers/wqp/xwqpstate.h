@@ -30,6 +30,9 @@ public:
     // states across document loads.
     virtual bool& SiteFolderExpanded() { return m_folderExpanded; }
     virtual bool& SiteFolderChecked() { return m_folderChecked; }
+    // The same for the Scatter Maps folder.
+    virtual bool& ScatterFolderExpanded() { return m_scatterExpanded; }
+    virtual bool& ScatterFolderChecked() { return m_scatterChecked; }
     NWQMCLookup* lookup = nullptr; // not owned
     int defaultSymbol = 0;
     int chartSymbolSize = 2;
@@ -43,4 +46,6 @@ public:
 private:
     bool m_folderExpanded = false;
     bool m_folderChecked = true;
+    bool m_scatterExpanded = false;
+    bool m_scatterChecked = true;
 };

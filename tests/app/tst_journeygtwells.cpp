@@ -1,14 +1,23 @@
 // The GeoTracker monitoring-well and permitted-tank user's journey: a well
 // layer and a tank layer added through their folders' "Add..." and the
 // query dialogs for the map's view, zoomed to through their menus and found
-// drawn; a well picked on the map; wells selected with the map's band; saved
-// and reopened, both come back with the same wells, tanks and selection.
+// drawn; a well picked on the map; wells selected with the map's band; the
+// level viewer opened from the layer's menu on a picked well, its levels in
+// the data table and its workbook written; saved and reopened, both come
+// back with the same wells, tanks and selection; the quality viewer opened
+// from a well's map menu charting a chosen parameter, which the reopened
+// layer keeps.
 #include "journey.h"
 
 #include "layers/geotracker/vcleanupsites.h"
 #include "layers/geotracker/vgtwells.h"
 #include "layers/geotracker/xcleanupsitedialog.h"
+#include "layers/geotracker/xgtgwlviewerdialog.h"
 #include "layers/geotracker/xgtustfolder.h"
+#include "charts/xtablewidget.h"
+#include "layers/geotracker/gtgwqmodel.h"
+#include "layers/geotracker/xgtgwqplot.h"
+#include "layers/geotracker/xgtgwqviewerdialog.h"
 #include "layers/geotracker/xgtustitem.h"
 #include "layers/geotracker/xgtwellfolder.h"
 #include "layers/geotracker/xgtwellitem.h"
@@ -16,12 +25,19 @@
 #include "layers/geotracker/zgtwells.h"
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
+#include "charts/xtableview.h"
+#include "data/xutility.h"
+#include "qmxbook.h"
 #include "qmxtest.h"
+#include "service/dbgtgwlelevationdata.h"
 #include "tree/xobjectlist.h"
 #include "tree/xpropertydockwindow.h"
 #include "tree/xtreestate.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -37,6 +53,8 @@ private slots:
     void cleanup();
     void wellLayerOnTheMap();
     void wellsSelectedByBand();
+    void levelViewer();
+    void qualityViewerChartsAParameter();
     void tankLayerOnTheMap();
     void layersReopen();
 
@@ -46,14 +64,16 @@ private:
     XGTWellItem* Wells() const { return qobject_cast<XGTWellItem*>(Layer(false)); }
     XCleanupSiteItem* Add(bool tanks, const QString& shot);
     // A well whose own symbol is drawn at its place (a click there picks
-    // it); false when none is.
-    bool WellDrawnAlone(QString* key, QPoint* pixel) const;
+    // it), with levels or with results when asked; false when none is.
+    enum class Holding { Anything, Levels, Results };
+    bool WellDrawnAlone(QString* key, QPoint* pixel, Holding holding = Holding::Anything) const;
     // The well layer's wells in view whose pixel the layer changes.
     int WellsDrawn(int* inView);
 
     Program p{QStringLiteral("journeygtwells")};
     QString m_document;
     int m_wells = 0, m_tanks = 0, m_selected = 0;
+    QString m_parameter;
 };
 
 void TestJourney::initTestCase()
@@ -109,7 +129,7 @@ XCleanupSiteItem* TestJourney::Add(bool tanks, const QString& shot)
     return Layer(tanks);
 }
 
-bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel) const
+bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel, Holding holding) const
 {
     XGTWellItem* layer = Wells();
     if (!layer || !layer->VisualWells())
@@ -117,7 +137,10 @@ bool TestJourney::WellDrawnAlone(QString* key, QPoint* pixel) const
     const double depth = layer->VisualWells()->Depth();
     for (auto it = layer->Wells()->Wells.constBegin(); it != layer->Wells()->Wells.constEnd(); ++it) {
         QPoint at;
-        if (!it->Shown || !p.MapPixel(it->X, it->Y, depth, &at, 8) || p.SiteDrawnAt(at) != it.key())
+        const bool lacking = (holding == Holding::Levels && it->WLCount == 0)
+                             || (holding == Holding::Results && it->WQCount == 0);
+        if (!it->Shown || lacking || !p.MapPixel(it->X, it->Y, depth, &at, 8)
+            || p.SiteDrawnAt(at) != it.key())
             continue;
         *key = it.key();
         *pixel = at;
@@ -208,6 +231,102 @@ void TestJourney::wellsSelectedByBand()
     p.Shot(QStringLiteral("gt-wells-band"));
 }
 
+// "Groundwater Level Time Series" of a well's map menu opens the level viewer
+// on the well picked on the map: its levels in the data table, their curve
+// on the chart; "Export Data" writes the workbook, opened afterwards.
+void TestJourney::levelViewer()
+{
+    XGTWellItem* layer = Wells();
+    QVERIFY(layer);
+    QString key;
+    QPoint pixel;
+    QVERIFY2(WellDrawnAlone(&key, &pixel, Holding::Levels), "no well with levels drawn alone in view");
+    QVERIFY2(p.PickSiteAt(key, pixel), qPrintable(p.why));
+    QVERIFY2(p.MapMenu(pixel, {QStringLiteral("Groundwater Level Time Series")}), qPrintable(p.why));
+    auto* viewer = qobject_cast<XGTGWLViewerDialog*>(layer->SiteWindow(XGTWellItem::LevelViewer));
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QVERIFY(viewer->windowTitle().startsWith(QStringLiteral("Groundwater Level Time Series [")));
+    QCOMPARE(viewer->CurrentWellId(), key);
+    const GTWellRecord& well = layer->Wells()->Wells.value(key);
+    QCOMPARE(viewer->DataHeaderLabel()->text(),
+             QStringLiteral("Well Name = [") + well.GlobalID + ":" + well.WellName + QStringLiteral("]"));
+    const QAbstractItemModel* shown = viewer->DataTable()->model();
+    QTRY_VERIFY_WITH_TIMEOUT(shown->rowCount() > 0, 60000);
+    // A level as the table shows it: one of the well's, with two decimals.
+    const QString level = shown->index(0, 1).data().toString();
+    const QSharedPointer<DBGTGWLElevationData> records = layer->Wells()->GetGWLData(key);
+    QVERIFY(records && !records->records.empty());
+    const double f = well.GetLengthUnitFactor();
+    bool found = false;
+    for (const GTGWLElevationRecord& r : records->records)
+        found = found || QString::number(XUtility::Round(r.GWLElevation * f, 2), 'f', 2) == level;
+    QVERIFY2(found, qPrintable(level));
+    QVERIFY(viewer->focusCurve || !viewer->curves.isEmpty());
+    viewer->grab().save(p.OutputFolder() + QStringLiteral("/gt-level-viewer.png"));
+    // "Export Data" from "More Actions".
+    const QString workbook = p.HomeFile(QStringLiteral("gt-levels.xlsx"));
+    qmxtest::AnswerFileDialog(workbook);
+    p.opened.clear();
+    QAction* exportAction = viewer->pbAction->menu()->actions().value(0);
+    QVERIFY(exportAction);
+    QCOMPARE(exportAction->text(), QStringLiteral("Export Data"));
+    exportAction->trigger();
+    QCOMPARE(p.opened, QList<QUrl>{QUrl::fromLocalFile(workbook)});
+    QVERIFY(QFile::exists(workbook));
+    const QJsonObject book = qmxbook::ReadBook(workbook);
+    QCOMPARE(qmxbook::SheetNames(book).value(0), QStringLiteral("Wells"));
+    QVERIFY(qmxbook::SheetNames(book).contains(key));
+    QCOMPARE(qmxbook::Text(qmxbook::Sheet(book, key), 0, 0), QStringLiteral("Groundwater Elevation"));
+    QVERIFY(qmxbook::Cell(qmxbook::Sheet(book, key), 7, 0).value("date").toBool());
+    // Closed with "&Close": the layer lets it go.
+    QPointer<QWidget> open(viewer);
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!open);
+    QVERIFY(!layer->SiteWindow(XGTWellItem::LevelViewer));
+}
+
+// A well with results picked on the map, its menu's "Groundwater Parameter
+// Time Series": the viewer lists the parameters, and choosing another one in
+// its box draws it (title, curves inside the axes, the well's results).
+void TestJourney::qualityViewerChartsAParameter()
+{
+    XGTWellItem* layer = Wells();
+    QVERIFY(layer);
+    QString key;
+    QPoint pixel;
+    QVERIFY2(WellDrawnAlone(&key, &pixel, Holding::Results), "no well with results drawn alone in view");
+    QVERIFY2(p.PickSiteAt(key, pixel), qPrintable(p.why));
+    QVERIFY2(p.SiteMenu(QStringLiteral("well"), key, pixel, [layer] { return layer->CurrentWellId(); },
+                        {QStringLiteral("Groundwater Parameter Time Series")}),
+             qPrintable(p.why));
+    auto* viewer = qobject_cast<XGTGWQViewerDialog*>(layer->SiteWindow(XGTWellItem::QualityViewer));
+    QVERIFY(viewer);
+    QTRY_VERIFY(viewer->isVisible());
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Groundwater Parameter Time Series [Collection #1]"));
+    QCOMPARE(viewer->CurrentWellId(), key);
+    QCOMPARE(viewer->ControlTable()->rowCount(), m_selected);
+    QVERIFY2(viewer->cbAnalyte->count() > 1, qPrintable(QString::number(viewer->cbAnalyte->count())));
+    // The user steps the parameter box on to the next entry.
+    viewer->cbAnalyte->setFocus();
+    const QString next = viewer->cbAnalyte->itemText(viewer->cbAnalyte->currentIndex() + 1);
+    QTest::keyClick(viewer->cbAnalyte, Qt::Key_Down);
+    QTRY_COMPARE(viewer->Chart()->title().text(), next);
+    m_parameter = next;
+    QCOMPARE(viewer->AppliedParameter(), next);
+    QCOMPARE(viewer->Chart()->axisTitle(QwtPlot::yLeft).text(),
+             QStringLiteral("Measurement [") + viewer->cbUnit->currentText() + "]");
+    // The picked well's results of the parameter in the data table, its
+    // curve (or the selected wells') on the chart.
+    QVERIFY(viewer->DataModel()->rowCount() > 0 || !viewer->curves.isEmpty());
+    QVERIFY(viewer->focusCurve || !viewer->curves.isEmpty());
+    QString why;
+    QVERIFY2(journey::CurvesInsideAxes(viewer->Chart(), &why), qPrintable(why));
+    viewer->grab().save(p.OutputFolder() + QStringLiteral("/gt-quality-viewer.png"));
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!layer->SiteWindow(XGTWellItem::QualityViewer));
+}
+
 void TestJourney::tankLayerOnTheMap()
 {
     QVERIFY(p.program);
@@ -230,6 +349,7 @@ void TestJourney::layersReopen()
     QCOMPARE(wells->text(0), QStringLiteral("Collection #1"));
     QCOMPARE(wells->Wells()->Wells.size(), m_wells);
     QCOMPARE(wells->Wells()->SelectedWells(), m_selected);
+    QCOMPARE(wells->Wells()->QualityChartOptions.propertyCode, m_parameter);
     auto* tanks = qobject_cast<XGTUSTItem*>(Layer(true));
     QVERIFY(tanks);
     QCOMPARE(tanks->Tanks()->USTs.size(), m_tanks);

@@ -3,10 +3,26 @@
 // through the Monitoring Sites folder's "Add..." and the site search dialog,
 // its sites are drawn on the map in their types' colours with one legend
 // entry per type, and the collection comes back from its document, drawn
-// again, without a request to the Portal.
+// again, without a request to the Portal. A site's map menu opens the
+// sample-result viewer, which charts, tables and exports the selected sites'
+// results read from the stand-in; the viewer's choices come back with the
+// document.
 #include "journey.h"
 
+#include "charts/xplotcurve.h"
+#include "charts/xtableview.h"
+#include "charts/xtablewidget.h"
+#include "layers/wqp/nwqmc_proxymodel.h"
+#include "layers/wqp/xnwqmcviewerdialog.h"
+#include "qmxbook.h"
+
 #include "layers/wqp/nwqmcdialog.h"
+#include "layers/wqp/vwqp_dm.h"
+#include "layers/wqp/wqp_dmdialog.h"
+#include "layers/wqp/xwqp_dmfolder.h"
+#include "layers/wqp/xwqp_dmitem.h"
+#include "layers/wqp/xwqp_dmpropertytable.h"
+#include "layers/wqp/zwqp_dm.h"
 #include "layers/wqp/nwqmclookup.h"
 #include "layers/wqp/nwqmcsitesearch.h"
 #include "layers/wqp/vnwqmc.h"
@@ -24,8 +40,13 @@
 #include "tree/xobjectlist.h"
 #include "tree/xtreestate.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QSet>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,6 +57,7 @@
 #include <vtkDataSet.h>
 #include <vtkMapper.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace journey;
@@ -59,10 +81,15 @@ private slots:
     void cleanup();
     void portalCollectionOnTheMap();
     void portalSitesSelectedAndRead();
+    void portalResultViewer();
+    void scatterMapMadeAndRead();
     void portalCollectionReopens();
 
 private:
     XNWQMCSiteFolder* Folder() const;
+    XWQP_DMFolder* ScatterFolder() const;
+    // The scatter maps: names, records, unit, legend entries.
+    QStringList DescribeMaps() const;
     // How the collections stand: names, sites, shown types, symbol.
     QStringList Describe() const;
     // The sites of a type whose pixel shows the type's colour, of those in
@@ -77,6 +104,7 @@ private:
     std::unique_ptr<Program> m_program;
     QString m_document;
     QStringList m_listed;
+    QStringList m_maps;
 };
 
 void TestJourney::initTestCase()
@@ -110,6 +138,31 @@ XNWQMCSiteFolder* TestJourney::Folder() const
     return tree ? qobject_cast<XNWQMCSiteFolder*>(tree->Folder(XObjectList::NWQMCSiteFolderRow)) : nullptr;
 }
 
+XWQP_DMFolder* TestJourney::ScatterFolder() const
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    return tree ? qobject_cast<XWQP_DMFolder*>(tree->Folder(XObjectList::WQPDMFolderRow)) : nullptr;
+}
+
+QStringList TestJourney::DescribeMaps() const
+{
+    QStringList lines;
+    for (XWQP_DMItem* item : ScatterFolder() ? ScatterFolder()->Maps() : QList<XWQP_DMItem*>()) {
+        const ZWQP_DM* data = item->MapData();
+        QStringList legend;
+        for (int i = 0; i < item->childCount(); ++i)
+            legend << item->child(i)->text(0) + (item->child(i)->checkState(0) == Qt::Checked ? "+" : "-");
+        QStringList averages;
+        for (const DataMappingRecord& r : data->records)
+            averages << r.siteIDText + "=" + QString::number(r.average);
+        lines << QStringLiteral("%1: %2 records in %3 of [%4], legend %5; %6")
+                     .arg(item->text(0))
+                     .arg(data->records.size())
+                     .arg(data->unit, data->units.join(','), legend.join(','), averages.join(','));
+    }
+    return lines;
+}
+
 QStringList TestJourney::Describe() const
 {
     QStringList lines;
@@ -120,13 +173,14 @@ QStringList TestJourney::Describe() const
             legend << item->child(i)->text(0) + (item->child(i)->checkState(0) == Qt::Checked ? "+" : "-");
         QStringList colours;
         for (const NWQMCSite& site : data->sites)
-            colours << site.color.name();
-        lines << QStringLiteral("%1: %2 sites [%3] symbol %4 legend %5 colours %6")
+            colours << site.color.name() + (site.chartOn ? "" : " off");
+        lines << QStringLiteral("%1: %2 sites [%3] symbol %4 legend %5 colours %6 chart %7 in %8")
                      .arg(item->text(0))
                      .arg(data->sites.size())
                      .arg(QStringList(data->sites.keys()).join(','))
                      .arg(data->symbolType)
-                     .arg(legend.join(','), colours.join(','));
+                     .arg(legend.join(','), colours.join(','), data->viewerChartOptions.propertyCode,
+                          data->viewerChartOptions.unit);
     }
     return lines;
 }
@@ -325,6 +379,202 @@ void TestJourney::portalSitesSelectedAndRead()
     p.Shot(QStringLiteral("portal-site-picked"));
 }
 
+// A selected site's map menu opens "Water Parameter Time Series": the
+// selected sites listed, their results read from the stand-in, the
+// characteristics and units offered, a curve per site with results of the
+// chosen pair, the current site's results tabled, a site switched off, and
+// the chosen pair exported as a workbook read back by openpyxl.
+void TestJourney::portalResultViewer()
+{
+    Program& p = *m_program;
+    XNWQMCSiteItem* item = Folder()->Collections().value(0);
+    QVERIFY(item);
+    ZNWQMCData* data = item->SiteData();
+    QString id;
+    QPoint pixel;
+    for (const NWQMCSite& site : data->sites)
+        if (site.selected && p.SiteAt(site.mapX, site.mapY, site.siteId, &pixel)) {
+            id = site.siteId;
+            break;
+        }
+    QVERIFY2(!id.isEmpty(), "no selected site has a symbol of its own in view");
+    const auto menuSite = [item] { return item->ContextSiteId(); };
+    QVERIFY2(p.SiteMenu(QStringLiteral("site"), id, pixel, menuSite, {QStringLiteral("Water Parameter Time Series")}),
+             qPrintable(p.why));
+    auto* viewer = qobject_cast<XNWQMCViewerDialog*>(item->Viewer());
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Water Parameter Time Series [Collection #0]"));
+    const int selected = data->SelectedFeatureCount();
+    QCOMPARE(viewer->pControlTable->rowCount(), selected);
+    QStringList rows;
+    for (int row = 0; row < selected; ++row)
+        rows << viewer->pControlTable->item(row, 4)->text();
+    QVERIFY2(rows.contains(id), qPrintable(rows.join(',')));
+    // Every selected site read, the lists filled: several characteristics,
+    // the chosen one's units.
+    QTRY_VERIFY_WITH_TIMEOUT(data->resultCache.size() >= selected && viewer->cbProperty->count() > 1, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->curves.isEmpty(), 60000);
+    QVERIFY(viewer->cbUnit->count() >= 1);
+    const QString characteristic = viewer->cbProperty->currentText();
+    const QString unit = viewer->cbUnit->currentText();
+    QCOMPARE(data->viewerChartOptions.propertyCode, characteristic);
+    QCOMPARE(data->viewerChartOptions.unit, unit);
+    // A curve of the chosen pair: as many points as the site has results of
+    // it, inside the chart's time range.
+    XPlotCurve* curve = viewer->curves.first();
+    const NWQMCTimeSeries* series = data->resultCache.value(curve->titleText).data();
+    QVERIFY(series);
+    int expected = 0;
+    for (const NWQMCTimeSeriesRecord& r : series->records)
+        expected += r.characteristicName == characteristic && r.unitCode == unit ? 1 : 0;
+    QCOMPARE(int(curve->dataSize()), expected);
+    QVERIFY(expected > 0);
+    // The site chosen in the table: its results in the "Data" tab.
+    const int row = rows.indexOf(curve->titleText);
+    viewer->pControlTable->setCurrentCell(row, 5);
+    QTRY_COMPARE_WITH_TIMEOUT(viewer->currentSiteId, curve->titleText, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->proxyModel->rowCount() > 0, 10000);
+    QVERIFY(viewer->DataLabel->text().startsWith(QStringLiteral("Site ID = [") + curve->titleText + "]"));
+    viewer->grab().save(p.OutputFolder() + QStringLiteral("/portal-result-viewer.png"));
+    const QString tabled = viewer->proxyModel->index(0, 5).data().toString();
+    QVERIFY2(!tabled.isEmpty(), "the result table shows no value");
+
+    // "Export Data" from "More Actions".
+    const QString workbook = p.HomeFile(QStringLiteral("portal-results"));
+    qmxtest::AnswerFileDialog(workbook);
+    p.opened.clear();
+    QAction* exportAction = viewer->pbAction->menu()->actions().value(0);
+    QVERIFY(exportAction);
+    QCOMPARE(exportAction->text(), QStringLiteral("Export Data"));
+    exportAction->trigger();
+    QCOMPARE(p.opened, QList<QUrl>{QUrl::fromLocalFile(workbook + ".xlsx")});
+    const QJsonObject book = qmxbook::ReadBook(workbook + ".xlsx");
+    QCOMPARE(qmxbook::SheetNames(book).value(0), QStringLiteral("Sites"));
+    QCOMPARE(qmxbook::SheetNames(book).size(), 1 + selected);
+    const QJsonObject sheet = qmxbook::Sheet(book, curve->titleText);
+    QCOMPARE(qmxbook::Text(sheet, 0, 0), characteristic);
+    QCOMPARE(qmxbook::Text(sheet, 2, 1), curve->titleText);
+    QCOMPARE(qmxbook::Text(sheet, 7, 1), characteristic);
+    QVERIFY(qmxbook::Cell(sheet, 8, 0).value("date").toBool());
+    QCOMPARE(qmxbook::Text(sheet, 8, 2), unit);
+
+    // Its "On" cleared: the curve goes.
+    const QString off = curve->titleText;
+    viewer->pControlTable->item(row, 0)->setCheckState(Qt::Unchecked);
+    QTRY_VERIFY(!viewer->FindSiteCurve(off));
+    QCOMPARE(data->sites.value(off).chartOn, 0);
+    QPointer<QWidget> open(viewer);
+    viewer->buttonOk->click();
+    QTRY_VERIFY(!open);
+    QVERIFY(!item->Viewer());
+}
+
+// "Add..." of "Scatter Maps" and the query dialog: Nitrate over the
+// project area in the dialog's first dates (the current time period); the
+// sites' statistics drawn as classed symbols
+// (a site's pixel in its class's colour), and a site picked on the map read
+// in the Properties pane.
+void TestJourney::scatterMapMadeAndRead()
+{
+    Program& p = *m_program;
+    XWQP_DMFolder* folder = ScatterFolder();
+    QVERIFY(folder);
+    QCOMPARE(folder->text(0), QStringLiteral("Scatter Maps"));
+    QCOMPARE(static_cast<QTreeWidgetItem*>(folder)->parent()->text(0), QStringLiteral("NWQMC - WQP"));
+    // The analytes are the Portal's code list.
+    QTRY_VERIFY_WITH_TIMEOUT(XWQPState::Current().Lookup() && XWQPState::Current().Lookup()->IsReady(), 60000);
+    m_web->ClearRequests();
+    QString title;
+    qmxtest::WhenShown<WQP_DMDialog>([&](WQP_DMDialog* dialog) {
+        title = dialog->windowTitle();
+        dialog->cbDataField->setCurrentText(QStringLiteral("Nitrate"));
+        dialog->cbArea->setCurrentIndex(1); // Project Area
+        dialog->grab().save(p.OutputFolder() + QStringLiteral("/wqp-scatter-dialog.png"));
+        dialog->pbOK->click();
+    });
+    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    qmxtest::DisarmWhenShown();
+    QCOMPARE(title, QStringLiteral("NWQMC Scatter Map"));
+    QCOMPARE(folder->Maps().size(), 1);
+    XWQP_DMItem* item = folder->Maps().first();
+    QCOMPARE(item->text(0), QStringLiteral("Nitrate #1"));
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    const ZWQP_DM* data = item->MapData();
+    QVERIFY(data->records.size() > 20);
+    // One result request a site the search found.
+    int results = 0;
+    for (const QString& request : m_web->Requests())
+        results += request.startsWith(QStringLiteral("/data/Result/search")) ? 1 : 0;
+    QCOMPARE(results, data->sites.size());
+    // The most common unit first, "All" still offered.
+    QCOMPARE(data->units.first(), QStringLiteral("All"));
+    QVERIFY(data->unit != QStringLiteral("All"));
+    // A legend entry per class.
+    QCOMPARE(item->childCount(), data->classification.Classes.size() - 1);
+    QVERIFY(item->childCount() >= 1);
+
+    const QStringList told = p.messages->Texts();
+    QVERIFY2(told.isEmpty(), qPrintable(told.join('|')));
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to")}),
+             qPrintable(p.why + " selected: " + QString::number(XTreeState::Current().tree->selectedItems().size())
+                        + " " + (XTreeState::Current().tree->selectedItems().isEmpty() ? QString() : XTreeState::Current().tree->selectedItems().first()->text(0))));
+    // Symbols are drawn below 150 map units a pixel: the user zooms in.
+    const double depth = item->MapVisual()->Depth();
+    QVERIFY2(p.ZoomInUntil([&] { return p.Canvas()->WorldUnitsPerPixel(depth) < 100; }, 30),
+             qPrintable(QString::number(p.Canvas()->WorldUnitsPerPixel(depth))));
+    QTRY_VERIFY_WITH_TIMEOUT(!item->MapVisual()->DrawnRecords().isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(item) > 0, 60000);
+    p.Shot(QStringLiteral("wqp-scatter-map"));
+    // Sites drawn alone at their pixel show their class's colour.
+    const QImage map = p.Canvas()->GrabImage();
+    int checked = 0, coloured = 0;
+    QString pickable;
+    QPoint pickPixel;
+    for (int record : item->MapVisual()->DrawnRecords()) {
+        const DataMappingRecord& r = data->records.at(record);
+        QPoint pixel;
+        if (!p.SiteAt(r.mapX, r.mapY, QString::number(record), &pixel))
+            continue;
+        const int c = data->GetClassIndex(data->RecordValue(record));
+        const QColor want = (data->classification.Classes.begin() + c).value();
+        const QColor got = map.pixelColor(pixel.x(), map.height() - 1 - pixel.y());
+        ++checked;
+        coloured += Near(got, want, 50) ? 1 : 0;
+        if (pickable.isEmpty()) {
+            pickable = QString::number(record);
+            pickPixel = pixel;
+        }
+    }
+    QVERIFY2(checked > 0, "no symbol stands alone on the map");
+    QVERIFY2(coloured * 2 > checked, qPrintable(QStringLiteral("%1 of %2").arg(coloured).arg(checked)));
+
+    // A site picked: its statistics in the Properties pane.
+    QVERIFY2(p.PickSiteAt(pickable, pickPixel), qPrintable(p.why));
+    auto* properties = qobject_cast<XWQP_DMPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    const DataMappingRecord& r = data->records.at(pickable.toInt());
+    QTRY_COMPARE(properties->rowCount(), 10);
+    QVERIFY(data->startDate.isValid());
+    QVERIFY(properties->isVisible());
+    QCOMPARE(properties->item(0, 0)->text(), QStringLiteral("Data"));
+    QCOMPARE(properties->item(1, 1)->text(), r.siteIDText);
+    QCOMPARE(properties->item(3, 1)->text(), QStringLiteral("Nitrate"));
+    QCOMPARE(properties->item(4, 1)->text(), QString::asprintf("%G", std::floor(r.average * 1e6 + 0.5) / 1e6));
+    QCOMPARE(properties->item(7, 1)->text(), QString::number(r.valueCount));
+    // The count is the stand-in's own: its Nitrate results of the site in
+    // the period and the unit.
+    int expected = 0;
+    for (const NWQMCTimeSeriesRecord& result : data->siteResults.value(r.siteIDText)->records)
+        expected += result.unitCode == data->unit && result.sampleDate >= data->startDate.date()
+                            && result.sampleDate <= data->endDate.date()
+                        ? 1
+                        : 0;
+    QCOMPARE(r.valueCount, expected);
+    p.Shot(QStringLiteral("wqp-scatter-picked"));
+    m_maps = DescribeMaps();
+}
+
 // The collection saved and reopened: the same sites, colours, symbol and
 // legend, drawn again, and nothing asked of the Portal for them.
 void TestJourney::portalCollectionReopens()
@@ -343,7 +593,19 @@ void TestJourney::portalCollectionReopens()
     QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
     QCOMPARE(Describe(), saved);
     for (const QString& request : m_web->Requests())
-        QVERIFY2(!request.startsWith(QStringLiteral("/data/Station")), qPrintable(request));
+        QVERIFY2(!request.startsWith(QStringLiteral("/data/Station"))
+                     && !request.startsWith(QStringLiteral("/data/Result")),
+                 qPrintable(request));
+    // The scatter map came back with its statistics, legend and unit.
+    QVERIFY(!m_maps.isEmpty());
+    QCOMPARE(DescribeMaps(), m_maps);
+    XWQP_DMItem* scatter = ScatterFolder()->Maps().value(0);
+    QVERIFY(scatter);
+    QVERIFY2(p.TreeMenu(scatter, {QStringLiteral("Zoom to")}), qPrintable(p.why));
+    const double depth = scatter->MapVisual()->Depth();
+    QVERIFY(p.ZoomInUntil([&] { return p.Canvas()->WorldUnitsPerPixel(depth) < 100; }, 30));
+    QTRY_VERIFY_WITH_TIMEOUT(!scatter->MapVisual()->DrawnRecords().isEmpty(), 60000);
+    p.Shot(QStringLiteral("wqp-scatter-reopened"));
     item = Folder()->Collections().value(0);
     QVERIFY(item);
     QCOMPARE(item->SiteData()->sites.keys(), m_listed);

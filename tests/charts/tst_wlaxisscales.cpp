@@ -31,6 +31,8 @@ private slots:
     void definedLevelRangeIsKept();
     void qualityAxes_data();
     void qualityAxes();
+    void storedRuleQualityAxes_data();
+    void storedRuleQualityAxes();
     void flowAxis_data();
     void flowAxis();
 };
@@ -95,25 +97,49 @@ void TestWLAxisScales::levelAxes_data()
     QTest::addColumn<double>("y0");
     QTest::addColumn<double>("y1");
     QTest::addColumn<double>("yStep");
+    QTest::addColumn<double>("marginDivisor");
+    QTest::addColumn<double>("flatMargin");
+    QTest::addColumn<double>("periodDays");
     const double end = kStart + 180 * kDay;
     const double t = kStart + 20 * kDay;
     // One instant at level 10: a year either side, step 73 days; 9 to 11 by 1.
     QTest::newRow("one instant, automatic") << 1 << Bounds(kStart, end, 10, 10) << Bounds(t, t, 10, 10)
-                                            << t - 365 * kDay << t + 365 * kDay << 73.0 << 9.0 << 11.0 << 1.0;
+                                            << t - 365 * kDay << t + 365 * kDay << 73.0 << 9.0 << 11.0 << 1.0 << 20.0 << 1.0 << 180.0;
     // No data at all: the time axis is the period.
     QTest::newRow("no data, automatic") << 1 << Bounds(kStart, end, 0, 0) << Bounds(0, 0, 0, 0) << kStart << end
-                                        << 18.0 << -1.0 << 1.0 << 1.0;
+                                        << 18.0 << -1.0 << 1.0 << 1.0 << 20.0 << 1.0 << 180.0;
     // Mode 0 follows the period and its levels: 102 .. 148 with margins, by 3.
     QTest::newRow("period mode") << 0 << Bounds(kStart, end, 103.2, 147.9) << Bounds(kStart - 4000 * kDay, end, 80, 160)
-                                 << kStart << end << 18.0 << 101.0 << 151.0 << 3.0;
+                                 << kStart << end << 18.0 << 101.0 << 151.0 << 3.0 << 20.0 << 1.0 << 180.0;
     // Mode 2 with a stored range of zeros takes the data's (with its margins).
     QTest::newRow("defined mode, zeros")
         << 2 << Bounds(kStart, end, 0, 0) << Bounds(kStart - 1000 * kDay, kStart, -35, 412) << kStart - 1020 * kDay
-        << kStart + 20 * kDay << 104.0 << -40.0 << 435.0 << 30.0;
+        << kStart + 20 * kDay << 104.0 << -40.0 << 435.0 << 30.0 << 20.0 << 1.0 << 180.0;
     // Less than 100 days of data widen by 100 days either side.
     QTest::newRow("short record") << 1 << Bounds(kStart, end, 20, 21) << Bounds(t, t + 10 * kDay, 20, 21)
                                   << t - 0.2 * kDay - 100 * kDay << t + 10.2 * kDay + 100 * kDay << 22.0 << 19.0
-                                  << 23.0 << 1.0;
+                                  << 23.0 << 1.0 << 20.0 << 1.0 << 180.0;
+    // The monitoring-well level chart: margins of a tenth, 2 for a flat
+    // range. No data: the period and -1 to 2 by 1.
+    QTest::newRow("tenth margins, no data") << 1 << Bounds(kStart, end, 0, 0) << Bounds(0, 0, 0, 0) << kStart << end
+                                            << 18.0 << -1.0 << 2.0 << 1.0 << 10.0 << 2.0 << 180.0;
+    // No data and a period under 100 days: 100 days more either side.
+    QTest::newRow("tenth margins, no data, short period")
+        << 1 << Bounds(kStart, kStart + 30 * kDay, 0, 0) << Bounds(0, 0, 0, 0) << kStart - 100 * kDay
+        << kStart + 130 * kDay << 23.0 << -1.0 << 2.0 << 1.0 << 10.0 << 2.0 << 30.0;
+    // One point: a year either side; 10 rounds to 10 .. 12 (margin 2).
+    QTest::newRow("tenth margins, one point") << 1 << Bounds(kStart, end, 10, 10) << Bounds(t, t, 10, 10)
+                                              << t - 365 * kDay << t + 365 * kDay << 73.0 << 9.0 << 12.0 << 1.0
+                                              << 10.0 << 2.0 << 180.0;
+    // The period mode follows the points inside the period only.
+    QTest::newRow("tenth margins, period mode")
+        << 0 << Bounds(kStart, end, 103.2, 147.9) << Bounds(kStart - 4000 * kDay, end, 80, 160) << kStart << end
+        << 18.0 << 101.0 << 153.0 << 3.0 << 10.0 << 2.0 << 180.0;
+    // A user range of zeros and step -1 takes the computed ends and a tenth
+    // of the range in days.
+    QTest::newRow("tenth margins, defined mode, zeros")
+        << 2 << Bounds(kStart, end, 0, 0) << Bounds(kStart - 1000 * kDay, kStart, -35, 412) << kStart - 1020 * kDay
+        << kStart + 20 * kDay << 104.0 << -50.0 << 457.0 << 30.0 << 10.0 << 2.0 << 180.0;
 }
 
 void TestWLAxisScales::levelAxes()
@@ -127,14 +153,20 @@ void TestWLAxisScales::levelAxes()
     QFETCH(double, y0);
     QFETCH(double, y1);
     QFETCH(double, yStep);
+    QFETCH(double, marginDivisor);
+    QFETCH(double, flatMargin);
+    QFETCH(double, periodDays);
     chartOptions o;
     o.xRangeMode = timeMode;
     o.yRangeMode = 0;
     o.x0 = 0;
     o.x1 = 0;
     o.xStep = -1;
-    const double end = kStart + 180 * kDay;
-    const WLAxisScales::Axes a = WLAxisScales::LevelAxes(o, kStart, end, period, all);
+    const double end = kStart + periodDays * kDay;
+    WLAxisScales::Margins margins;
+    margins.divisor = marginDivisor;
+    margins.whenFlat = flatMargin;
+    const WLAxisScales::Axes a = WLAxisScales::LevelAxes(o, kStart, end, period, all, false, margins);
     QCOMPARE(a.xMin, x0);
     QCOMPARE(a.xMax, x1);
     QCOMPARE(a.xStepDays, xStep);
@@ -239,6 +271,92 @@ void TestWLAxisScales::qualityAxes()
     QCOMPARE(o.y0 == y0 && o.y1 == y1, stored);
     QVERIFY(qAbs(o.periodY0 - 1.77) < 1e-9);
     QVERIFY(qAbs(o.periodY1 - 50.3) < 1e-9);
+}
+
+// The quality chart with a user range drawn as stored and other time modes
+// keeping their axis (the GeoTracker wells' rules). Period 180 days from
+// kStart; "points" false: no samples at all.
+void TestWLAxisScales::storedRuleQualityAxes_data()
+{
+    QTest::addColumn<int>("xMode");
+    QTest::addColumn<int>("yMode");
+    QTest::addColumn<double>("fixed0");
+    QTest::addColumn<double>("fixed1");
+    QTest::addColumn<bool>("points");
+    QTest::addColumn<double>("t0");
+    QTest::addColumn<double>("t1");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("xMin");
+    QTest::addColumn<double>("xMax");
+    QTest::addColumn<double>("yMin");
+    QTest::addColumn<double>("yMax");
+    QTest::addColumn<double>("yStep");
+    const double end = kStart + 180 * kDay;
+    const double year = 365 * kDay;
+    const double t = kStart + 10 * kDay;
+    // lo = hi = 0: -0.1 to 1, so -1 to 1 by 1 over the period.
+    QTest::newRow("no samples, period mode") << 0 << 0 << 0.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0.0 << kStart
+                                             << end << -1.0 << 1.0 << 1.0;
+    // Without samples the data window falls back to the period.
+    QTest::newRow("no samples, automatic mode") << 1 << 0 << 0.0 << 0.0 << false << 0.0 << 0.0 << 0.0 << 0.0
+                                                << kStart << end << -1.0 << 1.0 << 1.0;
+    QTest::newRow("one time, a year each side") << 1 << 0 << 0.0 << 0.0 << true << t << t << 4.0 << 9.0
+                                                << t - year << t + year << 3.0 << 11.0 << 1.0;
+    QTest::newRow("defined 5 to 5 drawn 5 to 6") << 0 << 1 << 5.0 << 5.0 << true << kStart << end << 3.0 << 47.0
+                                                 << kStart << end << 5.0 << 6.0 << 1.0;
+    QTest::newRow("3 to 47") << 0 << 0 << 0.0 << 0.0 << true << kStart << end << 3.0 << 47.0 << kStart << end << 1.0
+                             << 51.0 << 3.0;
+    QTest::newRow("120 to 4800") << 0 << 0 << 0.0 << 0.0 << true << kStart << end << 120.0 << 4800.0 << kStart << end
+                                 << 0.0 << 5034.0 << 300.0;
+    // A mode the options dialog never writes keeps the stored time axis
+    // (1e9 to 2e9 below) and scales the values over all samples.
+    QTest::newRow("time mode 7 keeps its axis") << 7 << 0 << 0.0 << 0.0 << true << kStart << end << 3.0 << 47.0 << 1e9
+                                                << 2e9 << 1.0 << 51.0 << 3.0;
+}
+
+void TestWLAxisScales::storedRuleQualityAxes()
+{
+    QFETCH(int, xMode);
+    QFETCH(int, yMode);
+    QFETCH(double, fixed0);
+    QFETCH(double, fixed1);
+    QFETCH(bool, points);
+    QFETCH(double, t0);
+    QFETCH(double, t1);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, xMin);
+    QFETCH(double, xMax);
+    QFETCH(double, yMin);
+    QFETCH(double, yMax);
+    QFETCH(double, yStep);
+    chartOptions o;
+    o.xRangeMode = xMode;
+    o.yRangeMode = yMode;
+    o.y0 = fixed0;
+    o.y1 = fixed1;
+    o.yStep = 1;
+    o.x0 = 1e9;
+    o.x1 = 2e9;
+    o.xStep = 30;
+    const double end = kStart + 180 * kDay;
+    const QRectF none = Bounds(0, 0, 0, 0);
+    const QRectF data = points ? Bounds(t0, t1, low, high) : none;
+    WLAxisScales::QualityRules rules;
+    rules.definedAsStored = true;
+    rules.keepsOtherTimeModes = true;
+    const WLAxisScales::Axes a = WLAxisScales::QualityAxes(o, kStart, end, data, data, rules);
+    QCOMPARE(a.xMin, xMin);
+    QCOMPARE(a.xMax, xMax);
+    QVERIFY2(qAbs(a.yMin - yMin) < 1e-9, qPrintable(QString::number(a.yMin)));
+    QVERIFY2(qAbs(a.yMax - yMax) < 1e-9, qPrintable(QString::number(a.yMax)));
+    QCOMPARE(a.yStep, yStep);
+    // What is drawn is stored, the defined maximum raised included.
+    QCOMPARE(o.y0, a.yMin);
+    QCOMPARE(o.y1, a.yMax);
+    QCOMPARE(o.x0, a.xMin);
+    QCOMPARE(o.x1, a.xMax);
 }
 
 void TestWLAxisScales::flowAxis_data()

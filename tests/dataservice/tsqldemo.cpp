@@ -111,6 +111,14 @@ INSERT INTO EnviroStorLookup VALUES ('Sites', 'CONFIRMED_COC', '1', 'Benzene'), 
   ('Wells', 'CONFIRMED_COC', '9', 'Other');
 INSERT INTO site (SiteID, longitude, latitude) VALUES (1, -121.5, 38.5), (2, -121.12345678901234, 38.25),
   (3, -121.12345678901233, 38.25), (4, -120.0, 38.5);
+INSERT INTO GeoTrackerSampleResult (WellID, Analyte, Qualifier, Unit, AnalysisMethodCode, ParValue, SampleDateTime,
+  DataTrackingID) VALUES (20, 'BENZENE', '=', 'UG/L', '8260B', 4.5, '2001-04-20 11:00:00', 1),
+  (20, 'BENZENE', 'ND', 'MG/L', '8260B', 0.5, '2003-04-20 11:00:00', 2),
+  (40, 'BENZENE', '=', 'UG/L', '8260B', 7, '2001-04-20 11:00:00', 3),
+  (40, 'TOLUENE', '=', 'UG/L', '8260B', 2, '2001-04-20 11:00:00', 4),
+  (60, '1,1''-BIPHENYL', '=', 'NG/L', '8270C', 12, '2001-04-20 11:00:00', 5),
+  (60, '1,1''-BIPHENYL', '=', 'UG/L', '8270C', 0.012, '2002-04-20 11:00:00', 6),
+  (80, 'MTBE', '=', 'UG/L', '8260B', 3, '2001-04-20 11:00:00', 7);
 )";
 
 bool Fill(const QString& path, const char* rows, QString* error)

@@ -496,12 +496,23 @@ void TestXCanvas3D::flyToSteps()
     QCOMPARE(m_canvas->GetCamera()->GetParallelScale(), 250.0);
     QCOMPARE(renders.count, 1);
 
-    m_canvas->FlyTo(-500.0, 100.0, 4000.0, 10, 50.0);
+    // Ten steps with time to spare: every step drawn.
+    m_canvas->FlyTo(-500.0, 100.0, 4000.0, 10, 3000.0);
     m_canvas->GetCamera()->GetFocalPoint(f);
     QCOMPARE(f[0], -500.0);
     QCOMPARE(f[1], 100.0);
     QCOMPARE(m_canvas->GetCamera()->GetParallelScale(), 4000.0);
     QCOMPARE(renders.count, 11);
+
+    // Ten steps in 10 ms: frames the display cannot keep up with are passed
+    // over, but the camera takes every step and the last is drawn.
+    renders.count = 0;
+    m_canvas->FlyTo(800.0, -200.0, 600.0, 10, 10.0);
+    m_canvas->GetCamera()->GetFocalPoint(f);
+    QCOMPARE(f[0], 800.0);
+    QCOMPARE(f[1], -200.0);
+    QCOMPARE(m_canvas->GetCamera()->GetParallelScale(), 600.0);
+    QVERIFY2(renders.count >= 1 && renders.count <= 10, qPrintable(QString::number(renders.count)));
     // The camera still looks straight down.
     double p[3];
     m_canvas->GetCamera()->GetPosition(p);

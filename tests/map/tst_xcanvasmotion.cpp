@@ -12,6 +12,10 @@ private slots:
     void flyPauses_data();
     void flyPauses();
     void pausesShrinkTowardsTheMiddleAndGrowAgain();
+    void flyFrameDue_data();
+    void flyFrameDue();
+    void slowDisplaysPassOverFramesToStayOnTime_data();
+    void slowDisplaysPassOverFramesToStayOnTime();
     void flyEndsExactlyOnTheTarget_data();
     void flyEndsExactlyOnTheTarget();
     void boxView_data();
@@ -66,6 +70,64 @@ void TestXCanvasMotion::pausesShrinkTowardsTheMiddleAndGrowAgain()
         const double plain = (1.0 - std::sin(i * M_PI / steps)) * 2000.0 / steps;
         QVERIFY(FlyPause(i, steps, 2000.0) > int(plain));
     }
+}
+
+void TestXCanvasMotion::flyFrameDue_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<double>("elapsed");
+    QTest::addColumn<bool>("due");
+    // Step 0 of 50 over 1000 ms: its pause (20) and its share (20).
+    QTest::newRow("first step on time") << 0 << 50 << 0.0 << true;
+    QTest::newRow("first step at its end") << 0 << 50 << 40.0 << true;
+    QTest::newRow("first step past its end") << 0 << 50 << 41.0 << false;
+    QTest::newRow("a middle step far behind") << 25 << 50 << 5000.0 << false;
+    QTest::newRow("the last step however late") << 49 << 50 << 1e9 << true;
+    QTest::newRow("a single step however late") << 0 << 1 << 1e9 << true;
+}
+
+void TestXCanvasMotion::flyFrameDue()
+{
+    QFETCH(int, step);
+    QFETCH(int, steps);
+    QFETCH(double, elapsed);
+    QFETCH(bool, due);
+    QCOMPARE(FlyFrameDue(step, steps, 1000.0, elapsed), due);
+}
+
+// A fly of 50 steps over 1000 ms, each drawn frame costing `frame` ms and
+// followed by its pause, as the canvas runs it.
+void TestXCanvasMotion::slowDisplaysPassOverFramesToStayOnTime_data()
+{
+    QTest::addColumn<double>("frame");
+    QTest::addColumn<int>("fewestDrawn");
+    QTest::addColumn<int>("mostDrawn");
+    QTest::newRow("a display faster than the share draws every frame") << 5.0 << 50 << 50;
+    QTest::newRow("a software renderer draws some") << 70.0 << 10 << 30;
+    QTest::newRow("a very slow display still draws the last") << 5000.0 << 1 << 2;
+}
+
+void TestXCanvasMotion::slowDisplaysPassOverFramesToStayOnTime()
+{
+    QFETCH(double, frame);
+    QFETCH(int, fewestDrawn);
+    QFETCH(int, mostDrawn);
+    const int steps = 50;
+    double elapsed = 0.0;
+    double schedule = 0.0;
+    int drawn = 0;
+    for (int i = 0; i < steps; ++i) {
+        schedule += FlyPause(i, steps, 1000.0) + 1000.0 / steps;
+        if (!FlyFrameDue(i, steps, 1000.0, elapsed))
+            continue;
+        ++drawn;
+        elapsed += frame + FlyPause(i, steps, 1000.0);
+    }
+    QVERIFY2(drawn >= fewestDrawn && drawn <= mostDrawn, qPrintable(QString::number(drawn)));
+    // Late by at most the frames that began on time: one frame and its pause.
+    if (frame < 1000.0)
+        QVERIFY2(elapsed <= schedule + frame + FlyPause(steps - 1, steps, 1000.0), qPrintable(QString::number(elapsed)));
 }
 
 void TestXCanvasMotion::flyEndsExactlyOnTheTarget_data()

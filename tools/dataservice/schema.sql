@@ -531,6 +531,13 @@ CREATE VIEW IF NOT EXISTS WellView4 AS
          (SELECT count(*) FROM GeoTrackerSampleResult AS r WHERE r.WellID = w.WellID) AS WQCount,
          w.Extra2 AS Extra2, w.LastUpdate AS LastUpdate
   FROM GeoTrackerWell AS w;
+-- The wells' sampling results as the quality viewer lists their analytes and
+-- units: the very rows the result operations serve.
+CREATE VIEW IF NOT EXISTS GWQView AS
+  SELECT r.WellID AS WellId, r.Analyte AS Analyte, r.Unit AS Unit, r.Qualifier AS Qualifier,
+         r.ParValue AS ParValue, r.SampleDateTime AS SampleDateTime, r.AnalysisMethodCode AS AnalysisMethodCode,
+         r.DataTrackingID AS DataTrackingID
+  FROM GeoTrackerSampleResult AS r;
 -- Permitted underground storage tank facilities, read by box in USTID order.
 CREATE TABLE IF NOT EXISTS permitted_ust (
   USTID INTEGER PRIMARY KEY, Extra1 INT NOT NULL DEFAULT 0, longitude FLOAT, latitude FLOAT,

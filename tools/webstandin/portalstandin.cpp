@@ -257,7 +257,7 @@ QByteArray PortalStandIn::StationTable(const QVector<const Site*>& sites)
     return out;
 }
 
-QByteArray PortalStandIn::ResultTable(const Site& site) const
+QByteArray PortalStandIn::ResultTable(const Site& site, const QString& characteristic) const
 {
     QByteArray out = "OrganizationIdentifier\tActivityStartDate\tActivityStartTime/Time\t"
                      "ActivityStartTime/TimeZoneCode\tMonitoringLocationIdentifier\t"
@@ -272,6 +272,9 @@ QByteArray PortalStandIn::ResultTable(const Site& site) const
     for (int c = 0; c < site.characteristics.size(); ++c) {
         const QString& name = site.characteristics.at(c);
         const char* unit = units[(qHash(name) + uint(c)) % 7];
+        // A search of one characteristic answers the very rows the search
+        // of all holds for it: the rows are made alike, the others left out.
+        const bool wanted = characteristic.isEmpty() || characteristic == name;
         if (name == QLatin1String("pH"))
             unit = rng.Below(5) == 0 ? "" : "std units";
         const double level = 1 + rng.Unit() * 100;
@@ -300,9 +303,11 @@ QByteArray PortalStandIn::ResultTable(const Site& site) const
                                QStringLiteral("EPA 300.0"), QStringLiteral("\"Demo Laboratory\""),
                                date.addDays(3).toString(QStringLiteral("yyyy-MM-dd"))};
             if (rng.Below(50) == 0)
-                fields = fields.mid(0, 12); // a short row: no unit and what follows
-            out += fields.join(QLatin1Char('\t')).toUtf8();
-            out += "\r\n";
+                fields = fields.mid(0, 13); // a short row: no qualifier and what follows
+            if (wanted) {
+                out += fields.join(QLatin1Char('\t')).toUtf8();
+                out += "\r\n";
+            }
             date = date.addDays(60 + rng.Below(200));
         }
     }
@@ -434,9 +439,10 @@ WebStandInServer::Reply PortalStandIn::Results(const WebStandInServer::Request& 
         return reply;
     }
     const QString id = QueryValues(request.rawQuery, "siteid").value(0);
+    const QString characteristic = QueryValues(request.rawQuery, "characteristicName").value(0);
     for (const Site& site : qAsConst(m_sites)) {
         if (site.siteId == id) {
-            reply.body = Zip(QStringLiteral("result.tsv"), ResultTable(site));
+            reply.body = Zip(QStringLiteral("result.tsv"), ResultTable(site, characteristic));
             return reply;
         }
     }

@@ -6,7 +6,7 @@
 // (a few thousand, of several types, providers and media; some names
 // quoted), each with results of some 30 characteristics over decades
 // (units written several ways, empty values and "ND", short rows, both date
-// forms). Replies come a little late and out of order. Switches for tests
+// forms); a result search of one characteristic answers its rows alone. Replies come a little late and out of order. Switches for tests
 // and the demo: every station reply not a ZIP, a ZIP that inflates without
 // bound, status 500, no answer at all, or far more than 50,000 sites;
 // result replies likewise not a ZIP, 500 or no answer.
@@ -56,7 +56,9 @@ public:
     static QByteArray BombZip(qint64 size);
     // The station reply's header and one row per site, CR LF.
     static QByteArray StationTable(const QVector<const Site*>& sites);
-    QByteArray ResultTable(const Site& site) const;
+    // The result reply of a site: every characteristic's rows, or only
+    // those of one.
+    QByteArray ResultTable(const Site& site, const QString& characteristic = QString()) const;
     static QByteArray CodesXml(const QStringList& codes);
 
     // The filter values of a raw query key ("a;b"), each percent-decoded.

@@ -155,13 +155,13 @@ public slots:
     bool AddControlRow(QString id) { return Took("AddControlRow", id); }
     bool InsertControlTableRow(QString id) { return Took("InsertControlTableRow", id); }
     void PlotWellCurve(QString id) { calls << "PlotWellCurve " + id; }
+    void AddCurve(QString id) { calls << "AddCurve " + id; }
     void RescaleAndReplot() { calls << "RescaleAndReplot"; }
     void UpdateAnalyteList() { calls << "UpdateAnalyteList"; }
     void UpdateUnitList() { calls << "UpdateUnitList"; }
     void RemoveControlRow(QString id) { calls << "RemoveControlRow " + id; }
     void RemoveControlTableRow(QString id) { calls << "RemoveControlTableRow " + id; }
     void RemoveCurve(QString id) { calls << "RemoveCurve " + id; }
-    void SetAxisScales() { calls << "SetAxisScales"; }
     void UpdateAxisScales() { calls << "UpdateAxisScales"; }
     void RefreshPlot() { calls << "RefreshPlot"; }
     void RefreshChart() { calls << "RefreshChart"; }
@@ -631,13 +631,13 @@ void TestGTWellItems::viewerCalls()
 
     item->SetCurrentWellId(QStringLiteral("2"));
     item->SelectWell();
-    QCOMPARE(level->calls, (QStringList{"AddControlRow 2", "PlotWellCurve 2", "RescaleAndReplot"}));
+    QCOMPARE(level->calls, (QStringList{"AddControlRow 2", "AddCurve 2", "RescaleAndReplot"}));
     QCOMPARE(quality->calls, (QStringList{"UpdateAnalyteList", "UpdateUnitList", "InsertControlTableRow 2",
                                           "PlotWellCurve 2", "RescaleAndReplot"}));
     level->calls.clear();
     quality->calls.clear();
     item->DeselectWell();
-    QCOMPARE(level->calls.mid(0, 4), (QStringList{"RemoveControlRow 2", "RemoveCurve 2", "SetAxisScales", "RefreshPlot"}));
+    QCOMPARE(level->calls.mid(0, 4), (QStringList{"RemoveControlRow 2", "RemoveCurve 2", "UpdateAxisScales", "RefreshPlot"}));
     QCOMPARE(quality->calls.mid(0, 6), (QStringList{"UpdateAnalyteList", "UpdateUnitList", "RemoveControlTableRow 2",
                                                    "RemoveCurve 2", "UpdateAxisScales", "RefreshPlot"}));
     level->calls.clear();
@@ -739,7 +739,7 @@ void TestGTWellItems::removal()
     QVERIFY(!item->Wells()->Wells.contains("3"));
     QVERIFY(item->CurrentWellId().isEmpty());
     QVERIFY(XMapState::Get()->pickedFeatureID.isEmpty());
-    QCOMPARE(level->calls.mid(0, 3), (QStringList{"RemoveWell 3 1", "SetAxisScales", "RefreshPlot"}));
+    QCOMPARE(level->calls.mid(0, 3), (QStringList{"RemoveWell 3 1", "UpdateAxisScales", "RefreshPlot"}));
     level->calls.clear();
     item->Wells()->Wells["1"].Selected = true;
     item->Wells()->Wells["4"].Selected = true;

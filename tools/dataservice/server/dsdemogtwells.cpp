@@ -129,13 +129,22 @@ bool DsDemoGTWells::Write(const QString& geotrackerFile, unsigned seed, QString*
                     }
                 }
                 if (series) {
+                    // Some wells report a parameter of their own instead of
+                    // the last one, and every other well one more; both
+                    // names hold an apostrophe.
+                    const QString last = id % 60 == 20 ? QStringLiteral("1,1'-BIPHENYL") : analytes.last();
+                    for (int s = 0; ok && id % 40 == 0 && s < 6; ++s)
+                        ok = sample.Int(1, id).Text(2, "4,4'-DDT").Text(3, s % 3 == 1 ? "ND" : "=")
+                                 .Text(4, s % 2 ? "NG/L" : "UG/L").Real(5, s % 2 ? 40.0 + s : 0.04 + s / 100.0)
+                                 .Text(6, Stamp(QDateTime(QDate(1996 + 3 * s, 8, 5), QTime(9, 30))))
+                                 .Int(7, tracking++).Step();
                     for (int a = 0; ok && a < analytes.size(); ++a) {
                         for (int s = 0; ok && s < 10; ++s) {
                             // Each analyte reported in two units over the years.
                             const bool micro = s % 3 != 2;
                             const bool nonDetect = rng.Below(5) == 0;
                             const double value = nonDetect ? 0.5 : rng.Below(20000) / 10.0;
-                            ok = sample.Int(1, id).Text(2, analytes[a].toUtf8()).Text(3, nonDetect ? "ND" : "=")
+                            ok = sample.Int(1, id).Text(2, (a + 1 == analytes.size() ? last : analytes[a]).toUtf8()).Text(3, nonDetect ? "ND" : "=")
                                      .Text(4, micro ? "UG/L" : "MG/L").Real(5, micro ? value : value / 1000)
                                      .Text(6, Stamp(QDateTime(QDate(1995 + 2 * s, 4, 20), QTime(11, 0))))
                                      .Int(7, tracking++).Step();

@@ -5,7 +5,8 @@
 // matches no site, wells at one spot in twos and threes, names with
 // apostrophes, "&" and "#"; most wells without levels or results, a few
 // hundred with decades of levels and with results of several analytes, each
-// analyte in more than one unit. The four wells written before keep their
+// analyte in more than one unit (some analytes of only some of those wells,
+// names with apostrophes among them). The four wells written before keep their
 // ids and records and gain a county and an update date. Facilities come with
 // padded names and double blanks.
 

@@ -1,0 +1,383 @@
+#include "layers/wqp/zwqp_dm.h"
+
+#include "data/xmessagesink.h"
+#include "data/xstreamlists.h"
+#include "data/xutility.h"
+#include "data/zpolygon2dstream.h"
+#include "layers/wqp/nwqmcfiltrationoptions.h"
+#include "layers/wqp/wqp_dmretriever.h"
+#include "layers/wqp/xwqpstate.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTextStream>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+double Rounded(double x)
+{
+    return std::floor(x * 1e6 + 0.5) / 1e6;
+}
+
+QString General(double x)
+{
+    return QString::asprintf("%G", Rounded(x));
+}
+
+} // namespace
+
+ZWQP_DM::ZWQP_DM()
+{
+    typeKey = TypeKey();
+    name = QStringLiteral("WQP Data Map");
+    typeName = QStringLiteral("WQP Scatter Map");
+    version = QStringLiteral("1.00");
+    opacity = 95;
+    pickable = true;
+    classification.ColorRamp = 50;
+    QDateTime start, end;
+    if (XWQPState::Current().CurrentTimePeriod(&start, &end)) {
+        startDate = start;
+        endDate = end;
+    }
+}
+
+ZWQP_DM::~ZWQP_DM()
+{
+    closing = true;
+    ClearSiteResults();
+    retriever.reset();
+}
+
+void ZWQP_DM::ClearSiteResults()
+{
+    siteResults.clear();
+}
+
+bool ZWQP_DM::LoadData()
+{
+    classification.Threshold = ClassificationParameters::kNoThreshold;
+    if (closing)
+        return false;
+    ClearSiteResults();
+    retriever.reset();
+    retriever = std::make_unique<WQP_DMRetriever>(this);
+    retriever->Run(QList<NWQMCSite>(sites));
+    units = QStringList{AllUnits()};
+    unit = AllUnits();
+    const bool any = ComputeSiteStatistics();
+    // Averaging mg/L with ug/L means nothing: a map whose period holds
+    // several units starts on the most common one ("All" stays a choice).
+    if (any && units.size() > 2) {
+        unit = MostCommonUnit();
+        return ComputeSiteStatistics();
+    }
+    return any;
+}
+
+QString ZWQP_DM::MostCommonUnit() const
+{
+    const double t0 = XUtility::DateTimeToSeconds(startDate);
+    const double t1 = XUtility::DateTimeToSeconds(endDate);
+    QHash<QString, int> counts;
+    for (auto it = siteResults.cbegin(); it != siteResults.cend(); ++it)
+        for (const NWQMCTimeSeriesRecord& r : it.value()->records)
+            if (r.seconds >= t0 && r.seconds <= t1)
+                ++counts[r.unitCode];
+    QString best = AllUnits();
+    int most = 0;
+    // Ties go to the unit met first.
+    for (const QString& u : units) {
+        if (u != AllUnits() && counts.value(u) > most) {
+            most = counts.value(u);
+            best = u;
+        }
+    }
+    return best;
+}
+
+bool ZWQP_DM::ComputeSiteStatistics()
+{
+    records.clear();
+    classification.DefaultMinValue = kLargest;
+    classification.DefaultMaxValue = -kLargest;
+    // The sites by id, a later one replacing an earlier; records follow the
+    // order in which the ids first appear.
+    QHash<QString, int> byId;
+    QStringList order;
+    for (int i = 0; i < sites.size(); ++i) {
+        if (!byId.contains(sites.at(i).siteId))
+            order << sites.at(i).siteId;
+        byId.insert(sites.at(i).siteId, i);
+    }
+    const double t0 = XUtility::DateTimeToSeconds(startDate);
+    const double t1 = XUtility::DateTimeToSeconds(endDate);
+    QSet<QString> known(units.cbegin(), units.cend());
+    const bool all = unit == AllUnits();
+    for (const QString& id : qAsConst(order)) {
+        const auto series = siteResults.constFind(id);
+        if (series == siteResults.constEnd())
+            continue;
+        NWQMCSite& site = sites[byId.value(id)];
+        double x = 0, y = 0;
+        if (XUtility::GeodeticToMap(site.latitude, site.longitude, QStringLiteral("WGE"), x, y,
+                                    QStringLiteral("WGE"))
+            != XUtility::CoordinateOk)
+            continue;
+        site.mapX = x;
+        site.mapY = y;
+        int count = 0;
+        double sum = 0, minimum = kLargest, maximum = -kLargest;
+        for (const NWQMCTimeSeriesRecord& r : series.value()->records) {
+            if (!(r.seconds >= t0 && r.seconds <= t1))
+                continue;
+            if (!known.contains(r.unitCode)) {
+                known.insert(r.unitCode);
+                units << r.unitCode;
+            }
+            if (!all && r.unitCode != unit)
+                continue;
+            ++count;
+            sum += r.value;
+            minimum = std::min(minimum, r.value);
+            maximum = std::max(maximum, r.value);
+        }
+        if (count < 1)
+            continue;
+        DataMappingRecord record;
+        record.siteIDText = site.siteId;
+        record.siteName = site.siteName;
+        record.average = sum / count;
+        record.minimum = minimum;
+        record.maximum = maximum;
+        record.mapX = x;
+        record.mapY = y;
+        record.latitude = site.latitude;
+        record.longitude = site.longitude;
+        record.valueCount = count;
+        records.append(record);
+    }
+    if (records.isEmpty())
+        return false;
+    double minimum = 0, maximum = 0;
+    GetValueRange(valueStatistic, minimum, maximum);
+    classification.MinValue = classification.DefaultMinValue = minimum;
+    classification.MaxValue = classification.DefaultMaxValue = maximum;
+    classification.NumberOfClasses = classification.DefaultNumberOfClasses = minimum == maximum ? 2 : 6;
+    return true;
+}
+
+bool ZWQP_DM::GetValueRange(int statistic, double& minimum, double& maximum) const
+{
+    minimum = kLargest;
+    maximum = -kLargest;
+    if (statistic >= 0 && statistic <= 2) {
+        for (const DataMappingRecord& r : records) {
+            const double v = statistic == 0 ? r.average : statistic == 1 ? r.minimum : r.maximum;
+            minimum = std::min(minimum, v);
+            maximum = std::max(maximum, v);
+        }
+    }
+    return !records.isEmpty();
+}
+
+int ZWQP_DM::GetClassIndex(double value) const
+{
+    const QMultiMap<double, QColor>& classes = classification.Classes;
+    int i = 0;
+    for (auto lower = classes.cbegin(), upper = std::next(lower); lower != classes.cend() && upper != classes.cend();
+         ++lower, ++upper, ++i) {
+        if (value >= lower.key() && value <= upper.key())
+            return i < classification.ClassVisible.size() && !classification.ClassVisible.at(i) ? -1 : i;
+    }
+    return -1;
+}
+
+double ZWQP_DM::RecordValue(int i) const
+{
+    if (i < 0 || i >= records.size())
+        return 0;
+    const DataMappingRecord& r = records.at(i);
+    switch (valueStatistic) {
+    case 0: return r.average;
+    case 1: return r.minimum;
+    case 2: return r.maximum;
+    default: return 0;
+    }
+}
+
+// --- Export -----------------------------------------------------------------------
+
+bool ZWQP_DM::WriteExport(QIODevice* device) const
+{
+    QTextStream out(device);
+    out.setCodec("UTF-8");
+    const QString end = QStringLiteral("\r\n");
+    out << "Time Span: \t" << startDate.date().toString(QStringLiteral("MM/dd/yyyy")) << " to "
+        << endDate.date().toString(QStringLiteral("MM/dd/yyyy")) << end;
+    out << "Analyte: \t" << analyte << end;
+    out << "Unit: \t" << unit << end;
+    out << end;
+    out << QStringList{"SiteID", "SiteName", "Latitude", "Longitude", "Average", "Max", "Min", "SampleResultsCount"}
+               .join(QLatin1Char('\t'))
+        << end;
+    for (const DataMappingRecord& r : records) {
+        out << QStringList{r.siteIDText,
+                           r.siteName,
+                           QString::number(Rounded(r.latitude), 'f', 6),
+                           QString::number(Rounded(r.longitude), 'f', 6),
+                           General(r.average),
+                           General(r.maximum),
+                           General(r.minimum),
+                           General(r.valueCount)}
+                   .join(QLatin1Char('\t'))
+            << end;
+    }
+    out.flush();
+    return out.status() == QTextStream::Ok;
+}
+
+void ZWQP_DM::ExportData()
+{
+    const XWQPState& state = XWQPState::Current();
+    const QString filter = QStringLiteral("Tab-separated files (*.tsv)");
+    const QString path = state.SaveFileName(state.MainWindow(), QStringLiteral("Save"), filter, filter);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Could not open the selected file for writing.\n"),
+                           state.appTitle);
+        return;
+    }
+    bool cursor = XUtility::SetWaitCursor();
+    WriteExport(&file);
+    XUtility::RestoreCursor(&cursor);
+}
+
+// --- Document record ----------------------------------------------------------------
+
+void ZWQP_DM::WriteStatistics(QDataStream& out, const DataMappingRecord& r)
+{
+    out << QStringLiteral("1.03") << r.siteID << r.siteIDText << r.siteName << r.average << r.minimum << r.maximum
+        << r.mapX << r.mapY << r.latitude << r.longitude << r.outsideView << r.drawn << r.valueCount
+        << r.measurementMethod << r.minPerforation << r.maxPerforation << r.lengthUnitID;
+}
+
+void ZWQP_DM::ReadStatistics(QDataStream& in, DataMappingRecord& r)
+{
+    using XStreamLists::AtLeast;
+    QString v;
+    in >> v;
+    const double n = VersionNumber(v);
+    in >> r.siteID >> r.siteIDText >> r.siteName >> r.average >> r.minimum >> r.maximum >> r.mapX >> r.mapY
+        >> r.latitude >> r.longitude;
+    r.outsideView = XStreamLists::ReadFlag(in);
+    r.drawn = XStreamLists::ReadFlag(in);
+    if (AtLeast(n, 1.01))
+        in >> r.valueCount;
+    if (AtLeast(n, 1.02))
+        in >> r.measurementMethod;
+    if (AtLeast(n, 1.03))
+        in >> r.minPerforation >> r.maxPerforation >> r.lengthUnitID;
+}
+
+void ZWQP_DM::WriteSeries(QDataStream& out, const NWQMCTimeSeries& series)
+{
+    out << QStringLiteral("1.00") << series.siteId << series.siteName << series.seriesValue << series.drawn;
+    out << quint32(series.records.size());
+    for (const NWQMCTimeSeriesRecord& r : series.records)
+        out << QStringLiteral("1.01") << r.sampleDate << r.sampleTime << r.value << r.seconds << r.timeZoneCode
+            << r.unitCode << r.qualifierCode << r.methodIdentifier << r.detectionCondition << r.sampleFraction
+            << r.laboratoryName << r.analysisStartDate << r.characteristicName << r.depthValue << r.depthUnitCode
+            << r.depthReferencePoint;
+}
+
+void ZWQP_DM::ReadSeries(QDataStream& in, NWQMCTimeSeries& series)
+{
+    QString v;
+    in >> v >> series.siteId >> series.siteName >> series.seriesValue;
+    series.drawn = XStreamLists::ReadFlag(in);
+    // A result block holds at least its version and fourteen texts.
+    XStreamLists::ReadList<NWQMCTimeSeriesRecord>(in, series.records, 60, [](QDataStream& s, NWQMCTimeSeriesRecord& r) {
+        QString rv;
+        s >> rv >> r.sampleDate >> r.sampleTime >> r.value >> r.seconds >> r.timeZoneCode >> r.unitCode
+            >> r.qualifierCode >> r.methodIdentifier >> r.detectionCondition >> r.sampleFraction >> r.laboratoryName
+            >> r.analysisStartDate >> r.characteristicName;
+        if (XStreamLists::AtLeast(VersionNumber(rv), 1.01))
+            s >> r.depthValue >> r.depthUnitCode >> r.depthReferencePoint;
+    });
+}
+
+void ZWQP_DM::Write(QDataStream& out)
+{
+    version = QStringLiteral("1.00");
+    out << typeKey << name << typeName << classTag << version;
+    ZObjectData::Write(out);
+    out << reservedOption1 << valueStatistic << reservedOption2 << unit << units << areaIndex << westLongitude
+        << eastLongitude << southLatitude << northLatitude << startDate << endDate << layer << labelField
+        << labelDisplay << settingsGeneralOpen << settingsSymbolOpen << settingsTimeSpanOpen << settingsSpareOpen;
+    WritePolygon(out, area);
+    out << classification << analyte;
+    out << quint32(sites.size());
+    for (const NWQMCSite& site : qAsConst(sites))
+        out << site;
+    out << quint32(records.size());
+    for (const DataMappingRecord& r : qAsConst(records))
+        WriteStatistics(out, r);
+    // The result table from its last entry to its first; it is read back by
+    // key, so the order does not matter to a reader.
+    QList<QString> keys = siteResults.keys();
+    out << quint32(keys.size());
+    for (int i = keys.size() - 1; i >= 0; --i) {
+        out << keys.at(i);
+        WriteSeries(out, *siteResults.value(keys.at(i)));
+    }
+}
+
+void ZWQP_DM::Read(QDataStream& in)
+{
+    in >> name >> typeName >> classTag >> version;
+    if (in.status() != QDataStream::Ok)
+        return;
+    ZObjectData::Read(in);
+    pickable = true;
+    in >> reservedOption1 >> valueStatistic >> reservedOption2 >> unit;
+    XStreamLists::ReadStrings(in, units);
+    in >> areaIndex >> westLongitude >> eastLongitude >> southLatitude >> northLatitude >> startDate >> endDate
+        >> layer >> labelField >> labelDisplay;
+    settingsGeneralOpen = XStreamLists::ReadFlag(in);
+    settingsSymbolOpen = XStreamLists::ReadFlag(in);
+    settingsTimeSpanOpen = XStreamLists::ReadFlag(in);
+    settingsSpareOpen = XStreamLists::ReadFlag(in);
+    ReadPolygon(in, area);
+    in >> classification >> analyte;
+    if (in.status() != QDataStream::Ok)
+        return;
+    XStreamLists::ReadList<NWQMCSite>(in, sites, NWQMCSiteList::kMinStoredBytes,
+                                      [](QDataStream& s, NWQMCSite& site) { s >> site; });
+    // A statistics block holds at least its version, two texts, seven
+    // doubles and two flags.
+    XStreamLists::ReadList<DataMappingRecord>(in, records, 70, [](QDataStream& s, DataMappingRecord& r) {
+        ReadStatistics(s, r);
+    });
+    siteResults.clear();
+    quint32 count = 0;
+    if (!XStreamLists::ReadCount(in, count, 30))
+        return;
+    for (quint32 i = 0; i < count; ++i) {
+        QString key;
+        auto series = QSharedPointer<NWQMCTimeSeries>::create();
+        in >> key;
+        ReadSeries(in, *series);
+        if (in.status() != QDataStream::Ok) {
+            siteResults.clear();
+            return;
+        }
+        siteResults.insert(key, series);
+    }
+}
