@@ -10,7 +10,9 @@
 // on one thread and timed apart (the service's file read, the base64 encode,
 // the envelope write, the envelope parse, the base64 decode, the image
 // decode, the colour key); goal: the threads' CPU time per tile at most 1.3
-// times the floor.
+// times the floor. The threads hold every tile they decode, which the
+// floor's decode stage does not: the floor is printed again with its tiles
+// held (new memory for each tile's pixels), the floor of that work.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxsqlite.h"
@@ -44,6 +46,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -218,6 +221,10 @@ void BM_PlainStoreReads(benchmark::State& state)
 // CPU seconds per tile: the threads' (this program's) and the floor's.
 double g_oursCpuPerTile = 0;
 double g_floorPerTile = 0;
+// The same floor with every decoded tile held until the last is done, as
+// the threads hold theirs in the layer's table: each tile's pixels are new
+// memory the first time they are written.
+double g_heldFloorPerTile = 0;
 
 struct Service
 {
@@ -361,7 +368,7 @@ void BM_PlainSoapDownloads(benchmark::State& state)
 
 // The floor of one tile's way: each stage once, plainly, on this thread,
 // timed apart in CPU time.
-void BM_DownloadFloor(benchmark::State& state)
+void DownloadFloor(benchmark::State& state, bool hold)
 {
     Service& service = TheService();
     double read = 0, encode = 0, write = 0, parse = 0, decode = 0, image = 0, key = 0;
@@ -377,6 +384,8 @@ void BM_DownloadFloor(benchmark::State& state)
         }
         double total = 0;
         int made = 0;
+        std::vector<QImage> held;
+        held.reserve(size_t(hold ? service.tiles.size() : 0));
         for (int tile : qAsConst(service.tiles)) {
             double t = ThreadCpuSeconds();
             const auto lap = [&t](double& into) {
@@ -403,9 +412,12 @@ void BM_DownloadFloor(benchmark::State& state)
             QImage decoded;
             decoded.loadFromData(raw);
             lap(image);
-            const QImage keyed = ZMapTile::Keyed(decoded);
+            // Keyed in place: the decoded picture is not used again.
+            const QImage keyed = ZMapTile::Keyed(std::move(decoded));
             lap(key);
             made += keyed.isNull() ? 0 : 1;
+            if (hold)
+                held.push_back(keyed);
         }
         total = read + encode + write + parse + decode + image + key;
         state.SetIterationTime(total);
@@ -417,7 +429,7 @@ void BM_DownloadFloor(benchmark::State& state)
         state.counters["b64dec_us"] = decode / n * 1e6;
         state.counters["decode_us"] = image / n * 1e6;
         state.counters["key_us"] = key / n * 1e6;
-        g_floorPerTile = total / n;
+        (hold ? g_heldFloorPerTile : g_floorPerTile) = total / n;
         read = encode = write = parse = decode = image = key = 0;
         if (made != service.tiles.size()) {
             state.SkipWithError("a stage of the floor failed");
@@ -427,6 +439,16 @@ void BM_DownloadFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * service.tiles.size());
 }
 
+void BM_DownloadFloor(benchmark::State& state)
+{
+    DownloadFloor(state, false);
+}
+
+void BM_DownloadFloorTilesHeld(benchmark::State& state)
+{
+    DownloadFloor(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_OursStoreReads)->Iterations(qmxbench::Iterations(5))->Unit(benchmark::kMillisecond);
@@ -434,6 +456,10 @@ BENCHMARK(BM_PlainStoreReads)->Iterations(qmxbench::Iterations(5))->Unit(benchma
 // Wall time decides the rate; CPU time counts every thread of this program
 // (the service's is its own).
 BENCHMARK(BM_DownloadFloor)->Iterations(qmxbench::Iterations(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadFloorTilesHeld)
+    ->Iterations(qmxbench::Iterations(3))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursThreadDownloads)
     ->Iterations(qmxbench::Iterations(3))
     ->MeasureProcessCPUTime()
@@ -459,5 +485,8 @@ int main(int argc, char** argv)
         std::printf("tile downloads: the threads' CPU %.3f ms per tile, the floor %.3f ms per tile: %.2f times the "
                     "floor (goal at most 1.3)\n",
                     g_oursCpuPerTile * 1e3, g_floorPerTile * 1e3, g_oursCpuPerTile / g_floorPerTile);
+    if (g_heldFloorPerTile > 0 && g_oursCpuPerTile > 0)
+        std::printf("tile downloads: the floor with the tiles held %.3f ms per tile: the threads' CPU %.2f times it\n",
+                    g_heldFloorPerTile * 1e3, g_oursCpuPerTile / g_heldFloorPerTile);
     return rc;
 }

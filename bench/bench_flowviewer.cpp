@@ -235,6 +235,35 @@ void BM_BareWeededCurvesOpenAndZoom(benchmark::State& state)
     state.counters["stations"] = kStations;
 }
 
+// The floor of a weeded viewer: the same bare curves, each view's points
+// weeded by the same fitter inside the clock (mapped to the canvas, thinned
+// and mapped back, once a view) and drawn, with the viewer's symbol at every
+// sample in view: the work the viewer cannot leave out, done plainly.
+void BM_BareCurvesWeededInClockOpenAndZoom(benchmark::State& state)
+{
+    const std::vector<QSharedPointer<DBSWFlowData>> stations = AllFlows();
+    QStringList titles;
+    for (const auto& station : stations)
+        titles << QString::number(station->StationID);
+    // The symbol the viewer's curves carry.
+    std::unique_ptr<QwtSymbol> symbol;
+    {
+        Wells wells;
+        TreeState tree;
+        const std::unique_ptr<XSWStationItem> item = Collection(1, 10);
+        XFlowViewerDialog viewer(nullptr, item.get(), 1, Qt::Window);
+        const QwtSymbol* shown = viewer.curves.isEmpty() ? nullptr : viewer.curves.first()->symbol();
+        if (!shown || shown->style() == QwtSymbol::NoSymbol) {
+            state.SkipWithError("the viewer's curves carry no symbol");
+            return;
+        }
+        symbol = std::make_unique<QwtSymbol>(shown->style(), shown->brush(), shown->pen(), shown->size());
+    }
+    qmxbench::BareWeededOpenAndZoom(state, PointsOf(stations), titles, XQwtWeedingCurveFitter(2.0), QSize(1600, 800),
+                                    kZooms, ZoomStart, Draw, true, symbol.get());
+    state.counters["stations"] = kStations;
+}
+
 chartOptions Everything()
 {
     chartOptions window;
@@ -289,6 +318,12 @@ void BM_PlainProxySortByInteger(benchmark::State& state)
 BENCHMARK(BM_FlowViewerOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 BENCHMARK(BM_BareCurvesOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 BENCHMARK(BM_BareWeededCurvesOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+BENCHMARK(BM_BareCurvesWeededInClockOpenAndZoom)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qmxbench::Iterations(3));
+static const bool kFloorPair =
+    qmxbench::ComparePair("BM_FlowViewerOpenAndZoom/" + qmxbench::IterationsName(3),
+                          "BM_BareCurvesWeededInClockOpenAndZoom/" + qmxbench::IterationsName(3));
 static const bool kOpenPair = qmxbench::ComparePair("BM_FlowViewerOpenAndZoom/" + qmxbench::IterationsName(3),
                                                     "BM_BareCurvesOpenAndZoom/" + qmxbench::IterationsName(3));
 static const bool kWeededPair = qmxbench::ComparePair("BM_FlowViewerOpenAndZoom/" + qmxbench::IterationsName(3),

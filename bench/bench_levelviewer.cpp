@@ -206,6 +206,21 @@ void BM_BareWeededCurvesOpenAndZoom(benchmark::State& state)
     state.counters["wells"] = kWells;
 }
 
+// The floor of a weeded viewer: the same bare curves, each view's points
+// weeded by the same fitter inside the clock (mapped to the canvas, thinned
+// and mapped back, once a view) and drawn: the work the viewer cannot leave
+// out, done plainly.
+void BM_BareCurvesWeededInClockOpenAndZoom(benchmark::State& state)
+{
+    const std::vector<QSharedPointer<DBGWLElevationData>> levels = AllLevels();
+    QStringList titles;
+    for (const auto& well : levels)
+        titles << QString::number(well->wellId);
+    qmxbench::BareWeededOpenAndZoom(state, PointsOf(levels), titles, XWLCurveFitter(2.0), QSize(1600, 800), kZooms,
+                                    ZoomStart, Draw, true);
+    state.counters["wells"] = kWells;
+}
+
 // Half the collection selected at the start; each pass selects the other
 // half and lets the viewer follow.
 void BM_SyncWithCollection(benchmark::State& state)
@@ -230,6 +245,12 @@ void BM_SyncWithCollection(benchmark::State& state)
 BENCHMARK(BM_LevelViewerOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 BENCHMARK(BM_BareCurvesOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 BENCHMARK(BM_BareWeededCurvesOpenAndZoom)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+BENCHMARK(BM_BareCurvesWeededInClockOpenAndZoom)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qmxbench::Iterations(3));
+static const bool kFloorPair =
+    qmxbench::ComparePair("BM_LevelViewerOpenAndZoom/" + qmxbench::IterationsName(3),
+                          "BM_BareCurvesWeededInClockOpenAndZoom/" + qmxbench::IterationsName(3));
 static const bool kOpenPair = qmxbench::ComparePair("BM_LevelViewerOpenAndZoom/" + qmxbench::IterationsName(3),
                                                     "BM_BareCurvesOpenAndZoom/" + qmxbench::IterationsName(3));
 static const bool kWeededPair = qmxbench::ComparePair("BM_LevelViewerOpenAndZoom/" + qmxbench::IterationsName(3),

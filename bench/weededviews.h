@@ -16,6 +16,7 @@
 #include <qwt_plot_curve.h>
 #include <qwt_plot_layout.h>
 #include <qwt_scale_map.h>
+#include <qwt_symbol.h>
 
 #include <QImage>
 #include <QPolygonF>
@@ -100,10 +101,19 @@ inline std::vector<QVector<QPointF>> WeededCurves(QwtPlot* plot, const QSizeF& s
 // a tenth of the width from zoomStart(z)) weeded before the clock starts, then
 // each pass opens a plot of bare curves, one titled each, and draws the whole
 // record, each zoom and the whole record again into a picture of size.
+//
+// With weedInClock the weeding is timed too: each view's points are mapped
+// to the canvas, thinned by fitter and mapped back inside the clock, once a
+// view, plainly, as a viewer that weeds must: the floor of a weeded viewer
+// (the pair against points weeded beforehand leaves that work out). With a
+// symbol as well, every curve's samples carry it, as a viewer curve's do:
+// a plain curve of each site's points without a line draws them, as Qwt
+// draws a curve's symbols, at every sample in the view.
 inline void BareWeededOpenAndZoom(benchmark::State& state, const BarePoints& bare, const QStringList& titles,
                                   const QwtCurveFitter& fitter, const QSize& size, int zooms,
                                   const std::function<double(int)>& zoomStart,
-                                  const std::function<void(QwtPlot*, QImage*)>& draw)
+                                  const std::function<void(QwtPlot*, QImage*)>& draw, bool weedInClock = false,
+                                  const QwtSymbol* symbol = nullptr)
 {
     const double width = bare.x1 - bare.x0;
     QImage image(size, QImage::Format_ARGB32);
@@ -137,10 +147,23 @@ inline void BareWeededOpenAndZoom(benchmark::State& state, const BarePoints& bar
             curves.push_back(new QwtPlotCurve(title));
             curves.back()->attach(&plot);
         }
+        for (size_t i = 0; symbol && i < bare.curves.size(); ++i) {
+            auto* symbols = new QwtPlotCurve(titles.value(int(i)));
+            symbols->setStyle(QwtPlotCurve::NoCurve);
+            symbols->setSymbol(new QwtSymbol(symbol->style(), symbol->brush(), symbol->pen(), symbol->size()));
+            symbols->setSamples(bare.curves[i]);
+            symbols->attach(&plot);
+        }
         const auto show = [&](int view, double from, double to) {
-            for (size_t i = 0; i < curves.size(); ++i)
-                curves[i]->setSamples(views[size_t(view)][i]);
             plot.setAxisScale(QwtPlot::xBottom, from, to);
+            if (weedInClock) {
+                const std::vector<QVector<QPointF>> weeded = WeededCurves(&plot, image.size(), bare.curves, fitter);
+                for (size_t i = 0; i < curves.size(); ++i)
+                    curves[i]->setSamples(weeded[i]);
+            } else {
+                for (size_t i = 0; i < curves.size(); ++i)
+                    curves[i]->setSamples(views[size_t(view)][i]);
+            }
             plot.updateAxes();
             draw(&plot, &image);
         };

@@ -1,5 +1,7 @@
 #include "data/xgzipcodec.h"
 
+#include "data/xdeflatewalk.h"
+
 #include <QtEndian>
 
 #include <isa-l/igzip_lib.h>
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -123,6 +126,30 @@ private:
     std::thread worker;
 };
 
+// Whether zlib would take every gzip member of the payload, judged by a
+// walk over their deflate streams (ISA-L takes code sets that zlib refuses
+// as incomplete; see data/xdeflatewalk.h).
+bool MembersAcceptedByZlib(const unsigned char* data, size_t size)
+{
+    size_t at = 0;
+    while (at < size) {
+        const size_t header = XDeflateWalk::GzipHeaderLength(data + at, size - at);
+        size_t used = 0;
+        if (header == 0 || !XDeflateWalk::AcceptedByZlib(data + at + header, size - at - header, &used))
+            return false;
+        at += header + used;
+        constexpr size_t kTrailer = 8;
+        if (size - at < kTrailer)
+            return false;
+        at += kTrailer;
+    }
+    return true;
+}
+
+// From this input size the walk runs on another core beside the decoder,
+// which it would otherwise slow by up to half again.
+constexpr qint64 kWalkBesideBytes = 64 * 1024;
+
 // One ISA-L inflate state per thread: it holds large tables.
 inflate_state* InflateState()
 {
@@ -134,13 +161,22 @@ inflate_state* InflateState()
 // several times faster than zlib's streaming inflate and checks each
 // member's CRC and length. Only a clean success counts: on false *output is
 // back at base, and zlib unpacks the payload again, so that refusals, their
-// codes and the bytes kept before a failure stay exactly zlib's.
+// codes and the bytes kept before a failure stay exactly zlib's. A payload
+// ISA-L unpacks counts only when zlib would take its structure too.
 bool WholeInflate(const char* data, qint64 size, QByteArray* output, qint64 base, qint64 limit)
 {
     inflate_state* state = InflateState();
     // ISA-L counts input and output in 32 bits.
     if (!state || size > qint64(UINT32_MAX))
         return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    std::future<bool> walked;
+    if (size >= kWalkBesideBytes) {
+        try {
+            walked = std::async(std::launch::async, [bytes, size] { return MembersAcceptedByZlib(bytes, size_t(size)); });
+        } catch (const std::system_error&) {
+        }
+    }
     const auto* next = reinterpret_cast<const unsigned char*>(data);
     qint64 left = size;
     qint64 produced = 0;
@@ -203,6 +239,8 @@ bool WholeInflate(const char* data, qint64 size, QByteArray* output, qint64 base
     } catch (const std::bad_alloc&) {
         ok = false;
     }
+    if (walked.valid() ? !walked.get() : ok && !MembersAcceptedByZlib(bytes, size_t(size)))
+        ok = false;
     output->resize(int(base + (ok ? produced : 0)));
     if (!ok || room - produced > kMinGrowth)
         output->squeeze();
@@ -334,12 +372,30 @@ bool XGzipCodec::InflateWholeZlib(const char* data, qint64 size, qint64 room, QB
     libdeflate_decompressor* decompressor = Decompressor();
     if (!output || !data || size <= 0 || room < 0 || room > kMaxByteArray || !decompressor)
         return false;
+    // libdeflate takes a few streams zlib refuses (distance codes 30 and 31,
+    // more length or distance codes than deflate has, a repeat past the last
+    // length): those are zlib's to judge. The stream follows its two-byte
+    // header.
+    constexpr qint64 kZlibHeader = 2;
+    const auto* stream = reinterpret_cast<const unsigned char*>(data) + kZlibHeader;
+    const size_t streamSize = size_t(std::max<qint64>(0, size - kZlibHeader));
+    std::future<bool> walked;
+    if (size >= kWalkBesideBytes) {
+        try {
+            walked = std::async(std::launch::async,
+                                [stream, streamSize] { return XDeflateWalk::AcceptedByZlib(stream, streamSize); });
+        } catch (const std::system_error&) {
+        }
+    }
     try {
         output->resize(int(room));
         size_t got = 0;
         const libdeflate_result rc = libdeflate_zlib_decompress_ex(decompressor, data, size_t(size), output->data(),
                                                                    size_t(room), nullptr, &got);
-        if (rc != LIBDEFLATE_SUCCESS) {
+        const bool accepted = walked.valid() ? walked.get()
+                                             : rc == LIBDEFLATE_SUCCESS && size > kZlibHeader
+                                                   && XDeflateWalk::AcceptedByZlib(stream, streamSize);
+        if (rc != LIBDEFLATE_SUCCESS || !accepted) {
             output->clear();
             return false;
         }

@@ -20,6 +20,10 @@
 
 namespace {
 constexpr double kGrey[3] = {0.4, 0.4, 0.4};
+// The backing is blended twice on its way to the screen (into the caption's
+// picture, then onto the map): 0.5 covers about three quarters of what lies
+// beneath.
+constexpr double kCaptionBacking = 0.5;
 
 vtkSmartPointer<vtkTextMapper> TextMapper(const QString& text, int fontSize)
 {
@@ -27,6 +31,12 @@ vtkSmartPointer<vtkTextMapper> TextMapper(const QString& text, int fontSize)
     const QByteArray latin1 = text.toLatin1();
     mapper->SetInput(latin1.constData());
     mapper->GetTextProperty()->SetFontSize(fontSize);
+    // The captions lie over whatever the map draws there (wells, lines, a
+    // base map's own lettering): a pale backing keeps them readable above
+    // it, and what lies beneath still shows faintly through. Set before the
+    // caption is measured: the backing is part of its size.
+    mapper->GetTextProperty()->SetBackgroundColor(1.0, 1.0, 1.0);
+    mapper->GetTextProperty()->SetBackgroundOpacity(kCaptionBacking);
     return mapper;
 }
 
@@ -35,7 +45,9 @@ vtkSmartPointer<vtkActor2D> GreyCaption(vtkTextMapper* mapper, double x, double 
     mapper->GetTextProperty()->SetColor(kGrey[0], kGrey[1], kGrey[2]);
     auto actor = vtkSmartPointer<vtkActor2D>::New();
     actor->SetMapper(mapper);
-    actor->GetProperty()->SetColor(kGrey[0], kGrey[1], kGrey[2]);
+    // The text property gives the letters their grey; the actor's colour
+    // tints the whole caption, backing included, so it stays white.
+    actor->GetProperty()->SetColor(1.0, 1.0, 1.0);
     actor->SetPosition(x, y);
     return actor;
 }

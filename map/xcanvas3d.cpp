@@ -9,6 +9,7 @@
 #include "map/vscale.h"
 #include "map/xcanvasmotion.h"
 #include "map/xmapstate.h"
+#include "map/xutility_map.h"
 #include "map/zpushpindata.h"
 
 #include <QCoreApplication>
@@ -561,7 +562,12 @@ void XCanvas3D::leaveEvent(QEvent* event)
     setCursor(Qt::ArrowCursor);
     if (m_cursorZoneHandler)
         m_cursorZoneHandler(0);
-    XMapState::Get()->ClearCoordinateTexts();
+    XMapState* state = XMapState::Get();
+    state->ClearCoordinateTexts();
+    // A feature's hover label names what is under the pointer: with the
+    // pointer gone it goes too (one render, and only when one is up).
+    if (m_labelProps && m_labelProps->GetNumberOfItems() > 0 && state->renderer)
+        XUtility::RemovePropsFromRenderer(m_labelProps, state->renderer, true);
     m_mouseInside = false;
     QWidget::leaveEvent(event);
 }

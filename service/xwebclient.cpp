@@ -150,8 +150,13 @@ void XWebClient::Finished(QNetworkReply* reply)
         result.error = QStringLiteral("no answer within the time-out");
     else if (running.tooLarge)
         result.error = QStringLiteral("the reply is larger than the size limit");
-    else if (reply->error() != QNetworkReply::NoError)
+    else if (reply->error() != QNetworkReply::NoError) {
         result.error = reply->errorString();
+        // A status below 400 and then the connection lost: a body cut short.
+        if (result.httpStatus > 0 && result.httpStatus < 400
+            && reply->error() != QNetworkReply::OperationCanceledError)
+            result.partialBody = reply->readAll();
+    }
     else if (result.httpStatus >= 400)
         result.error = QStringLiteral("HTTP status %1").arg(result.httpStatus);
     else {

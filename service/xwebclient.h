@@ -44,7 +44,10 @@ public:
     {
         bool ok = false;     // a whole reply with a status below 400
         int httpStatus = 0;  // 0 when no status came
-        QByteArray body;
+        QByteArray body;     // empty when the request failed
+        // What came of a reply that broke off before its end (neither timed
+        // out nor too large), for readers that keep what they read of it.
+        QByteArray partialBody;
         QByteArray contentType;
         bool timedOut = false;
         bool tooLarge = false;

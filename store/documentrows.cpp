@@ -7,7 +7,12 @@
 #include "store/objectstore.h"
 #include "store/xdocumentstate.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 const QString kTempRasters = QStringLiteral("tempRasters");
@@ -45,6 +50,44 @@ QDate KeyDate(const QString& key)
         return QDate();
     const int day = parts.at(3).toInt();
     return QDate(parts.at(1).toInt(), parts.at(2).toInt(), day > 0 ? day : 1);
+}
+// The store the writes of one thread go through, made once for the document
+// file: making a store checks the document's tables, which a download that
+// writes window after window needs once, not before every window. The file
+// is known by its device, inode and modification time as the last write
+// through the store left it: a file put anew at the path, or written by
+// anyone else since, gets a store made again, and a store that could not
+// be made, or whose write failed, is not kept.
+template <class Write>
+bool WriteThroughKeptStore(const QString& path, Write write)
+{
+    struct Kept
+    {
+        QString path;
+        dev_t device = 0;
+        ino_t inode = 0;
+        timespec modified{};
+        std::unique_ptr<ObjectStore> store;
+    };
+    thread_local Kept kept;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat file
+    {
+    };
+    const bool same = kept.store && kept.path == path && ::stat(name.constData(), &file) == 0
+                      && kept.device == file.st_dev && kept.inode == file.st_ino
+                      && kept.modified.tv_sec == file.st_mtim.tv_sec && kept.modified.tv_nsec == file.st_mtim.tv_nsec;
+    if (!same)
+        kept.store = std::make_unique<ObjectStore>(path);
+    kept.path.clear();
+    const bool ok = write(*kept.store);
+    if (ok && kept.store->IsValid() && ::stat(name.constData(), &file) == 0) {
+        kept.path = path;
+        kept.device = file.st_dev;
+        kept.inode = file.st_ino;
+        kept.modified = file.st_mtim;
+    }
+    return ok;
 }
 } // namespace
 
@@ -132,8 +175,7 @@ bool DocumentRows::WriteBlob(const QString& key, const QByteArray& data, const Q
         return false;
     if (m_store)
         return m_store->WriteBlob(key, data, table);
-    ObjectStore store(path);
-    return store.WriteBlob(key, data, table);
+    return WriteThroughKeptStore(path, [&](ObjectStore& store) { return store.WriteBlob(key, data, table); });
 }
 
 void DocumentRows::BeginBlobs()
@@ -164,8 +206,7 @@ bool DocumentRows::WithStore(Write write)
     // Inside gathered writes the batch joins their transaction.
     if (m_store)
         return write(*m_store);
-    ObjectStore own(path);
-    return write(own);
+    return WriteThroughKeptStore(path, write);
 }
 
 bool DocumentRows::WriteBlobs(const QList<QPair<QString, QByteArray>>& rows, const QString& table,

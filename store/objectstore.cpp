@@ -1,4 +1,5 @@
 #include "store/objectstore.h"
+#include "data/xusablecores.h"
 
 #include "data/xgzipcodec.h"
 #include "data/xmessagesink.h"
@@ -107,7 +108,7 @@ bool PackRows(const QList<QPair<QString, QByteArray>>& rows, std::vector<QByteAr
     qint64 bytes = 0;
     for (const auto& row : rows)
         bytes += row.second.size();
-    const int helpers = int(std::min<qint64>({qint64(QThread::idealThreadCount()) - 1, qint64(n) - 1,
+    const int helpers = int(std::min<qint64>({qint64(XUsableCores::Count()) - 1, qint64(n) - 1,
                                               bytes / kBytesPerHelper}));
     struct Shared
     {

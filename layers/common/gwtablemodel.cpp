@@ -1,6 +1,5 @@
 #include "layers/common/gwtablemodel.h"
 
-#include "charts/chartoptions.h"
 #include "data/xutility.h"
 #include "service/xutility_service.h"
 
@@ -46,10 +45,10 @@ void GWTableModel::BuildSortKeys()
             m_sortKeys.append(DisplayText(row, column).toLongLong());
 }
 
-bool GWTableModel::Listed(double milliseconds, int dubious, const chartOptions& window) const
+bool GWTableModel::Listed(double milliseconds, int dubious, double fromSeconds, double toSeconds) const
 {
     const double t = milliseconds / 1000.0;
-    return (dubious == 0 || SeesDubious()) && t >= window.x0 && t <= window.x1;
+    return (dubious == 0 || SeesDubious()) && t >= fromSeconds && t <= toSeconds;
 }
 
 void GWTableModel::Initialize()

@@ -15,8 +15,6 @@
 
 #include <functional>
 
-class chartOptions;
-
 class GWTableModel : public XBaseTableModel
 {
     Q_OBJECT
@@ -117,9 +115,10 @@ protected:
     // system, then the rows appendRows appends.
     void Rebuild(const std::function<void()>& appendRows);
     // Whether a record of that time (ms since 1900) and dubious flag is
-    // listed: in the window, both ends included, and dubious only for a
-    // user who sees dubious records.
-    bool Listed(double milliseconds, int dubious, const chartOptions& window) const;
+    // listed: in the chart's window (seconds since 1900, both ends
+    // included), and dubious only for a user who sees dubious records. The
+    // window comes as its bounds: the chart options live above this library.
+    bool Listed(double milliseconds, int dubious, double fromSeconds, double toSeconds) const;
     // Sets the titles (names and titles alike).
     void SetTitles(const QStringList& titles);
     const FlagColumn* FlagAt(int column) const;

@@ -175,8 +175,11 @@ void XSiteStripSearch::Reply(int search, const XWebClient::Result& result)
         return;
     ++m_answered;
     const bool read = result.ok && TakeReply(result.body);
-    if (!result.ok && !result.timedOut && !result.tooLarge && result.httpStatus < 400 && !result.body.isEmpty())
-        TakeBrokenReply(result.body);
+    // A reply that broke off keeps the sites read before the break; the
+    // strip still counts as one that could not be read.
+    if (!result.ok && !result.timedOut && !result.tooLarge && result.httpStatus < 400
+        && !result.partialBody.isEmpty())
+        TakeBrokenReply(result.partialBody);
     if (!read)
         ++m_failed;
     if (m_progress)

@@ -1,4 +1,5 @@
 #include "layers/grids/griddata.h"
+#include "data/xusablecores.h"
 
 #include "data/xstreamlists.h"
 #include "data/xutility.h"
@@ -324,6 +325,13 @@ QDataStream& operator>>(QDataStream& in, GridData& grid)
     in >> v >> grid.xllcorner >> grid.yllcorner >> grid.cellsize >> grid.ncols >> grid.nrows >> grid.nodata
         >> grid.totalSum >> grid.totalCount >> grid.minValue >> grid.maxValue >> grid.unitId >> grid.unitAbbreviation
         >> grid.unitMultiplier;
+    // The map walks columns by rows cells: a size below zero or beyond what
+    // a cell index holds is a damaged record.
+    if (in.status() == QDataStream::Ok && !GridData::IndexableSize(grid.ncols, grid.nrows)) {
+        grid.ncols = grid.nrows = 0;
+        in.setStatus(QDataStream::ReadCorruptData);
+        return in;
+    }
     XStreamLists::ReadList<double>(in, grid.cellSums, 8, [](QDataStream& s, double& d) { s >> d; });
     XStreamLists::ReadInts(in, grid.cellCounts);
     in >> grid.results;
@@ -412,10 +420,14 @@ bool MergePayload(GridData& grid, const QByteArray& payload, const MergeRules& r
     {
         PayloadReader check(payload);
         double d = 0;
-        qint32 i = 0, n = 0, m = 0;
-        if (!check.Double(&d) || (rules.headerHasSize && (!check.Int(&i) || !check.Int(&i))) || !check.Double(&d)
-            || !check.Double(&d) || !check.Int(&i) || !check.Double(&d) || !check.Double(&d))
+        qint32 i = 0, n = 0, m = 0, columns = 0, rows = 0;
+        if (!check.Double(&d) || (rules.headerHasSize && (!check.Int(&columns) || !check.Int(&rows)))
+            || !check.Double(&d) || !check.Double(&d) || !check.Int(&i) || !check.Double(&d) || !check.Double(&d))
             return Fail(why, QStringLiteral("the grid payload ends inside its header"));
+        // The header's size becomes the grid's: it must be the block's.
+        if (rules.headerHasSize && (columns < 0 || rows < 0 || qint64(columns) * rows != blockCells))
+            return Fail(why, QStringLiteral("the grid payload's header gives %1 by %2 cells for a block of %3 cells")
+                                 .arg(columns).arg(rows).arg(blockCells));
         if (!check.Count(&n, 8) || !check.Skip(n, 8))
             return Fail(why, QStringLiteral("the grid payload ends inside its cell sums"));
         if (n > blockCells && !rules.ignoreExtraCells)
@@ -571,7 +583,7 @@ bool MergeIntoBlobs(GridData& grid, const QByteArray& payload,
     qint64 cells = 0;
     for (const PayloadStep& at : steps)
         cells += at.kept;
-    const int helpers = int(std::min<qint64>({qint64(QThread::idealThreadCount()) - 1, qint64(steps.size()) - 1,
+    const int helpers = int(std::min<qint64>({qint64(XUsableCores::Count()) - 1, qint64(steps.size()) - 1,
                                               cells / kCellsPerHelper}));
     std::vector<std::future<void>> running;
     for (int h = 0; h < helpers; ++h)

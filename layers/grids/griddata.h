@@ -18,6 +18,7 @@
 #include <QString>
 #include <QtEndian>
 
+#include <climits>
 #include <cstring>
 
 #include <functional>
@@ -83,6 +84,13 @@ public:
     // columns by rows with that lower-left corner and cell size.
     void ResetForBlock(double x0, double y0, double cellSize, int columns, int rows);
     int CellCount() const { return ncols * nrows; }
+    // Whether a block of that size can be walked by cell index: no size
+    // below zero, no more cells than an index holds. A record that gives
+    // another size is damaged.
+    static bool IndexableSize(qint32 columns, qint32 rows)
+    {
+        return columns >= 0 && rows >= 0 && qint64(columns) * rows <= qint64(INT_MAX);
+    }
 
     double version = 1.01;
     double xllcorner = 0.0;

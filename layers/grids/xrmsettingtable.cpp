@@ -242,7 +242,10 @@ bool XRMSettingTable::ChangeSpan(const QDate& date, bool start)
     if (!data->LoadData()) {
         data->timeSpanStart = oldStart;
         data->timeSpanEnd = oldEnd;
-        Warn(tr("Could not find any data within the selected area and time span."));
+        // A load that told the user why it failed, or that the user
+        // stopped, says nothing more.
+        if (!data->loadTold)
+            Warn(tr("Could not find any data within the selected area and time span."));
         return false;
     }
     QDate from, to;

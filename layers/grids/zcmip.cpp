@@ -92,7 +92,9 @@ void ZCMIP::ReadRecord(QDataStream& in)
         return;
     in >> hasData;
     if (hasData) {
-        in >> grid;
+        ReadGrid(in);
+        if (in.status() != QDataStream::Ok)
+            return;
         if (AtLeast(v, 1.03)) {
             BuildNodePoints();
             ComputeCellAreas();

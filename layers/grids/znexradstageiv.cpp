@@ -322,13 +322,10 @@ bool ZNEXRADStageIV::LoadData()
     // answer, one short wait (with Stop while the progress shows), then the
     // load ends without a layer.
     const XServiceAction action(progress);
-    const bool shownHere = BeginPieces(progress, n);
     // A load of many windows can be stopped between two of them; a stopped
     // load makes no layer.
     bool stopped = false;
-    const bool offerStop = n > 1 && progress;
-    if (offerStop)
-        progress->OfferStop([&stopped] { stopped = true; });
+    const bool shownHere = BeginPieces(progress, n, &stopped);
     const QString stagingGuid = QUuid::createUuid().toString();
     const QString dateFormat = QLocale().dateFormat(QLocale::ShortFormat);
     bool ok = true;
@@ -368,8 +365,6 @@ bool ZNEXRADStageIV::LoadData()
             break;
         }
     }
-    if (offerStop)
-        progress->OfferStop({});
     EndPieces(progress, n, shownHere);
 
     if (!ok || staged.totalCount < 1) {
@@ -422,6 +417,10 @@ void ZNEXRADStageIV::ReadRecord(QDataStream& in)
         XStreamLists::ReadInts(in, g.cellCounts);
         in >> g.results;
         g.version = 1.0;
+        if (in.status() == QDataStream::Ok && !GridData::IndexableSize(g.ncols, g.nrows)) {
+            g.ncols = g.nrows = 0;
+            in.setStatus(QDataStream::ReadCorruptData);
+        }
         if (in.status() != QDataStream::Ok)
             return;
         if (AtLeast(v, 1.03)) {

@@ -290,6 +290,7 @@ bool ZRG::ReadSpacing(const QString& text, int count, QList<double>* out) const
 
 bool ZRG::LoadData()
 {
+    loadTold = false;
     XGridsState& state = XGridsState::Current();
     if (!XUtility::IsWritable(state.DocumentPath())) {
         XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Cannot continue. The current file is read-only"),
@@ -435,7 +436,8 @@ bool ZRG::DownloadGridData()
     for (QDateTime t = timeSpanStart; t < timeSpanEnd; t = qMin(daily ? t.addMonths(1) : t.addMonths(12), timeSpanEnd))
         ++pieces;
     RetrieverProgress* progress = XGridsState::Current().Progress();
-    const bool shownHere = BeginPieces(progress, pieces);
+    bool stopped = false;
+    const bool shownHere = BeginPieces(progress, pieces, &stopped);
     GridPayload::MergeRules rules;
     rules.headerHasSize = false;
     rules.stepsHaveDay = true;
@@ -449,6 +451,11 @@ bool ZRG::DownloadGridData()
             progress->SetSecondaryText(QStringLiteral("Time: %1 to %2")
                                            .arg(start.toString(QStringLiteral("MM/dd/yyyy")),
                                                 end.toString(QStringLiteral("MM/dd/yyyy"))));
+        if (stopped) {
+            loadTold = true;
+            ok = false;
+            break;
+        }
         request.startDateTime = start.toString(QStringLiteral("yyyy.MMdd"));
         request.endDateTime = end.toString(QStringLiteral("yyyy.MMdd"));
         QByteArray packed, payload;

@@ -1,4 +1,5 @@
 #include "layers/grids/zrm.h"
+#include "data/xusablecores.h"
 
 #include "data/xdocumentrows.h"
 #include "data/xmessagesink.h"
@@ -133,6 +134,7 @@ ZRM::~ZRM() = default;
 
 bool ZRM::LoadData()
 {
+    loadTold = false;
     XGridsState& state = XGridsState::Current();
     if (!XUtility::IsWritable(state.DocumentPath())) {
         XMessageSink::Show(XMessageSink::Warning, QStringLiteral("Cannot continue. The current file is read-only"));
@@ -224,7 +226,8 @@ bool ZRM::LoadData()
     const int chunks = ProgressCount();
     const QList<LoadChunk> pieces = LoadChunks();
     RetrieverProgress* progress = state.Progress();
-    const bool shownHere = BeginPieces(progress, chunks);
+    bool stopped = false;
+    const bool shownHere = BeginPieces(progress, chunks, &stopped);
 
     const QString stagingGuid = QUuid::createUuid().toString();
     // A chunk as it will be merged: fetched and inflated.
@@ -245,6 +248,11 @@ bool ZRM::LoadData()
         const LoadChunk& piece = pieces.at(k);
         if (progress)
             progress->SetSecondaryText(piece.progressText);
+        if (stopped) {
+            loadTold = true;
+            ok = false;
+            break;
+        }
         request.startDateTime = piece.start;
         request.endDateTime = piece.end;
         QByteArray payload;
@@ -310,10 +318,14 @@ bool ZRM::LoadData()
     return true;
 }
 
-bool ZRM::BeginPieces(RetrieverProgress* progress, int pieces)
+bool ZRM::BeginPieces(RetrieverProgress* progress, int pieces, bool* stopped)
 {
     bool shownHere = false;
+    if (stopped)
+        *stopped = false;
     if (pieces > 1 && progress) {
+        if (stopped)
+            progress->OfferStop([stopped] { *stopped = true; });
         if (!progress->IsVisible()) {
             progress->SetText(QStringLiteral("Downloading and aggregating data..."));
             progress->Show();
@@ -329,6 +341,7 @@ bool ZRM::BeginPieces(RetrieverProgress* progress, int pieces)
 void ZRM::EndPieces(RetrieverProgress* progress, int pieces, bool shownHere)
 {
     if (pieces > 1 && progress) {
+        progress->OfferStop({});
         progress->ShowSecondary(false);
         if (shownHere) {
             progress->Hide();
@@ -760,7 +773,7 @@ void ZRM::ComputeCellAreas()
     // alone, so the areas are the same.
     constexpr qint64 kCellsPerHelper = 65536;
     const int bands = int(qBound<qint64>(1, qint64(columns) * rows / kCellsPerHelper,
-                                         qMin(rows, QThread::idealThreadCount())));
+                                         qMin(rows, XUsableCores::Count())));
     std::vector<std::future<void>> helpers;
     for (int b = 1; b < bands; ++b)
         helpers.push_back(std::async(std::launch::async, rowsFrom, rows * b / bands, rows * (b + 1) / bands));
@@ -913,7 +926,9 @@ void ZRM::ReadRecord(QDataStream& in)
     ReadLookAndClasses(in, AtLeast(v, 1.04), AtLeast(v, 1.06));
     in >> hasData;
     if (hasData) {
-        in >> grid;
+        ReadGrid(in);
+        if (in.status() != QDataStream::Ok)
+            return;
         if (AtLeast(v, 1.07)) {
             BuildNodePoints();
             ComputeCellAreas();
@@ -935,6 +950,15 @@ void ZRM::ReadRecord(QDataStream& in)
     if (in.status() != QDataStream::Ok)
         return;
     FinishRead();
+}
+
+void ZRM::ReadGrid(QDataStream& in)
+{
+    in >> grid;
+    if (in.status() == QDataStream::Ok && qint64(grid.ncols) * grid.nrows != grid.cellSums.size()) {
+        grid = GridData();
+        in.setStatus(QDataStream::ReadCorruptData);
+    }
 }
 
 void ZRM::ReadAvailableRange()

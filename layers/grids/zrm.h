@@ -151,8 +151,11 @@ protected:
     virtual bool FetchChunk(const DataServiceClient::GridDataRequest& request, QByteArray* payload) const;
     virtual GridPayload::MergeRules PayloadRules() const;
     // The progress display of a download in pieces (shown for more than
-    // one); Begin answers whether it showed the widget itself.
-    static bool BeginPieces(RetrieverProgress* progress, int pieces);
+    // one); Begin answers whether it showed the widget itself. With stopped
+    // given, a download of more than one piece offers Stop, which sets
+    // *stopped (the download ends before its next piece, without a layer);
+    // End takes the offer back.
+    static bool BeginPieces(RetrieverProgress* progress, int pieces, bool* stopped = nullptr);
     static void EndPieces(RetrieverProgress* progress, int pieces, bool shownHere);
     // The version string Write records.
     virtual QString WrittenVersion() const;
@@ -177,6 +180,10 @@ protected:
     // from 1.0 (colour and grid flag from 1.01, step classes from 1.02);
     // false when the stream failed before the available range was asked.
     bool ReadKindRecordHead(QDataStream& in, double version);
+    // The record's block. A loaded block holds a cell sum per cell: a block
+    // whose size is not its cells' is damaged (the stream fails and the
+    // block is emptied), since its node points and areas follow its size.
+    void ReadGrid(QDataStream& in);
     // After the fields of a record: older records' steps into the cache,
     // empty classes filled, a record without data downloaded.
     void FinishRead();

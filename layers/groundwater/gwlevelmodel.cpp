@@ -48,7 +48,7 @@ void GWLevelModel::Populate(const QSharedPointer<DBGWLElevationData>& source, co
             return;
         const double factor = ZStationData::LengthUnitFactor(source->unitId, &m_unitsConverted);
         for (const GWLElevationRecord& r : qAsConst(source->records)) {
-            if (!Listed(r.MeasurementDateTime, r.IsDubious, window))
+            if (!Listed(r.MeasurementDateTime, r.IsDubious, window.x0, window.x1))
                 continue;
             AppendRow({r.MeasurementDateTime, r.GWLElevation * factor, r.Depth * factor, r.VerticalDatumId,
                        r.WellActivityId, GWRecordFields::DataProviderId(r), GWRecordFields::DataTrackingId(r),

@@ -42,7 +42,7 @@ void GWProductionModel::Populate(const QSharedPointer<DBGWProductionData>& sourc
             return;
         const double factor = ZStationData::VolumeUnitFactor(source->unitId, &m_unitsConverted);
         for (const GWProductionRecord& r : qAsConst(source->records)) {
-            if (!Listed(r.StartDateTime, r.IsDubious, window) && !Listed(r.EndDateTime, r.IsDubious, window))
+            if (!Listed(r.StartDateTime, r.IsDubious, window.x0, window.x1) && !Listed(r.EndDateTime, r.IsDubious, window.x0, window.x1))
                 continue;
             const double s = r.StartDateTime / 1000.0;
             const double e = r.EndDateTime / 1000.0;

@@ -46,7 +46,7 @@ void GWQModel::Populate(const QSharedPointer<DBGWQData>& source, const chartOpti
         const double factor = ZStationData::LengthUnitFactor(source->unitId, &m_unitsConverted);
         const QString method = window.itemId;
         for (const GWQRecord& r : qAsConst(source->records)) {
-            if (!Listed(r.SampleDateTime, r.IsDubious, window))
+            if (!Listed(r.SampleDateTime, r.IsDubious, window.x0, window.x1))
                 continue;
             if (method != QLatin1String("0") && GWRecordFields::MeasurementMethodId(r) != method)
                 continue;

@@ -45,7 +45,7 @@ void WellEfficiencyModel::Populate(const QSharedPointer<DBWellEfficiencyData>& s
         if (!source)
             return;
         for (const WellEfficiencyRecord& r : source->records) {
-            if (!Listed(r.TestDate, r.IsDubious ? 1 : 0, window))
+            if (!Listed(r.TestDate, r.IsDubious ? 1 : 0, window.x0, window.x1))
                 continue;
             AppendRow({r.TestDate, double(r.DischargePressure), double(r.StaticLevel), double(r.PumpingLevel),
                        double(r.FrictionLoss), double(r.PumpingRate), double(r.KWInput), double(r.MotorEfficiency),

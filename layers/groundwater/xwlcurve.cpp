@@ -2,7 +2,14 @@
 
 #include "layers/groundwater/xwlcurvefitter.h"
 
+#include <qwt_clipper.h>
+#include <qwt_painter.h>
 #include <qwt_scale_map.h>
+#include <qwt_series_data.h>
+
+#include <QPainter>
+
+#include <cmath>
 
 
 XWLCurve::XWLCurve(const QString& title) : XPlotCurve(title)
@@ -70,6 +77,65 @@ void XWLCurve::drawCurve(QPainter* painter, int style, const QwtScaleMap& xMap, 
     if (forward && m_increasing)
         KeptRange(*data(), xMap, lo, hi, &from, &to);
     fitter->SetDrawWindow(lo, hi);
-    drawLines(painter, xMap, yMap, canvasRect, from, to);
+    const auto* samples = dynamic_cast<const QwtArraySeriesData<QPointF>*>(data());
+    if (samples && brush().style() == Qt::NoBrush)
+        DrawFittedLines(painter, samples->samples(), xMap, yMap, canvasRect, from, to);
+    else
+        drawLines(painter, xMap, yMap, canvasRect, from, to);
     fitter->ClearDrawWindow();
+}
+
+void XWLCurve::DrawFittedLines(QPainter* painter, const QVector<QPointF>& samples, const QwtScaleMap& xMap,
+                               const QwtScaleMap& yMap, const QRectF& canvasRect, int from, int to) const
+{
+    if (from > to || to >= samples.size())
+        return;
+    // Mapped as Qwt maps a fitted curve's samples (rounded on a raster
+    // device, a point on the pixel of the one before left out), read
+    // straight from the samples rather than one virtual call each.
+    const bool round = QwtPainter::roundingAlignment(painter);
+    const bool weedOut = testPaintAttribute(QwtPlotCurve::FilterPoints);
+    QPolygonF polyline(to - from + 1);
+    QPointF* out = polyline.data();
+    const QPointF* in = samples.constData();
+    int n = 0;
+    if (round && !xMap.transformation() && !yMap.transformation()) {
+        // Linear maps, as QwtScaleMap::transform works them out; rounded
+        // pixels compare exactly.
+        const auto factor = [](const QwtScaleMap& m) { return m.s2() != m.s1() ? (m.p2() - m.p1()) / (m.s2() - m.s1()) : 1.0; };
+        const double xp = xMap.p1(), xs = xMap.s1(), xc = factor(xMap);
+        const double yp = yMap.p1(), ys = yMap.s1(), yc = factor(yMap);
+        // Half away from zero, as std::floor(v + 0.5) and std::ceil(v - 0.5)
+        // give it, by truncation: no library call a coordinate.
+        const auto rounded = [](double v) {
+            if (!(std::fabs(v) < 1e15))
+                return v >= 0.0 ? std::floor(v + 0.5) : std::ceil(v - 0.5);
+            return double(qint64(v >= 0.0 ? v + 0.5 : v - 0.5));
+        };
+        double lastX = 0, lastY = 0;
+        for (int i = from; i <= to; ++i) {
+            const double x = rounded(xp + (in[i].x() - xs) * xc);
+            const double y = rounded(yp + (in[i].y() - ys) * yc);
+            if (weedOut && n > 0 && x == lastX && y == lastY)
+                continue;
+            out[n++] = QPointF(x, y);
+            lastX = x;
+            lastY = y;
+        }
+    } else {
+        const auto rounded = [round](double v) { return !round ? v : v >= 0.0 ? std::floor(v + 0.5) : std::ceil(v - 0.5); };
+        for (int i = from; i <= to; ++i) {
+            const QPointF p(rounded(xMap.transform(in[i].x())), rounded(yMap.transform(in[i].y())));
+            if (weedOut && n > 0 && out[n - 1] == p)
+                continue;
+            out[n++] = p;
+        }
+    }
+    polyline.resize(n);
+    polyline = curveFitter()->fitCurve(polyline);
+    if (testPaintAttribute(QwtPlotCurve::ClipPolygons)) {
+        const qreal pw = qMax(qreal(1.0), painter->pen().widthF());
+        polyline = QwtClipper::clipPolygonF(canvasRect.adjusted(-pw, -pw, pw, pw), polyline, false);
+    }
+    QwtPainter::drawPolyline(painter, polyline);
 }

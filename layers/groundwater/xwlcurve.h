@@ -33,5 +33,10 @@ protected:
                    const QRectF& canvasRect, int from, int to) const override;
 
 private:
+    // The fitted line of samples from..to, as Qwt draws a fitted curve
+    // without a brush.
+    void DrawFittedLines(QPainter* painter, const QVector<QPointF>& samples, const QwtScaleMap& xMap,
+                         const QwtScaleMap& yMap, const QRectF& canvasRect, int from, int to) const;
+
     bool m_increasing = false;
 };

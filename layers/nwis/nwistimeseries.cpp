@@ -30,3 +30,11 @@ QString StatisticCodeLabel(const QString& code)
     }
     return QString::fromLatin1(label).arg(code);
 }
+
+bool NWISTimeSeries::HoldsValues(const NWISTimeSeries& series)
+{
+    for (const NWISTimeSeriesRecord& record : series.Records)
+        if (record.Value != series.NoDataValue)
+            return true;
+    return false;
+}

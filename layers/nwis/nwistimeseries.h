@@ -56,6 +56,10 @@ public:
     bool Plotted = false;
     // In reply order.
     QVector<NWISTimeSeriesRecord> Records;
+
+    // Whether a record holds a measurement (a value other than the no-data
+    // value).
+    static bool HoldsValues(const NWISTimeSeries& series);
 };
 
 // "Daily Mean (00003)" for "00003"; a code that is not a number, or a number

@@ -11,6 +11,8 @@
 #include <QProgressDialog>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 NWISTimeSeriesRetriever::NWISTimeSeriesRetriever(ZNWISData* owner)
     : Owner(owner), m_client(XWebClient::NWIS())
 {
@@ -69,6 +71,8 @@ bool NWISTimeSeriesRetriever::StartBatch(QDialog* caller, const QStringList& sit
     }
     ++m_batch;
     m_failed.clear();
+    m_empty.clear();
+    m_holding.clear();
     m_batchOpen = true;
     Remaining = siteIds.size() * (ShowManualValues ? 2 : 1);
     Pending = 0;
@@ -131,6 +135,13 @@ void NWISTimeSeriesRetriever::httpFinished(quint64 batch, const QString& siteId,
         NWISWaterMLReader::SeriesList series;
         QString why;
         if (NWISWaterMLReader::Read(result.body, {siteId, siteName, parameterCode, kind}, &series, &why)) {
+            const bool holdsValues = std::any_of(series.cbegin(), series.cend(), [](const auto& one) {
+                return one && NWISTimeSeries::HoldsValues(*one);
+            });
+            if (holdsValues)
+                m_holding.insert(siteId);
+            else
+                m_empty << siteId;
             for (auto& one : series) {
                 StatisticCode = one->StatisticCode;
                 Owner->Series.insert(siteId, QSharedPointer<NWISTimeSeries>(one.release()));
@@ -159,13 +170,22 @@ void NWISTimeSeriesRetriever::StepDone()
     m_batchOpen = false;
     if (Progress)
         Progress->reset();
-    if (!m_failed.isEmpty()) {
-        m_failed.removeDuplicates();
-        XMessageSink::Show(XMessageSink::Warning,
-                           QStringLiteral("No data could be read from NWIS for these sites:\n%1")
-                               .arg(m_failed.join(QLatin1Char('\n'))),
-                           XNWISState::Current().appTitle);
-    }
+    m_failed.removeDuplicates();
+    // A site whose replies were read but held no value of the parameter
+    // (neither kind), and that did not fail either.
+    QStringList empty;
+    for (const QString& siteId : qAsConst(m_empty))
+        if (!m_holding.contains(siteId) && !m_failed.contains(siteId) && !empty.contains(siteId))
+            empty << siteId;
+    m_empty = empty;
+    QStringList told;
+    if (!m_failed.isEmpty())
+        told << QStringLiteral("No data could be read from NWIS for these sites:\n%1").arg(m_failed.join(QLatin1Char('\n')));
+    if (!m_empty.isEmpty())
+        told << QStringLiteral("NWIS holds no values of the chosen parameter for these sites:\n%1")
+                    .arg(m_empty.join(QLatin1Char('\n')));
+    if (!told.isEmpty())
+        XMessageSink::Show(XMessageSink::Warning, told.join(QStringLiteral("\n\n")), XNWISState::Current().appTitle);
 }
 
 void NWISTimeSeriesRetriever::Abort()

@@ -8,7 +8,8 @@
 // asked again and is announced at once. Progress shows in a dialog with
 // Stop; Stop (Abort) ends the batch for real: the requests out are aborted
 // and no reply of it is ever stored. A reply that cannot be read stores
-// nothing of its site; the batch's end names such sites to the user once.
+// nothing of its site; the batch's end names such sites to the user once,
+// and with them the sites whose replies held no value at all.
 //
 // Library quillmere_nwis. Errors: failed requests give no series and no
 // signal; messages go through XMessageSink.
@@ -17,6 +18,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -50,6 +52,9 @@ public:
     // The sites of the last batch that got no series: their reply could not
     // be read, or the request failed.
     QStringList FailedSites() const { return m_failed; }
+    // The sites of the last (ended) batch whose replies were read but held
+    // no value: the service has no series of the parameter there.
+    QStringList EmptySites() const { return m_empty; }
 
     bool Aborted = false;
     // Requests of the batch not yet answered or passed by.
@@ -90,5 +95,7 @@ private:
     XWebClient m_client;
     quint64 m_batch = 0;
     QStringList m_failed;
+    QStringList m_empty;
+    QSet<QString> m_holding;
     bool m_batchOpen = false;
 };

@@ -507,12 +507,18 @@ void XNWISGWLViewerDialog::PopulateData(QString SiteID, bool enforce)
     XMapState::WaitCursor wait;
     DataLabel->setText(XSiteViewerParts::SiteCaption(SiteID, site->SiteName));
     bool first = true;
+    bool holdsValues = false;
     for (const QSharedPointer<NWISTimeSeries>& s : collection->Series.values(SiteID)) {
         if (!s)
             continue;
         m_model->SetData(*s, collection->ChartOptions, first);
         first = false;
+        holdsValues = holdsValues || NWISTimeSeries::HoldsValues(*s);
     }
+    // The service answered, with nothing: the user reads why the chart and
+    // the table stay empty.
+    if (!holdsValues)
+        DataLabel->setText(DataLabel->text() + QStringLiteral("  ") + NoValuesText());
     RemovePickedCurves();
     m_curves.PlotPickedSiteCurve(SiteID);
     m_curves.PlotPickedManualCurve(SiteID);

@@ -92,6 +92,8 @@ public:
     NWISDisplayUnits Units() const;
     // Each row's site id.
     QString GetSiteID(int row) const;
+    // Added to the data caption for a site whose series hold no value.
+    static QString NoValuesText() { return QStringLiteral("(NWIS holds no values of this parameter for this site)"); }
 
     bool RemoveSite(QString siteId) override;
     bool RemoveSites(QStringList siteIds) override;

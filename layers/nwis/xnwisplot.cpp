@@ -1,6 +1,7 @@
 #include "layers/nwis/xnwisplot.h"
 
 #include "charts/chartoptions.h"
+#include "charts/xscaledraw.h"
 #include "layers/nwis/xnwisviewer.h"
 #include "layers/nwis/znwisdata.h"
 #include "tree/xobjectitem.h"
@@ -73,6 +74,11 @@ XNWISPlot::XNWISPlot(QWidget* parent, XObjectItem* owningItem, NWISDisplayUnits:
     bool told = true;
     o.yTitle = TitleForUnits(o.yTitle, quantity, NWISDisplayUnits::For(quantity, &told).metric);
     DressFromOptions(o, QStringLiteral("Helvetica"));
+    // Decades of dates and a level tick every foot or two: labels only
+    // where they fit, on every tick the axes keep.
+    if (auto* dates = dynamic_cast<XScaleDraw*>(axisScaleDraw(QwtPlot::xBottom)))
+        dates->spacedLabels = true;
+    setAxisScaleDraw(QwtPlot::yLeft, new XSpacedScaleDraw);
     if (quantity == NWISDisplayUnits::Level) {
         setAxisScale(QwtPlot::xBottom, o.x0, o.x1, o.xStep * 86400.0);
         setAxisScale(QwtPlot::yLeft, o.y0, o.y1, o.yStep);

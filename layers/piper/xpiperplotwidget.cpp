@@ -144,7 +144,17 @@ void XPiperPlotWidget::DrawLegendList(QPainter* painter, const LegendColumns& co
                                       const QVector<LegendEntry>& entries, const QString& idHeader,
                                       const QString& nameHeader) const
 {
+    // The legend is laid out in diagram units; below 800 pixels a side it
+    // grows about its top-left corner as the read-out box's font does, so
+    // its text stays readable on screen.
+    const QRect viewport = painter->viewport();
+    const int shortSide = std::min(viewport.width(), viewport.height());
+    const double grow = std::max(1.0, shortSide > 0 ? 800.0 / shortSide : 1.0);
     const PiperDiagramSpace space(painter);
+    painter->save();
+    painter->translate(800, -990);
+    painter->scale(grow, grow);
+    painter->translate(-800, 990);
     painter->setFont(QFont(PiperFontFamily(), 25, QFont::Normal));
     const int lh = painter->fontMetrics().height();
     int y = -927;
@@ -159,6 +169,7 @@ void XPiperPlotWidget::DrawLegendList(QPainter* painter, const LegendColumns& co
     }
     if (!entries.isEmpty())
         DrawLegendHeaders(painter, columns, text, idHeader, nameHeader);
+    painter->restore();
 }
 
 void XPiperPlotWidget::DrawLegendMore(QPainter* painter, int lineHeight)

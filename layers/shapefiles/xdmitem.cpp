@@ -2,25 +2,18 @@
 
 #include "charts/attributetabledialog.h"
 #include "data/xmessagesink.h"
-#include "layers/common/xsiteselection.h"
 #include "layers/common/xsiteshapefileexport.h"
 #include "layers/shapefiles/vdm.h"
 #include "layers/shapefiles/xdatamapsstate.h"
 #include "layers/shapefiles/xdmfolder.h"
 #include "layers/shapefiles/xdmpropertytable.h"
 #include "layers/shapefiles/xdmsettingtable.h"
-#include "layers/shapefiles/xdmsymbolchecklistitem.h"
 #include "layers/shapefiles/zdm.h"
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
-#include "tree/xchildentries.h"
 #include "tree/xtreestate.h"
 
-#include <QDebug>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
-#include <QPolygonF>
 
 namespace {
 
@@ -31,20 +24,8 @@ void Warn(const QString& text)
 
 } // namespace
 
-QPixmap XDMItem::ClassSwatch(const QColor& colour)
-{
-    QPixmap swatch(15, 15);
-    swatch.fill(Qt::white);
-    QPainter painter(&swatch);
-    painter.setPen(QPen(QBrush(Qt::black, Qt::SolidPattern), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.setBrush(QBrush(colour, Qt::SolidPattern));
-    const QPointF square[4] = {{1, 1}, {14, 1}, {14, 14}, {1, 14}};
-    painter.drawPolygon(square, 4);
-    return swatch;
-}
-
 XDMItem::XDMItem(XDMFolder* folder, ZDM* data)
-    : XSiteCollectionItem(folder, QStringLiteral("Scatter Map"), 0), m_folder(folder), m_map(data)
+    : XClassMapItem(folder, QStringLiteral("Scatter Map")), m_folder(folder), m_map(data)
 {
     if (!TakeData(data))
         return;
@@ -71,7 +52,7 @@ XDMItem::XDMItem(XDMFolder* folder, ZDM* data)
 }
 
 XDMItem::XDMItem(XDMFolder* folder, ZDM* restored, bool)
-    : XSiteCollectionItem(folder, QStringLiteral("Scatter Map"), 0), m_folder(folder), m_map(restored)
+    : XClassMapItem(folder, QStringLiteral("Scatter Map")), m_folder(folder), m_map(restored)
 {
     if (!TakeRestoredData(restored))
         return;
@@ -106,11 +87,6 @@ void XDMItem::MakeSiteVisual()
     m_visual = static_cast<VDM*>(Visual());
 }
 
-bool XDMItem::BuildSiteVisual()
-{
-    return m_visual && m_visual->Refresh(false);
-}
-
 XPropertyTableWidget* XDMItem::CreatePropertyPane(QWidget* dock)
 {
     return new XDMPropertyTable(this, dock);
@@ -139,58 +115,28 @@ void XDMItem::Rebuild(bool render)
     XSiteCollectionItem::Rebuild(render);
 }
 
-void XDMItem::RemovePickHighlight(bool render)
-{
-    XUtility::RemovePickHighlight(render);
-}
-
 // --- Legend entries -------------------------------------------------------------
 
-QString XDMItem::ClassLabel(int dataType, double lower, double upper)
+QList<DataMappingRecord>* XDMItem::MapRecords() const
 {
-    const bool measured = dataType >= 0 && dataType <= 6;
-    const QString from = measured && lower <= 0 ? QStringLiteral(" ND")
-                                                : QStringLiteral(" ") + QString::number(lower, 'g', 6);
-    const QString to = measured && upper <= 0 ? QStringLiteral(" to ND")
-                                              : QStringLiteral(" to ") + QString::number(upper, 'g', 6);
-    return from + to;
+    return m_map ? &m_map->records : nullptr;
 }
 
-void XDMItem::BuildLegendChildren()
+ClassificationParameters* XDMItem::ShownClasses() const
 {
-    if (!m_map)
-        return;
-    RemakeChildEntries(this, [this] {
-        const QMultiMap<double, QColor>& classes = m_map->ActiveClassification().Classes;
-        int i = 0;
-        for (auto lower = classes.cbegin(), upper = std::next(lower); lower != classes.cend() && upper != classes.cend();
-             ++lower, ++upper, ++i) {
-            auto* child = new XDMSymbolCheckListItem(i, this, ClassLabel(m_map->dataType, lower.key(), upper.key()));
-            child->setData(0, Qt::DecorationRole, ClassSwatch(lower.value()));
-            child->SyncFromClass();
-            child->SetArmed(true);
-        }
-    });
+    return m_map ? &m_map->ActiveClassification() : nullptr;
 }
 
-void XDMItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
+int XDMItem::ClassLabelType() const
 {
-    // Show and hide all: the classes' switches change, the map follows once
-    // in the caller's rebuild.
-    auto* entry = dynamic_cast<XDMSymbolCheckListItem*>(child);
-    if (!entry) {
-        XSiteCollectionItem::SetLegendChildChecked(child, checked);
-        return;
-    }
-    entry->SetArmed(false);
-    entry->SetChecked(checked, true);
-    entry->SetArmed(true);
+    return m_map ? m_map->dataType : -1;
 }
 
-void XDMItem::hideAllItems()
+void XDMItem::ClassSwitched()
 {
-    XTreeState::Current().ClearPickedFeatureOf(m_visual, true);
-    XSiteCollectionItem::hideAllItems();
+    Rebuild(true);
+    RefreshAttributeTable();
+    UpdateOnMapLegend();
 }
 
 // --- Menu ---------------------------------------------------------------------
@@ -212,25 +158,7 @@ QMenu* XDMItem::BuildItemMenu()
     return menu;
 }
 
-void XDMItem::ShowContextMenu()
-{
-    RunMenu(BuildItemMenu());
-}
-
 // --- Picks and the time step ------------------------------------------------------
-
-void XDMItem::FeaturePicked(QString recordNumber, int)
-{
-    XObjectItem::FeaturePicked(QString(), -1);
-    qDebug().noquote() << QStringLiteral("XDMItem::FeaturePicked") << recordNumber;
-    XMapState* map = XMapState::Get();
-    map->pickedFeatureID = recordNumber;
-    ShowRecord(recordNumber.toInt());
-    map->pickedOwner = m_visual;
-    XUtility::RemovePickHighlight(true);
-    m_lastPicked = recordNumber;
-    emit PointPickedSignal(map->pickedFeatureID);
-}
 
 void XDMItem::ViewMenuDateChanged(QDate, QDate)
 {
@@ -258,24 +186,6 @@ void XDMItem::OpenAttributeTableSlot()
             return dialog;
         },
         false, QStringLiteral("Scatter Map Attributes ["), m_lastPicked);
-}
-
-void XDMItem::ZoomToAllDMs()
-{
-    if (!m_map)
-        return;
-    XTreeState::Current().SetDocumentModified();
-    if (m_map->records.isEmpty())
-        return;
-    // Every site, its class shown or not.
-    ZoomToSites(
-        [this](double scaleX, double scaleY, double* x, double* y, double* scale) {
-            XSiteSelection::ZoomExtent extent;
-            for (const DataMappingRecord& r : qAsConst(m_map->records))
-                extent.Add(r.mapX, r.mapY);
-            return extent.Zoom(scaleX, scaleY, x, y, scale);
-        },
-        QString());
 }
 
 void XDMItem::ExportData()

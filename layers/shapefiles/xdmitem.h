@@ -8,7 +8,7 @@
 // Library quillmere_datamaps; the application through XDataMapsState.
 
 #include "layers/common/xshapefilewriter.h"
-#include "layers/common/xsitecollectionitem.h"
+#include "layers/shapefiles/xclassmapitem.h"
 
 #include <QColor>
 #include <QDate>
@@ -19,7 +19,7 @@ class VDM;
 class XDMFolder;
 class ZDM;
 
-class XDMItem : public XSiteCollectionItem
+class XDMItem : public XClassMapItem
 {
     Q_OBJECT
 public:
@@ -36,31 +36,14 @@ public:
 
     ZDM* MapData() const { return m_map; }
     VDM* MapVisual() const { return m_visual; }
-    QString LastPicked() const { return m_lastPicked; }
 
     int TypeId() override { return kTypeId; }
-    // One entry per class of the active classification: its swatch, its
-    // bounds, its check box on the class's switch.
-    void BuildLegendChildren() override;
-    void BuildLegendItems() { BuildLegendChildren(); }
-    void ShowContextMenu() override;
-    void ShowFeatureMenu(QString) override {}
-    void ShowSelectionMenu() override {}
-    void SelectInRectangle(double, double, double, double) override {}
-    void DeselectInRectangle(double, double, double, double) override {}
-    void SelectInPolygon(ZPolygon2D) override {}
-    void DeselectInPolygon(ZPolygon2D) override {}
-    void FeaturePicked(QString recordNumber, int callerId) override;
-
-    // The item menu as built, for its caller (and tests).
-    QMenu* BuildItemMenu();
-
-    // A class entry's text: " lower to upper" ('g', 6 digits); for the
-    // measured quantities (types 0-6) a bound of 0 or below reads "ND".
-    static QString ClassLabel(int dataType, double lower, double upper);
-    // A class entry's 15 x 15 icon: white, the square through (1, 1) and
-    // (14, 14) outlined in black and filled with the colour.
-    static QPixmap ClassSwatch(const QColor& colour);
+    QMenu* BuildItemMenu() override;
+    QList<DataMappingRecord>* MapRecords() const override;
+    // The active classification: the entire span's or the time step's.
+    ClassificationParameters* ShownClasses() const override;
+    // The attribute table follows the map too.
+    void ClassSwitched() override;
     // The shapefile of the map: layer "station", a point per site whose
     // value is in a shown class, the fields of the data type's layout.
     // Failures are shown; false when the file is not there.
@@ -80,20 +63,15 @@ public slots:
     void ExportData();
     void ExportToShapefile();
     void OpenAttributeTableSlot();
-    void ZoomToAllDMs();
-    void hideAllItems();
     // Maps of a time-step option load the new step; the dates themselves
     // are read from the application state.
     void ViewMenuDateChanged(QDate start, QDate end);
 
 protected:
-    QString PickedSite() const override { return m_lastPicked; }
     QString LogPrefix() const override { return QStringLiteral("XDMItem::"); }
-    void ForgetPickedSite() override { m_lastPicked.clear(); }
-    void RemovePickHighlight(bool render) override;
-    void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
+    int ClassLabelType() const override;
+    void ShowPickedRecord(int index) override { ShowRecord(index); }
     void MakeSiteVisual() override;
-    bool BuildSiteVisual() override;
     XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
     XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
 
@@ -105,7 +83,6 @@ private:
     XDMFolder* m_folder = nullptr;
     ZDM* m_map = nullptr;
     VDM* m_visual = nullptr;
-    QString m_lastPicked;
     int m_reloads = 0;
     int m_rebuilds = 0;
 };

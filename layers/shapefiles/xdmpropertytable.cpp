@@ -7,44 +7,26 @@
 #include "layers/shapefiles/zdm.h"
 #include "map/xmapstate.h"
 
-#include <QHeaderView>
-#include <QPixmap>
 #include <QTreeWidget>
 
-XDMPropertyTable::XDMPropertyTable(XDMItem* item, QWidget* parent) : XPropertyTableWidget(parent), m_item(item)
-{
-    SetUpTable(0, tr("Property"), tr("Value"));
-    Clear();
-    FinishTable();
-}
+XDMPropertyTable::XDMPropertyTable(XDMItem* item, QWidget* parent) : XClassMapPropertyTable(item, parent, true) {}
 
 XDMPropertyTable::~XDMPropertyTable() = default;
 
+XDMItem* XDMPropertyTable::Item() const
+{
+    return static_cast<XDMItem*>(m_mapItem);
+}
+
 ZDM* XDMPropertyTable::Data() const
 {
-    return m_item ? m_item->MapData() : nullptr;
+    return Item() ? Item()->MapData() : nullptr;
 }
 
-void XDMPropertyTable::SetItemWithToolTip(int row, int column, const QString& text, bool visible,
-                                          const QString& toolTip, QPixmap* icon)
+bool* XDMPropertyTable::SectionFlag() const
 {
-    SetCell(row, column, text, visible, icon);
-    if (QTableWidgetItem* cell = item(row, column))
-        cell->setToolTip(toolTip);
-}
-
-void XDMPropertyTable::Clear()
-{
-    clearSpans();
-    clear();
-    setRowCount(0);
-    setColumnCount(2);
-    setHorizontalHeaderLabels({tr("Property"), tr("Value")});
-    setColumnWidth(0, 130);
-    horizontalHeader()->setStretchLastSection(true);
-    verticalHeader()->hide();
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
-    m_featureId.clear();
+    ZDM* map = Data();
+    return map ? &map->generalSectionOpen : nullptr;
 }
 
 void XDMPropertyTable::ShowFeature(QString featureId)
@@ -57,7 +39,7 @@ void XDMPropertyTable::ShowFeature(QString featureId)
 void XDMPropertyTable::ShowRecord(int index)
 {
     ZDM* map = Data();
-    if (!map || !m_item->AllAncestorsChecked())
+    if (!map || !Item()->AllAncestorsChecked())
         return;
     if (index < 0) {
         index = -1;
@@ -74,11 +56,11 @@ void XDMPropertyTable::ShowRecord(int index)
     const DataMappingRecord& r = map->records.at(index);
     m_siteId = r.siteIDText;
     m_featureId = QString::number(index);
-    QTreeWidget* tree = m_item->treeWidget();
-    if (tree && tree->currentItem() == m_item) {
+    QTreeWidget* tree = Item()->treeWidget();
+    if (tree && tree->currentItem() == Item()) {
         XMapState::Get()->pickedFeatureID = QString::number(index);
-        if (m_item->Visual())
-            m_item->Visual()->HighlightFeature(QString::number(index), true);
+        if (Item()->Visual())
+            Item()->Visual()->HighlightFeature(QString::number(index), true);
     }
 
     const int type = map->dataType;
@@ -94,13 +76,6 @@ void XDMPropertyTable::ShowRecord(int index)
     const QString span = map->EffectiveStartDate().toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" - ")
                          + map->EffectiveEndDate().toString(QStringLiteral("MM/dd/yyyy"));
     const QString spanTip = tr("This is the time frame for which the measured values\nare aggregated and displayed");
-    struct Line
-    {
-        QString label;
-        QString value;
-        QString labelTip;
-        QString valueTip;
-    };
     QList<Line> lines;
     const bool measured = type >= 0 && type <= 6;
     lines << Line{measured ? tr("Well/Station ID") : tr("Well ID"), r.siteIDText, {}, {}}
@@ -137,30 +112,5 @@ void XDMPropertyTable::ShowRecord(int index)
         lines << Line{tr("Min. Perforation Depth"), depth(r.minPerforation), {}, {}}
               << Line{tr("Max. Perforation Depth"), depth(r.maxPerforation), {}, {}};
 
-    clearSpans();
-    setRowCount(lines.size() + 1);
-    setColumnCount(2);
-    SetSectionHeader(0, tr("Data"));
-    QPixmap nothing(QStringLiteral(":/images/IndicatorNothing.png"));
-    for (int i = 0; i < lines.size(); ++i) {
-        const Line& line = lines.at(i);
-        SetItemWithToolTip(i + 1, 0, line.label, true, line.labelTip, &nothing);
-        SetItemWithToolTip(i + 1, 1, line.value, true, line.valueTip, nullptr);
-    }
-    // The section folded with the setting pane's General flag.
-    CloseSections();
-}
-
-QList<XPropertyTableWidget::Section> XDMPropertyTable::Sections() const
-{
-    ZDM* map = Data();
-    if (!map || rowCount() == 0)
-        return {};
-    return {{0, &map->generalSectionOpen}};
-}
-
-void XDMPropertyTable::CellClicked(int row, int column)
-{
-    if (FlipClickedSection(row, column))
-        ToggleSection(row);
+    ShowLines(lines);
 }

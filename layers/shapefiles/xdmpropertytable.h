@@ -6,41 +6,33 @@
 //
 // Library quillmere_datamaps.
 
-#include "tree/xpropertytablewidget.h"
+#include "layers/shapefiles/xclassmappropertytable.h"
 
 #include <QString>
 
 class XDMItem;
 class ZDM;
 
-class XDMPropertyTable : public XPropertyTableWidget
+class XDMPropertyTable : public XClassMapPropertyTable
 {
     Q_OBJECT
 public:
     XDMPropertyTable(XDMItem* item, QWidget* parent);
     ~XDMPropertyTable() override;
 
-    // No rows, the two column titles.
-    void Clear();
     // Fills the pane for record index; -1 is the site shown last. Nothing
     // while the map or a folder above it is unchecked; an index that names
     // no record empties the pane.
     void ShowRecord(int index);
     void ShowFeature(QString featureId) override;
     QString ShownSite() const { return m_siteId; }
-    // The item is being destroyed: the pane no longer reaches it.
-    void Orphan() { m_item = nullptr; }
 
-public slots:
-    void CellClicked(int row, int column) override;
+protected:
+    bool* SectionFlag() const override;
 
 private:
+    XDMItem* Item() const;
     ZDM* Data() const;
-    // SetCell, then the tooltip on the cell's item (none when it has none).
-    void SetItemWithToolTip(int row, int column, const QString& text, bool visible, const QString& toolTip,
-                            QPixmap* icon);
-    QList<Section> Sections() const override;
 
-    XDMItem* m_item;
     QString m_siteId;
 };

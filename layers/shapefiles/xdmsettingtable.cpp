@@ -1,7 +1,5 @@
 #include "layers/shapefiles/xdmsettingtable.h"
 
-#include "charts/datamappingclassesdialog.h"
-#include "charts/xcolorpushbutton.h"
 #include "layers/shapefiles/vdm.h"
 #include "layers/shapefiles/xdmitem.h"
 #include "layers/shapefiles/xdmpropertytable.h"
@@ -11,14 +9,13 @@
 #include "tree/xcombobox.h"
 #include "tree/xtreestate.h"
 
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
 XDMSettingTable::XDMSettingTable(XDMItem* item, QWidget* parent)
-    : XSiteSettingTable(parent, RowCount, item), m_item(item)
+    : XClassMapSettingTable(parent, RowCount, item)
 {
     setWordWrap(false);
     if (ZDM* data = Data()) {
@@ -36,11 +33,7 @@ XDMSettingTable::XDMSettingTable(XDMItem* item, QWidget* parent)
 
         const ClassificationParameters& classes = data->ActiveClassification();
         SetSectionHeader(SymbolHeader, tr("Symbol"));
-        SetSectionLabel(ColorsRow, tr("Colors"));
-        m_colorScale = new XColorPushButton(this);
-        connect(m_colorScale, &XColorPushButton::changeColorClicked, this, &XDMSettingTable::changeColor);
-        setCellWidget(ColorsRow, 1, m_colorScale);
-        m_colorScale->SetColorScale(classes.Classes);
+        AddColorScale(ColorsRow, classes);
         SetSectionLabel(SymbolTypeRow, tr("Symbol type"));
         AddSymbolTypeCombo(SymbolTypeRow, classes.SymbolType);
         SetSectionLabel(MinimumSizeRow, tr("Minimum Size"));
@@ -48,22 +41,7 @@ XDMSettingTable::XDMSettingTable(XDMItem* item, QWidget* parent)
         SetSectionLabel(MaximumSizeRow, tr("Maximum Size"));
         AddCombo(MaximumSizeRow, SymbolSizes(), classes.MaxSymbolSize);
 
-        SetSectionHeader(TimeHeader, tr("Time Span"));
-        SetSectionLabel(StartDateRow, tr("Start Date"));
-        SetSectionLabel(EndDateRow, tr("End Date"));
-        m_start = new QDateEdit(data->periodStart.date(), this);
-        m_start->setMinimumDate(QDate(1900, 1, 1));
-        m_start->setMaximumDate(data->periodEnd.date());
-        m_end = new QDateEdit(data->periodEnd.date(), this);
-        m_end->setMinimumDate(data->periodStart.date());
-        for (QDateEdit* editor : {m_start, m_end}) {
-            editor->setToolTip(tr("You may edit the date and then press Enter to update the map."));
-            editor->setCalendarPopup(true);
-        }
-        setCellWidget(StartDateRow, 1, m_start);
-        setCellWidget(EndDateRow, 1, m_end);
-        connect(m_start, &QDateEdit::editingFinished, this, &XDMSettingTable::startDateEditFinished);
-        connect(m_end, &QDateEdit::editingFinished, this, &XDMSettingTable::endDateEditFinished);
+        AddSpanRows(TimeHeader, StartDateRow, EndDateRow);
         for (int row = 0; row < RowCount; ++row)
             if (cellWidget(row, 1))
                 resizeRowToContents(row);
@@ -99,12 +77,6 @@ QStringList XDMSettingTable::SymbolSizes()
             tr("XL"),  tr("XXL"), tr("3XL"),  tr("4XL"),    tr("5XL")};
 }
 
-std::function<bool(ClassificationParameters*)>& XDMSettingTable::ClassesHook()
-{
-    static std::function<bool(ClassificationParameters*)> hook;
-    return hook;
-}
-
 void XDMSettingTable::AddSymbolTypeCombo(int row, int current)
 {
     static const char* const kNames[VDM::kSymbolCount] = {"triangle", "triangle (left)", "triangle (down)",
@@ -127,9 +99,14 @@ void XDMSettingTable::AddSymbolTypeCombo(int row, int current)
     setCellWidget(row, 1, combo);
 }
 
+XDMItem* XDMSettingTable::Item() const
+{
+    return static_cast<XDMItem*>(m_mapItem);
+}
+
 ZDM* XDMSettingTable::Data() const
 {
-    return m_item ? m_item->MapData() : nullptr;
+    return Item() ? Item()->MapData() : nullptr;
 }
 
 QList<XPropertyTableWidget::Section> XDMSettingTable::Sections() const
@@ -146,9 +123,9 @@ QList<XPropertyTableWidget::Section> XDMSettingTable::Sections() const
 void XDMSettingTable::ValueChanged(int row, int column)
 {
     ZDM* data = Data();
-    if (column != 1 || !data || !m_item || !m_ready)
+    if (column != 1 || !data || !Item() || !m_ready)
         return;
-    const int value = TakeLayerEdit(row, NameRow, Legend(), &data->name, data->legend, m_item);
+    const int value = TakeLayerEdit(row, NameRow, Legend(), &data->name, data->legend, Item());
     // The cell shows the name as it is kept (blanks collapsed).
     if (row == NameRow)
         SetTextQuietly(NameRow, data->name);
@@ -177,11 +154,11 @@ void XDMSettingTable::ValueChanged(int row, int column)
         data->valueOption = code;
         const XMapState::WaitCursor wait;
         columnWidthChanged(0);
-        m_item->Reload();
-        m_item->Rebuild(true);
-        m_item->BuildLegendItems();
-        m_item->UpdateOnMapLegend();
-        m_item->RefreshAttributeTable();
+        Item()->Reload();
+        Item()->Rebuild(true);
+        Item()->BuildLegendItems();
+        Item()->UpdateOnMapLegend();
+        Item()->RefreshAttributeTable();
         RefreshPropertyPane();
         return;
     }
@@ -197,20 +174,30 @@ void XDMSettingTable::ValueChanged(int row, int column)
     default:
         return;
     }
-    m_item->Rebuild(true);
+    Item()->Rebuild(true);
 }
 
 void XDMSettingTable::RefreshPropertyPane()
 {
-    auto* pane = m_item ? qobject_cast<XDMPropertyTable*>(m_item->PropertyPane()) : nullptr;
+    auto* pane = Item() ? qobject_cast<XDMPropertyTable*>(Item()->PropertyPane()) : nullptr;
     if (!pane)
         return;
-    if (XMapState::Get()->pickedOwner && XMapState::Get()->pickedOwner == m_item->Visual()) {
+    if (XMapState::Get()->pickedOwner && XMapState::Get()->pickedOwner == Item()->Visual()) {
         pane->ShowRecord(-1);
     } else {
         pane->clearContents();
         pane->setRowCount(0);
     }
+}
+
+QDateTime XDMSettingTable::SpanStart() const
+{
+    return Data()->periodStart;
+}
+
+QDateTime XDMSettingTable::SpanEnd() const
+{
+    return Data()->periodEnd;
 }
 
 void XDMSettingTable::TakeSpan(const QDateTime& start, const QDateTime& end)
@@ -220,96 +207,13 @@ void XDMSettingTable::TakeSpan(const QDateTime& start, const QDateTime& end)
     data->periodStart = start;
     data->periodEnd = end;
     XTreeState::Current().SetDocumentModified();
-    m_item->Reload();
-    m_item->Rebuild(true);
+    Item()->Reload();
+    Item()->Rebuild(true);
     RefreshPropertyPane();
 }
 
-bool XDMSettingTable::AcceptSpanEdit(bool startEdited)
+void XDMSettingTable::ClassesEdited()
 {
-    ZDM* data = Data();
-    if (!data || !m_item || !m_start || !m_end)
-        return false;
-    const QDate start = data->periodStart.date(), end = data->periodEnd.date();
-    const QDate d = startEdited ? m_start->date() : m_end->date();
-    if (d == (startEdited ? start : end))
-        return false;
-    if (startEdited ? d > end : d < start) {
-        Warn(tr("Start Date may not be later than End Date."));
-        m_start->setFocus();
-        return false;
-    }
-    if (startEdited)
-        m_end->setMinimumDate(d);
-    else
-        m_start->setMaximumDate(d);
-    return true;
-}
-
-void XDMSettingTable::startDateEditFinished()
-{
-    if (AcceptSpanEdit(true))
-        TakeSpan(QDateTime(m_start->date(), QTime(0, 0, 0)), Data()->periodEnd);
-}
-
-void XDMSettingTable::endDateEditFinished()
-{
-    if (AcceptSpanEdit(false))
-        TakeSpan(Data()->periodStart, QDateTime(m_end->date(), QTime(23, 59, 59)));
-}
-
-void XDMSettingTable::changeColor()
-{
-    ZDM* data = Data();
-    if (!data || !m_item)
-        return;
-    ClassificationParameters classes = data->ActiveClassification();
-    bool accepted = false;
-    if (ClassesHook()) {
-        accepted = ClassesHook()(&classes);
-    } else {
-        DataMappingClassesDialog dialog(this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                  | Qt::WindowCloseButtonHint);
-        dialog.SetClassificationParameters(classes);
-        accepted = dialog.exec() == QDialog::Accepted;
-        if (accepted)
-            classes = dialog.GetClassificationParameters();
-    }
-    // The owner may have gone while the dialog ran.
-    if (accepted && m_item) {
-        // Only the classes shown change: the other option's keep theirs.
-        data->ActiveClassification() = classes;
-        columnWidthChanged(0);
-        m_item->Rebuild(true);
-        m_item->BuildLegendItems();
-        m_item->UpdateOnMapLegend();
-        m_item->RefreshAttributeTable();
-    }
-    columnWidthChanged(0);
-}
-
-void XDMSettingTable::adjustColorScaleWidth(int)
-{
-    columnWidthChanged(0);
-}
-
-void XDMSettingTable::columnWidthChanged(int)
-{
-    ZDM* data = Data();
-    if (!m_item || !m_colorScale || !data)
-        return;
-    m_colorScale->SetColorScale(data->ActiveClassification().Classes);
-}
-
-void XDMSettingTable::paintEvent(QPaintEvent* event)
-{
-    columnWidthChanged(1);
-    XSiteSettingTable::paintEvent(event);
-}
-
-void XDMSettingTable::resizeEvent(QResizeEvent* event)
-{
-    columnWidthChanged(0);
-    resizeRowsToContents();
-    XSiteSettingTable::resizeEvent(event);
+    XClassMapSettingTable::ClassesEdited();
+    Item()->RefreshAttributeTable();
 }

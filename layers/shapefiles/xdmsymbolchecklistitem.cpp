@@ -1,9 +1,9 @@
 #include "layers/shapefiles/xdmsymbolchecklistitem.h"
 
-#include "layers/shapefiles/xdmitem.h"
-#include "layers/shapefiles/zdm.h"
+#include "charts/classificationparameters.h"
+#include "layers/shapefiles/xclassmapitem.h"
 
-XDMSymbolCheckListItem::XDMSymbolCheckListItem(int classIndex, XDMItem* owner, const QString& label)
+XDMSymbolCheckListItem::XDMSymbolCheckListItem(int classIndex, XClassMapItem* owner, const QString& label)
     : XItem(owner, label), m_classIndex(classIndex), m_owner(owner)
 {
 }
@@ -17,28 +17,26 @@ XObjectItem* XDMSymbolCheckListItem::AsObjectItem()
 
 void XDMSymbolCheckListItem::SyncFromClass()
 {
-    ZDM* map = m_owner ? m_owner->MapData() : nullptr;
-    if (!map)
+    ClassificationParameters* classes = m_owner ? m_owner->ShownClasses() : nullptr;
+    if (!classes)
         return;
-    const QList<bool>& visible = map->ActiveClassification().ClassVisible;
+    const QList<bool>& visible = classes->ClassVisible;
     SetChecked(m_classIndex < visible.size() ? visible.at(m_classIndex) : true, true);
 }
 
 void XDMSymbolCheckListItem::SetVisible(bool on)
 {
-    ZDM* map = m_owner ? m_owner->MapData() : nullptr;
-    if (!map || m_owner->IsBeingDestroyed())
+    ClassificationParameters* classes = m_owner ? m_owner->ShownClasses() : nullptr;
+    if (!classes || m_owner->IsBeingDestroyed())
         return;
-    QList<bool>& visible = map->ActiveClassification().ClassVisible;
+    QList<bool>& visible = classes->ClassVisible;
     // A classification without a switch for the class shows it: it gets one.
     while (visible.size() <= m_classIndex)
         visible.append(true);
     visible[m_classIndex] = on;
     if (!m_armed)
         return;
-    m_owner->Rebuild(true);
-    m_owner->RefreshAttributeTable();
-    m_owner->UpdateOnMapLegend();
+    m_owner->ClassSwitched();
 }
 
 void XDMSymbolCheckListItem::MakeCurrent()

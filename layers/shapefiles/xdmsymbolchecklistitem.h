@@ -1,9 +1,10 @@
 #pragma once
-// The legend entry of one class of a data map: a child of the map's tree
-// item with the class's swatch and bounds, whose check box switches the
-// class on or off in the map's active classification. Until it is armed a
-// change reaches the classification only; armed, the map, its attribute
-// table and its on-map legend follow.
+// The legend entry of one class of a classed point map (a data map or a
+// Portal scatter map): a child of the map's tree item with the class's
+// swatch and bounds, whose check box switches the class on or off in the
+// map's shown classification. Until it is armed a change reaches the
+// classification only; armed, the map follows (and what the map kind shows
+// with it: its attribute table, its on-map legend).
 //
 // Library quillmere_datamaps.
 
@@ -11,13 +12,13 @@
 
 #include <QString>
 
-class XDMItem;
+class XClassMapItem;
 
 class XDMSymbolCheckListItem : public XItem
 {
     Q_OBJECT
 public:
-    XDMSymbolCheckListItem(int classIndex, XDMItem* owner, const QString& label);
+    XDMSymbolCheckListItem(int classIndex, XClassMapItem* owner, const QString& label);
     ~XDMSymbolCheckListItem() override;
 
     XObjectItem* AsObjectItem() override;
@@ -35,6 +36,6 @@ public:
 
 private:
     int m_classIndex = 0;
-    XDMItem* m_owner = nullptr;
+    XClassMapItem* m_owner = nullptr;
     bool m_armed = false;
 };

@@ -60,7 +60,7 @@ void QMFlowModel::LoadRecords(const QSharedPointer<DBSWFlowData>& source, const 
             return;
         const double factor = UnitFactor(*source, m_flowType, &m_unitsConverted);
         for (const FlowRecord& r : qAsConst(source->Records)) {
-            if (r.FlowTypeID != m_flowType || !Listed(r.MeasurementDateTime, r.IsDubious, window))
+            if (r.FlowTypeID != m_flowType || !Listed(r.MeasurementDateTime, r.IsDubious, window.x0, window.x1))
                 continue;
             AppendRow({r.MeasurementDateTime, r.FlowValue * factor, r.MeasurementTypeID, r.DocNo, r.DataTrackingID,
                        r.IsDubious, r.Comments, r.FlowID});

@@ -42,7 +42,7 @@ void QMSWQModel::LoadRecords(const QSharedPointer<DBSWQData>& source, const char
         if (!source)
             return;
         for (const SWQRecord& r : qAsConst(source->Records)) {
-            if (!Listed(r.SampleDateTime, r.IsDubious, options))
+            if (!Listed(r.SampleDateTime, r.IsDubious, options.x0, options.x1))
                 continue;
             if (method != QLatin1String("0") && r.MeasurementMethod != method)
                 continue;

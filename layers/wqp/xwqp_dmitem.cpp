@@ -1,9 +1,7 @@
 #include "layers/wqp/xwqp_dmitem.h"
 
 #include "data/xmessagesink.h"
-#include "layers/common/xsiteselection.h"
 #include "layers/common/xsiteshapefileexport.h"
-#include "layers/shapefiles/xdmitem.h"
 #include "layers/wqp/vwqp_dm.h"
 #include "layers/wqp/xwqp_dmfolder.h"
 #include "layers/wqp/xwqp_dmpropertytable.h"
@@ -12,14 +10,12 @@
 #include "layers/wqp/zwqp_dm.h"
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
-#include "tree/xchildentries.h"
 #include "tree/xtreestate.h"
 
-#include <QDebug>
 #include <QMenu>
 
 XWQP_DMItem::XWQP_DMItem(XWQP_DMFolder* folder, ZWQP_DM* data)
-    : XSiteCollectionItem(folder, QStringLiteral("WQP Scatter Map"), 0), m_folder(folder), m_map(data)
+    : XClassMapItem(folder, QStringLiteral("WQP Scatter Map")), m_folder(folder), m_map(data)
 {
     if (!TakeData(data))
         return;
@@ -37,7 +33,7 @@ XWQP_DMItem::XWQP_DMItem(XWQP_DMFolder* folder, ZWQP_DM* data)
 }
 
 XWQP_DMItem::XWQP_DMItem(XWQP_DMFolder* folder, ZWQP_DM* restored, bool)
-    : XSiteCollectionItem(folder, QStringLiteral("WQP Scatter Map"), 0), m_folder(folder), m_map(restored)
+    : XClassMapItem(folder, QStringLiteral("WQP Scatter Map")), m_folder(folder), m_map(restored)
 {
     if (!TakeRestoredData(restored))
         return;
@@ -60,11 +56,6 @@ void XWQP_DMItem::MakeSiteVisual()
     m_visual = static_cast<VWQP_DM*>(Visual());
 }
 
-bool XWQP_DMItem::BuildSiteVisual()
-{
-    return m_visual && m_visual->Refresh(false);
-}
-
 XPropertyTableWidget* XWQP_DMItem::CreatePropertyPane(QWidget* dock)
 {
     return new XWQP_DMPropertyTable(this, dock);
@@ -75,48 +66,19 @@ XPropertyTableWidget* XWQP_DMItem::CreateSettingPane(QWidget* dock)
     return new XWQP_DMSettingTable(this, dock);
 }
 
-void XWQP_DMItem::RemovePickHighlight(bool render)
+QList<DataMappingRecord>* XWQP_DMItem::MapRecords() const
 {
-    XUtility::RemovePickHighlight(render);
+    return m_map ? &m_map->records : nullptr;
 }
 
-// --- Legend entries -------------------------------------------------------------
-
-void XWQP_DMItem::BuildLegendChildren()
+ClassificationParameters* XWQP_DMItem::ShownClasses() const
 {
-    if (!m_map)
-        return;
-    RemakeChildEntries(this, [this] {
-        const QMultiMap<double, QColor>& classes = m_map->classification.Classes;
-        int i = 0;
-        for (auto lower = classes.cbegin(), upper = std::next(lower); lower != classes.cend() && upper != classes.cend();
-             ++lower, ++upper, ++i) {
-            // " lower to upper", as the data maps label a class of no
-            // measured kind.
-            auto* child = new XWQP_DMSymbolCheckListItem(i, this, XDMItem::ClassLabel(-1, lower.key(), upper.key()));
-            child->setData(0, Qt::DecorationRole, XDMItem::ClassSwatch(lower.value()));
-            child->UpdateCheckState();
-            child->SetArmed(true);
-        }
-    });
+    return m_map ? &m_map->classification : nullptr;
 }
 
-void XWQP_DMItem::SetLegendChildChecked(QTreeWidgetItem* child, bool checked)
+XDMSymbolCheckListItem* XWQP_DMItem::MakeClassEntry(int i, const QString& label)
 {
-    auto* entry = dynamic_cast<XWQP_DMSymbolCheckListItem*>(child);
-    if (!entry) {
-        XSiteCollectionItem::SetLegendChildChecked(child, checked);
-        return;
-    }
-    entry->SetArmed(false);
-    entry->SetChecked(checked, true);
-    entry->SetArmed(true);
-}
-
-void XWQP_DMItem::hideAllItems()
-{
-    XTreeState::Current().ClearPickedFeatureOf(m_visual, true);
-    XSiteCollectionItem::hideAllItems();
+    return new XWQP_DMSymbolCheckListItem(i, this, label);
 }
 
 // --- Menu ---------------------------------------------------------------------
@@ -136,25 +98,12 @@ QMenu* XWQP_DMItem::BuildItemMenu()
     return menu;
 }
 
-void XWQP_DMItem::ShowContextMenu()
-{
-    RunMenu(BuildItemMenu());
-}
-
 // --- Picks ------------------------------------------------------------------------
 
-void XWQP_DMItem::FeaturePicked(QString recordNumber, int)
+void XWQP_DMItem::ShowPickedRecord(int index)
 {
-    XObjectItem::FeaturePicked(QString(), -1);
-    qDebug().noquote() << QStringLiteral("XWQP_DMItem::FeaturePicked") << recordNumber;
-    XMapState* map = XMapState::Get();
-    map->pickedFeatureID = recordNumber;
     if (auto* pane = qobject_cast<XWQP_DMPropertyTable*>(PropertyPane()))
-        pane->ShowPoint(recordNumber.toInt());
-    map->pickedOwner = m_visual;
-    XUtility::RemovePickHighlight(true);
-    m_lastPicked = recordNumber;
-    emit PointPickedSignal(map->pickedFeatureID);
+        pane->ShowPoint(index);
 }
 
 QString XWQP_DMItem::PickedSiteId() const
@@ -194,24 +143,7 @@ int XWQP_DMItem::FollowPickedSite(const QString& siteId, bool firstWithoutPick)
     return shown;
 }
 
-// --- Zoom and exports -------------------------------------------------------------
-
-void XWQP_DMItem::ZoomToAllDMs()
-{
-    if (!m_map)
-        return;
-    XTreeState::Current().SetDocumentModified();
-    if (m_map->records.isEmpty())
-        return;
-    ZoomToSites(
-        [this](double scaleX, double scaleY, double* x, double* y, double* scale) {
-            XSiteSelection::ZoomExtent extent;
-            for (const DataMappingRecord& r : qAsConst(m_map->records))
-                extent.Add(r.mapX, r.mapY);
-            return extent.Zoom(scaleX, scaleY, x, y, scale);
-        },
-        QString());
-}
+// --- Exports -------------------------------------------------------------
 
 void XWQP_DMItem::ExportData()
 {

@@ -10,7 +10,7 @@
 // Library quillmere_wqpmaps.
 
 #include "layers/common/xshapefilewriter.h"
-#include "layers/common/xsitecollectionitem.h"
+#include "layers/shapefiles/xclassmapitem.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ class VWQP_DM;
 class XWQP_DMFolder;
 class ZWQP_DM;
 
-class XWQP_DMItem : public XSiteCollectionItem
+class XWQP_DMItem : public XClassMapItem
 {
     Q_OBJECT
 public:
@@ -32,21 +32,11 @@ public:
 
     ZWQP_DM* MapData() const { return m_map; }
     VWQP_DM* MapVisual() const { return m_visual; }
-    QString LastPicked() const { return m_lastPicked; }
 
     int TypeId() override { return kTypeId; }
-    void BuildLegendChildren() override;
-    void BuildLegendItems() { BuildLegendChildren(); }
-    void ShowContextMenu() override;
-    void ShowFeatureMenu(QString) override {}
-    void ShowSelectionMenu() override {}
-    void SelectInRectangle(double, double, double, double) override {}
-    void DeselectInRectangle(double, double, double, double) override {}
-    void SelectInPolygon(ZPolygon2D) override {}
-    void DeselectInPolygon(ZPolygon2D) override {}
-    void FeaturePicked(QString recordNumber, int callerId) override;
-
-    QMenu* BuildItemMenu();
+    QMenu* BuildItemMenu() override;
+    QList<DataMappingRecord>* MapRecords() const override;
+    ClassificationParameters* ShownClasses() const override;
 
     // The shapefile: layer "site", a point per record, twelve fields.
     static QList<XShapefileWriter::Field> ShapefileFields();
@@ -64,18 +54,15 @@ public:
 public slots:
     void ExportData();
     void ExportToShapefile();
-    void ZoomToAllDMs();
     void showAllItems() { XSiteCollectionItem::showAllItems(); }
-    void hideAllItems();
 
 protected:
-    QString PickedSite() const override { return m_lastPicked; }
     QString LogPrefix() const override { return QStringLiteral("XWQP_DMItem::"); }
-    void ForgetPickedSite() override { m_lastPicked.clear(); }
-    void RemovePickHighlight(bool render) override;
-    void SetLegendChildChecked(QTreeWidgetItem* child, bool checked) override;
+    // No class of the scatter maps is a measured quantity's.
+    int ClassLabelType() const override { return -1; }
+    XDMSymbolCheckListItem* MakeClassEntry(int i, const QString& label) override;
+    void ShowPickedRecord(int index) override;
     void MakeSiteVisual() override;
-    bool BuildSiteVisual() override;
     XPropertyTableWidget* CreatePropertyPane(QWidget* dock) override;
     XPropertyTableWidget* CreateSettingPane(QWidget* dock) override;
 
@@ -83,5 +70,4 @@ private:
     XWQP_DMFolder* m_folder = nullptr;
     ZWQP_DM* m_map = nullptr;
     VWQP_DM* m_visual = nullptr;
-    QString m_lastPicked;
 };

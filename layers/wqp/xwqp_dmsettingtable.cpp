@@ -1,8 +1,5 @@
 #include "layers/wqp/xwqp_dmsettingtable.h"
 
-#include "charts/datamappingclassesdialog.h"
-#include "charts/xcolorpushbutton.h"
-#include "layers/shapefiles/xdmsettingtable.h"
 #include "layers/wqp/xnwqmcsettingtable.h"
 #include "layers/wqp/xwqp_dmitem.h"
 #include "layers/wqp/xwqp_dmpropertytable.h"
@@ -11,13 +8,12 @@
 #include "tree/xcombobox.h"
 #include "tree/xtreestate.h"
 
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QIcon>
 #include <QSignalBlocker>
 
 XWQP_DMSettingTable::XWQP_DMSettingTable(XWQP_DMItem* item, QWidget* parent)
-    : XSiteSettingTable(parent, RowCount, item), m_item(item)
+    : XClassMapSettingTable(parent, RowCount, item)
 {
     setWordWrap(false);
     if (ZWQP_DM* data = Data()) {
@@ -35,11 +31,7 @@ XWQP_DMSettingTable::XWQP_DMSettingTable(XWQP_DMItem* item, QWidget* parent)
 
         const ClassificationParameters& classes = data->classification;
         AddHeader(SymbolHeader, tr("Symbol"));
-        AddLabel(ColorsRow, tr("Colors"));
-        m_colorScale = new XColorPushButton(this);
-        connect(m_colorScale, &XColorPushButton::changeColorClicked, this, &XWQP_DMSettingTable::changeColor);
-        setCellWidget(ColorsRow, 1, m_colorScale);
-        m_colorScale->SetColorScale(classes.Classes);
+        AddColorScale(ColorsRow, classes);
         AddLabel(SymbolTypeRow, tr("Symbol type"));
         AddCombo(SymbolTypeRow,
                  {tr("triangle"), tr("triangle (left)"), tr("triangle (down)"), tr("triangle (right)"), tr("diamond"),
@@ -55,22 +47,7 @@ XWQP_DMSettingTable::XWQP_DMSettingTable(XWQP_DMItem* item, QWidget* parent)
         AddLabel(MaximumSizeRow, tr("Maximum Size"));
         AddCombo(MaximumSizeRow, SymbolSizes(), classes.MaxSymbolSize);
 
-        AddHeader(TimeHeader, tr("Time Span"));
-        AddLabel(StartDateRow, tr("Start Date"));
-        AddLabel(EndDateRow, tr("End Date"));
-        m_start = new QDateEdit(data->startDate.date(), this);
-        m_start->setMinimumDate(QDate(1900, 1, 1));
-        m_start->setMaximumDate(data->endDate.date());
-        m_end = new QDateEdit(data->endDate.date(), this);
-        m_end->setMinimumDate(data->startDate.date());
-        for (QDateEdit* editor : {m_start, m_end}) {
-            editor->setToolTip(tr("You may edit the date and then press Enter to update the map."));
-            editor->setCalendarPopup(true);
-        }
-        setCellWidget(StartDateRow, 1, m_start);
-        setCellWidget(EndDateRow, 1, m_end);
-        connect(m_start, &QDateEdit::editingFinished, this, &XWQP_DMSettingTable::startDateEditFinished);
-        connect(m_end, &QDateEdit::editingFinished, this, &XWQP_DMSettingTable::endDateEditFinished);
+        AddSpanRows(TimeHeader, StartDateRow, EndDateRow);
         CloseSections();
     }
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -86,9 +63,14 @@ QStringList XWQP_DMSettingTable::SymbolSizes()
     return {tr("Dot"), tr("Tiny"), tr("Small"), tr("Medium"), tr("Large"), tr("XL"), tr("XXL")};
 }
 
+XWQP_DMItem* XWQP_DMSettingTable::Item() const
+{
+    return static_cast<XWQP_DMItem*>(m_mapItem);
+}
+
 ZWQP_DM* XWQP_DMSettingTable::Data() const
 {
-    return m_item ? m_item->MapData() : nullptr;
+    return Item() ? Item()->MapData() : nullptr;
 }
 
 QList<XPropertyTableWidget::Section> XWQP_DMSettingTable::Sections() const
@@ -122,9 +104,9 @@ void XWQP_DMSettingTable::FillUnits()
 void XWQP_DMSettingTable::ValueChanged(int row, int column)
 {
     ZWQP_DM* data = Data();
-    if (column != 1 || !data || !m_item || !m_ready)
+    if (column != 1 || !data || !Item() || !m_ready)
         return;
-    const int value = TakeLayerEdit(row, NameRow, Legend(), &data->name, data->legend, m_item);
+    const int value = TakeLayerEdit(row, NameRow, Legend(), &data->name, data->legend, Item());
     if (row == NameRow)
         SetTextQuietly(NameRow, data->name);
     if (value < 0)
@@ -164,7 +146,7 @@ void XWQP_DMSettingTable::ValueChanged(int row, int column)
         }
         data->classification.Classify();
         columnWidthChanged(0);
-        m_item->BuildLegendItems();
+        Item()->BuildLegendItems();
         break;
     }
     case MinimumSizeRow:
@@ -176,119 +158,43 @@ void XWQP_DMSettingTable::ValueChanged(int row, int column)
     default:
         return;
     }
-    m_item->Rebuild(true);
+    Item()->Rebuild(true);
 }
 
 void XWQP_DMSettingTable::Recompute(bool unitChanged)
 {
     ZWQP_DM* data = Data();
     const XMapState::WaitCursor wait;
-    const QString picked = m_item->PickedSiteId();
+    const QString picked = Item()->PickedSiteId();
     data->ComputeSiteStatistics();
     if (unitChanged) {
         data->classification.Classify();
         columnWidthChanged(0);
-        m_item->BuildLegendItems();
+        Item()->BuildLegendItems();
     }
     FillUnits();
-    m_item->Rebuild(true);
+    Item()->Rebuild(true);
     // The pick stays on its site (record numbers of the old statistics name
     // other sites now).
-    if (m_item->FollowPickedSite(picked, unitChanged) < 0 && !unitChanged)
-        if (auto* pane = qobject_cast<XWQP_DMPropertyTable*>(m_item->PropertyPane()))
+    if (Item()->FollowPickedSite(picked, unitChanged) < 0 && !unitChanged)
+        if (auto* pane = qobject_cast<XWQP_DMPropertyTable*>(Item()->PropertyPane()))
             pane->Clear();
 }
 
-bool XWQP_DMSettingTable::AcceptSpanEdit(bool startEdited)
+QDateTime XWQP_DMSettingTable::SpanStart() const
 {
-    ZWQP_DM* data = Data();
-    if (!data || !m_item || !m_start || !m_end)
-        return false;
-    const QDate start = data->startDate.date(), end = data->endDate.date();
-    const QDate d = startEdited ? m_start->date() : m_end->date();
-    if (d == (startEdited ? start : end))
-        return false;
-    if (startEdited ? d > end : d < start) {
-        Warn(tr("Start Date may not be later than End Date."));
-        m_start->setFocus();
-        return false;
-    }
-    if (startEdited)
-        m_end->setMinimumDate(d);
-    else
-        m_start->setMaximumDate(d);
-    return true;
+    return Data()->startDate;
 }
 
-void XWQP_DMSettingTable::startDateEditFinished()
+QDateTime XWQP_DMSettingTable::SpanEnd() const
 {
-    if (!AcceptSpanEdit(true))
-        return;
-    Data()->startDate = QDateTime(m_start->date(), QTime(0, 0, 0, 0));
+    return Data()->endDate;
+}
+
+void XWQP_DMSettingTable::TakeSpan(const QDateTime& start, const QDateTime& end)
+{
+    Data()->startDate = start;
+    Data()->endDate = end;
     XTreeState::Current().SetDocumentModified();
     Recompute(false);
-}
-
-void XWQP_DMSettingTable::endDateEditFinished()
-{
-    if (!AcceptSpanEdit(false))
-        return;
-    Data()->endDate = QDateTime(m_end->date(), QTime(23, 59, 59, 0));
-    XTreeState::Current().SetDocumentModified();
-    Recompute(false);
-}
-
-void XWQP_DMSettingTable::changeColor()
-{
-    ZWQP_DM* data = Data();
-    if (!data || !m_item)
-        return;
-    ClassificationParameters classes = data->classification;
-    bool accepted = false;
-    // The data maps' answer for tests serves the scatter maps too.
-    if (XDMSettingTable::ClassesHook()) {
-        accepted = XDMSettingTable::ClassesHook()(&classes);
-    } else {
-        DataMappingClassesDialog dialog(this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                  | Qt::WindowCloseButtonHint);
-        dialog.SetClassificationParameters(classes);
-        accepted = dialog.exec() == QDialog::Accepted;
-        if (accepted)
-            classes = dialog.GetClassificationParameters();
-    }
-    if (accepted && m_item) {
-        data->classification = classes;
-        columnWidthChanged(0);
-        m_item->Rebuild(true);
-        m_item->BuildLegendItems();
-        m_item->UpdateOnMapLegend();
-    }
-    columnWidthChanged(0);
-}
-
-void XWQP_DMSettingTable::adjustColorScaleWidth(int)
-{
-    columnWidthChanged(0);
-}
-
-void XWQP_DMSettingTable::columnWidthChanged(int)
-{
-    ZWQP_DM* data = Data();
-    if (!m_item || !m_colorScale || !data || m_item->IsBeingDestroyed())
-        return;
-    m_colorScale->SetColorScale(data->classification.Classes);
-    ++m_swatchPaints;
-}
-
-void XWQP_DMSettingTable::paintEvent(QPaintEvent* event)
-{
-    columnWidthChanged(1);
-    XSiteSettingTable::paintEvent(event);
-}
-
-void XWQP_DMSettingTable::resizeEvent(QResizeEvent* event)
-{
-    columnWidthChanged(0);
-    resizeRowsToContents();
-    XSiteSettingTable::resizeEvent(event);
 }

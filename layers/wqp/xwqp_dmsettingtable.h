@@ -9,14 +9,12 @@
 //
 // Library quillmere_wqpmaps.
 
-#include "layers/common/xsitesettingtable.h"
+#include "layers/shapefiles/xclassmapsettingtable.h"
 
-class QDateEdit;
-class XColorPushButton;
 class XWQP_DMItem;
 class ZWQP_DM;
 
-class XWQP_DMSettingTable : public XSiteSettingTable
+class XWQP_DMSettingTable : public XClassMapSettingTable
 {
     Q_OBJECT
 public:
@@ -48,44 +46,26 @@ public:
     XWQP_DMSettingTable(XWQP_DMItem* item, QWidget* parent);
     ~XWQP_DMSettingTable() override;
 
-    // The item is being destroyed: the pane no longer reaches it, and the
-    // swatch is no longer painted.
-    void Orphan() { m_item = nullptr; }
-    XColorPushButton* ColorScale() const { return m_colorScale; }
-    QDateEdit* StartEditor() const { return m_start; }
-    QDateEdit* EndEditor() const { return m_end; }
     static QStringList SymbolSizes();
-    // How often the swatch was painted from the classes (for tests).
-    int SwatchPaints() const { return m_swatchPaints; }
-
-public slots:
-    void startDateEditFinished();
-    void endDateEditFinished();
-    void changeColor();
-    void adjustColorScaleWidth(int w);
-    void columnWidthChanged(int column);
 
 protected:
     void ValueChanged(int row, int column) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    QDateTime SpanStart() const override;
+    QDateTime SpanEnd() const override;
+    // The statistics of the new span, the map rebuilt; the pick follows its
+    // site.
+    void TakeSpan(const QDateTime& start, const QDateTime& end) override;
 
 private:
     static LegendRows Legend()
     {
         return {LegendHeader, LegendVisibleRow, LegendOpacityRow, LegendWidthRow, LegendResetRow};
     }
+    XWQP_DMItem* Item() const;
     ZWQP_DM* Data() const;
     QList<Section> Sections() const override;
     void FillUnits();
     // The statistics of the new unit or span, the map rebuilt; the pick
     // follows its site.
     void Recompute(bool unitChanged);
-    bool AcceptSpanEdit(bool startEdited);
-
-    XWQP_DMItem* m_item;
-    XColorPushButton* m_colorScale = nullptr;
-    QDateEdit* m_start = nullptr;
-    QDateEdit* m_end = nullptr;
-    int m_swatchPaints = 0;
 };

@@ -138,7 +138,8 @@ private slots:
     void nexradPrecipitationFromTheService();
     void landsatIndexLayerFromTheService();
     void everyGridKindReopens();
-    void longPrecipitationLoadCanBeStopped();
+    void longLoadCanBeStopped_data();
+    void longLoadCanBeStopped();
     void serviceEndingDuringALoadMakesNoLayer();
 
 private:
@@ -175,12 +176,19 @@ private:
     // legend under the layer runs from the step's lowest to its highest
     // value; what differs in *why.
     static bool ShadesEveryStepCell(XRMItem* item, QString* why);
-    // Hourly NEXRAD precipitation from September to November 2022 (as much
-    // of it as the service holds) asked for through the folder's "Add..."
-    // and the Raster Map dialog, a window of the service at a time; during the load, once the progress shows that window
-    // `after` arrived, duringLoad runs with the main window's progress
-    // widget (it runs once; *ran tells whether it did).
-    bool AddLongPrecipitationLoad(int after, const std::function<void(XProgressBar*)>& duringLoad, bool* ran);
+    // A layer of many pieces asked for through the folder's "Add..." and the
+    // Raster Map dialog: hourly NEXRAD precipitation from September to
+    // November 2022 (as much of it as the service holds, a window of the
+    // service at a time), or with gridded set, ten years of the monthly
+    // gridded precipitation map (a year at a time). During the load, once
+    // the progress shows that piece `after` arrived, duringLoad runs with the
+    // main window's progress widget (it runs once; *ran tells whether it
+    // did).
+    bool AddLongLoad(bool gridded, int after, const std::function<void(XProgressBar*)>& duringLoad, bool* ran);
+    bool AddLongPrecipitationLoad(int after, const std::function<void(XProgressBar*)>& duringLoad, bool* ran)
+    {
+        return AddLongLoad(false, after, duringLoad, ran);
+    }
 
     Program p{QStringLiteral("journeygrids")};
     int m_demoWells = 0;
@@ -389,18 +397,26 @@ bool TestJourney::ShadesEveryStepCell(XRMItem* item, QString* why)
     return true;
 }
 
-bool TestJourney::AddLongPrecipitationLoad(int after, const std::function<void(XProgressBar*)>& duringLoad, bool* ran)
+bool TestJourney::AddLongLoad(bool gridded, int after, const std::function<void(XProgressBar*)>& duringLoad,
+                              bool* ran)
 {
     XRMFolder* folder = GridFolder();
     auto* bar = p.program->Window()->findChild<XProgressBar*>();
     if (!folder || !bar)
         return false;
-    qmxtest::WhenShown<RasterMapDialog>([](RasterMapDialog* dialog) {
-        dialog->cbDataType->setCurrentIndex(dialog->cbDataType->findData(604));
-        dialog->cbGridType->setCurrentIndex(dialog->cbGridType->findData(641));
-        dialog->cbInterval->setCurrentIndex(dialog->cbInterval->findData(4));
-        dialog->deStartDate->setDate(QDate(2022, 9, 1));
-        dialog->deEndDate->setDate(QDate(2022, 11, 30));
+    qmxtest::WhenShown<RasterMapDialog>([gridded](RasterMapDialog* dialog) {
+        if (gridded) {
+            dialog->cbDataType->setCurrentIndex(dialog->cbDataType->findData(603));
+            dialog->cbGridType->setCurrentIndex(dialog->cbGridType->findData(601));
+            dialog->deStartDate->setDate(QDate(2013, 1, 1));
+            dialog->deEndDate->setDate(QDate(2022, 11, 30));
+        } else {
+            dialog->cbDataType->setCurrentIndex(dialog->cbDataType->findData(604));
+            dialog->cbGridType->setCurrentIndex(dialog->cbGridType->findData(641));
+            dialog->cbInterval->setCurrentIndex(dialog->cbInterval->findData(4));
+            dialog->deStartDate->setDate(QDate(2022, 9, 1));
+            dialog->deEndDate->setDate(QDate(2022, 11, 30));
+        }
         dialog->pbOK->click();
     });
     *ran = false;
@@ -983,10 +999,18 @@ void TestJourney::everyGridKindReopens()
     }
 }
 
-// Hourly precipitation of many days takes many windows of the service: the
-// progress shows them with Stop, and Stop ends the load between two windows,
-// without a layer and without a message.
-void TestJourney::longPrecipitationLoadCanBeStopped()
+void TestJourney::longLoadCanBeStopped_data()
+{
+    QTest::addColumn<bool>("gridded");
+    QTest::newRow("hourly precipitation") << false;
+    QTest::newRow("ten years of a gridded map") << true;
+}
+
+// A layer of many pieces (hourly precipitation of many days in windows of
+// the service, a gridded map of many years a year at a time): the progress
+// shows them with Stop, and Stop ends the load between two pieces, without
+// a layer and without a message.
+void TestJourney::longLoadCanBeStopped()
 {
     QVERIFY(p.program);
     XRMFolder* folder = GridFolder();
@@ -996,8 +1020,9 @@ void TestJourney::longPrecipitationLoadCanBeStopped()
     const int boxesBefore = p.boxes.size();
     int windows = 0, reached = 0;
     bool ran = false, offered = false;
-    QVERIFY2(AddLongPrecipitationLoad(
-                 1,
+    QFETCH(bool, gridded);
+    QVERIFY2(AddLongLoad(
+                 gridded, 1,
                  [&](XProgressBar* bar) {
                      windows = bar->SecondaryBar()->maximum();
                      reached = bar->SecondaryBar()->value();

@@ -426,6 +426,36 @@ void TestJourney::viewerFromTheSiteMenu()
     QVERIFY(viewer->DataLabel->text().startsWith(QStringLiteral("Site ID = [") + id + QStringLiteral("]")));
     viewer->grab().save(p.OutputFolder() + (wells ? QStringLiteral("/nwis-level-viewer.png")
                                                   : QStringLiteral("/nwis-flow-viewer.png")));
+    // "&Pan To" brings the map to the site and keeps its zoom; "&Zoom To"
+    // also zooms in to the scale of one site.
+    QCOMPARE(viewer->currentSiteId, id);
+    const NWISSite site = item->Collection()->Sites.value(id);
+    vtkCamera* camera = XMapState::Get()->camera;
+    QVERIFY(camera);
+    double before[3];
+    camera->GetFocalPoint(before);
+    const double scaleBefore = camera->GetParallelScale();
+    p.Canvas()->SetView(site.X + 3 * camera->GetParallelScale(), site.Y - 2 * camera->GetParallelScale(),
+                        camera->GetParallelScale() * 1.5);
+    const double scale = camera->GetParallelScale();
+    const auto centredOnSite = [&] {
+        double focal[3];
+        camera->GetFocalPoint(focal);
+        return std::abs(focal[0] - site.X) < scale * 1e-3 && std::abs(focal[1] - site.Y) < scale * 1e-3;
+    };
+    QVERIFY(!centredOnSite());
+    viewer->pbPanto->click();
+    QVERIFY(centredOnSite());
+    QVERIFY(std::abs(camera->GetParallelScale() - scale) < scale * 1e-6);
+    viewer->pbGoto->click();
+    QVERIFY(centredOnSite());
+    const double siteScale = XMapState::Get()->PointZoomScale();
+    QVERIFY2(std::abs(camera->GetParallelScale() - siteScale) < siteScale * 1e-6,
+             qPrintable(QStringLiteral("%1 against %2").arg(camera->GetParallelScale()).arg(siteScale)));
+    QVERIFY2(p.SiteAt(site.X, site.Y, id, &pixel), qPrintable(p.why));
+    p.Shot(wells ? QStringLiteral("nwis-zoomed-to-well") : QStringLiteral("nwis-zoomed-to-station"));
+    // The view as it was, for the steps after this one.
+    p.Canvas()->SetView(before[0], before[1], scaleBefore);
     // "Export Data" from "More Actions".
     const QString workbook = p.HomeFile(wells ? QStringLiteral("nwis-levels.xlsx") : QStringLiteral("nwis-flows.xlsx"));
     qmxtest::AnswerFileDialog(workbook);

@@ -17,6 +17,12 @@
 #include "qmxbook.h"
 
 #include "layers/wqp/nwqmcdialog.h"
+#include "layers/wqp/vwqp_dm.h"
+#include "layers/wqp/wqp_dmdialog.h"
+#include "layers/wqp/xwqp_dmfolder.h"
+#include "layers/wqp/xwqp_dmitem.h"
+#include "layers/wqp/xwqp_dmpropertytable.h"
+#include "layers/wqp/zwqp_dm.h"
 #include "layers/wqp/nwqmclookup.h"
 #include "layers/wqp/nwqmcsitesearch.h"
 #include "layers/wqp/vnwqmc.h"
@@ -36,6 +42,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -50,6 +57,7 @@
 #include <vtkDataSet.h>
 #include <vtkMapper.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace journey;
@@ -74,10 +82,14 @@ private slots:
     void portalCollectionOnTheMap();
     void portalSitesSelectedAndRead();
     void portalResultViewer();
+    void scatterMapMadeAndRead();
     void portalCollectionReopens();
 
 private:
     XNWQMCSiteFolder* Folder() const;
+    XWQP_DMFolder* ScatterFolder() const;
+    // The scatter maps: names, records, unit, legend entries.
+    QStringList DescribeMaps() const;
     // How the collections stand: names, sites, shown types, symbol.
     QStringList Describe() const;
     // The sites of a type whose pixel shows the type's colour, of those in
@@ -92,6 +104,7 @@ private:
     std::unique_ptr<Program> m_program;
     QString m_document;
     QStringList m_listed;
+    QStringList m_maps;
 };
 
 void TestJourney::initTestCase()
@@ -123,6 +136,31 @@ XNWQMCSiteFolder* TestJourney::Folder() const
 {
     XObjectList* tree = XTreeState::Current().tree;
     return tree ? qobject_cast<XNWQMCSiteFolder*>(tree->Folder(XObjectList::NWQMCSiteFolderRow)) : nullptr;
+}
+
+XWQP_DMFolder* TestJourney::ScatterFolder() const
+{
+    XObjectList* tree = XTreeState::Current().tree;
+    return tree ? qobject_cast<XWQP_DMFolder*>(tree->Folder(XObjectList::WQPDMFolderRow)) : nullptr;
+}
+
+QStringList TestJourney::DescribeMaps() const
+{
+    QStringList lines;
+    for (XWQP_DMItem* item : ScatterFolder() ? ScatterFolder()->Maps() : QList<XWQP_DMItem*>()) {
+        const ZWQP_DM* data = item->MapData();
+        QStringList legend;
+        for (int i = 0; i < item->childCount(); ++i)
+            legend << item->child(i)->text(0) + (item->child(i)->checkState(0) == Qt::Checked ? "+" : "-");
+        QStringList averages;
+        for (const DataMappingRecord& r : data->records)
+            averages << r.siteIDText + "=" + QString::number(r.average);
+        lines << QStringLiteral("%1: %2 records in %3 of [%4], legend %5; %6")
+                     .arg(item->text(0))
+                     .arg(data->records.size())
+                     .arg(data->unit, data->units.join(','), legend.join(','), averages.join(','));
+    }
+    return lines;
 }
 
 QStringList TestJourney::Describe() const
@@ -432,6 +470,111 @@ void TestJourney::portalResultViewer()
     QVERIFY(!item->Viewer());
 }
 
+// "Add..." of "Scatter Maps" and the query dialog: Nitrate over the
+// project area in the dialog's first dates (the current time period); the
+// sites' statistics drawn as classed symbols
+// (a site's pixel in its class's colour), and a site picked on the map read
+// in the Properties pane.
+void TestJourney::scatterMapMadeAndRead()
+{
+    Program& p = *m_program;
+    XWQP_DMFolder* folder = ScatterFolder();
+    QVERIFY(folder);
+    QCOMPARE(folder->text(0), QStringLiteral("Scatter Maps"));
+    QCOMPARE(static_cast<QTreeWidgetItem*>(folder)->parent()->text(0), QStringLiteral("NWQMC - WQP"));
+    // The analytes are the Portal's code list.
+    QTRY_VERIFY_WITH_TIMEOUT(XWQPState::Current().Lookup() && XWQPState::Current().Lookup()->IsReady(), 60000);
+    m_web->ClearRequests();
+    QString title;
+    qmxtest::WhenShown<WQP_DMDialog>([&](WQP_DMDialog* dialog) {
+        title = dialog->windowTitle();
+        dialog->cbDataField->setCurrentText(QStringLiteral("Nitrate"));
+        dialog->cbArea->setCurrentIndex(1); // Project Area
+        dialog->grab().save(p.OutputFolder() + QStringLiteral("/wqp-scatter-dialog.png"));
+        dialog->pbOK->click();
+    });
+    QVERIFY2(p.TreeMenu(folder, {QStringLiteral("Add...")}), qPrintable(p.why));
+    qmxtest::DisarmWhenShown();
+    QCOMPARE(title, QStringLiteral("NWQMC Scatter Map"));
+    QCOMPARE(folder->Maps().size(), 1);
+    XWQP_DMItem* item = folder->Maps().first();
+    QCOMPARE(item->text(0), QStringLiteral("Nitrate #1"));
+    QCOMPARE(item->checkState(0), Qt::Checked);
+    const ZWQP_DM* data = item->MapData();
+    QVERIFY(data->records.size() > 20);
+    // One result request a site the search found.
+    int results = 0;
+    for (const QString& request : m_web->Requests())
+        results += request.startsWith(QStringLiteral("/data/Result/search")) ? 1 : 0;
+    QCOMPARE(results, data->sites.size());
+    // The most common unit first, "All" still offered.
+    QCOMPARE(data->units.first(), QStringLiteral("All"));
+    QVERIFY(data->unit != QStringLiteral("All"));
+    // A legend entry per class.
+    QCOMPARE(item->childCount(), data->classification.Classes.size() - 1);
+    QVERIFY(item->childCount() >= 1);
+
+    const QStringList told = p.messages->Texts();
+    QVERIFY2(told.isEmpty(), qPrintable(told.join('|')));
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to")}),
+             qPrintable(p.why + " selected: " + QString::number(XTreeState::Current().tree->selectedItems().size())
+                        + " " + (XTreeState::Current().tree->selectedItems().isEmpty() ? QString() : XTreeState::Current().tree->selectedItems().first()->text(0))));
+    // Symbols are drawn below 150 map units a pixel: the user zooms in.
+    const double depth = item->MapVisual()->Depth();
+    QVERIFY2(p.ZoomInUntil([&] { return p.Canvas()->WorldUnitsPerPixel(depth) < 100; }, 30),
+             qPrintable(QString::number(p.Canvas()->WorldUnitsPerPixel(depth))));
+    QTRY_VERIFY_WITH_TIMEOUT(!item->MapVisual()->DrawnRecords().isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(p.DrawnShare(item) > 0, 60000);
+    p.Shot(QStringLiteral("wqp-scatter-map"));
+    // Sites drawn alone at their pixel show their class's colour.
+    const QImage map = p.Canvas()->GrabImage();
+    int checked = 0, coloured = 0;
+    QString pickable;
+    QPoint pickPixel;
+    for (int record : item->MapVisual()->DrawnRecords()) {
+        const DataMappingRecord& r = data->records.at(record);
+        QPoint pixel;
+        if (!p.SiteAt(r.mapX, r.mapY, QString::number(record), &pixel))
+            continue;
+        const int c = data->GetClassIndex(data->RecordValue(record));
+        const QColor want = (data->classification.Classes.begin() + c).value();
+        const QColor got = map.pixelColor(pixel.x(), map.height() - 1 - pixel.y());
+        ++checked;
+        coloured += Near(got, want, 50) ? 1 : 0;
+        if (pickable.isEmpty()) {
+            pickable = QString::number(record);
+            pickPixel = pixel;
+        }
+    }
+    QVERIFY2(checked > 0, "no symbol stands alone on the map");
+    QVERIFY2(coloured * 2 > checked, qPrintable(QStringLiteral("%1 of %2").arg(coloured).arg(checked)));
+
+    // A site picked: its statistics in the Properties pane.
+    QVERIFY2(p.PickSiteAt(pickable, pickPixel), qPrintable(p.why));
+    auto* properties = qobject_cast<XWQP_DMPropertyTable*>(item->PropertyPane());
+    QVERIFY(properties);
+    const DataMappingRecord& r = data->records.at(pickable.toInt());
+    QTRY_COMPARE(properties->rowCount(), 10);
+    QVERIFY(data->startDate.isValid());
+    QVERIFY(properties->isVisible());
+    QCOMPARE(properties->item(0, 0)->text(), QStringLiteral("Data"));
+    QCOMPARE(properties->item(1, 1)->text(), r.siteIDText);
+    QCOMPARE(properties->item(3, 1)->text(), QStringLiteral("Nitrate"));
+    QCOMPARE(properties->item(4, 1)->text(), QString::asprintf("%G", std::floor(r.average * 1e6 + 0.5) / 1e6));
+    QCOMPARE(properties->item(7, 1)->text(), QString::number(r.valueCount));
+    // The count is the stand-in's own: its Nitrate results of the site in
+    // the period and the unit.
+    int expected = 0;
+    for (const NWQMCTimeSeriesRecord& result : data->siteResults.value(r.siteIDText)->records)
+        expected += result.unitCode == data->unit && result.sampleDate >= data->startDate.date()
+                            && result.sampleDate <= data->endDate.date()
+                        ? 1
+                        : 0;
+    QCOMPARE(r.valueCount, expected);
+    p.Shot(QStringLiteral("wqp-scatter-picked"));
+    m_maps = DescribeMaps();
+}
+
 // The collection saved and reopened: the same sites, colours, symbol and
 // legend, drawn again, and nothing asked of the Portal for them.
 void TestJourney::portalCollectionReopens()
@@ -450,7 +593,19 @@ void TestJourney::portalCollectionReopens()
     QVERIFY2(p.SaveQuitAndReopen(m_document, kDemoUser, kDemoPassword), qPrintable(p.why));
     QCOMPARE(Describe(), saved);
     for (const QString& request : m_web->Requests())
-        QVERIFY2(!request.startsWith(QStringLiteral("/data/Station")), qPrintable(request));
+        QVERIFY2(!request.startsWith(QStringLiteral("/data/Station"))
+                     && !request.startsWith(QStringLiteral("/data/Result")),
+                 qPrintable(request));
+    // The scatter map came back with its statistics, legend and unit.
+    QVERIFY(!m_maps.isEmpty());
+    QCOMPARE(DescribeMaps(), m_maps);
+    XWQP_DMItem* scatter = ScatterFolder()->Maps().value(0);
+    QVERIFY(scatter);
+    QVERIFY2(p.TreeMenu(scatter, {QStringLiteral("Zoom to")}), qPrintable(p.why));
+    const double depth = scatter->MapVisual()->Depth();
+    QVERIFY(p.ZoomInUntil([&] { return p.Canvas()->WorldUnitsPerPixel(depth) < 100; }, 30));
+    QTRY_VERIFY_WITH_TIMEOUT(!scatter->MapVisual()->DrawnRecords().isEmpty(), 60000);
+    p.Shot(QStringLiteral("wqp-scatter-reopened"));
     item = Folder()->Collections().value(0);
     QVERIFY(item);
     QCOMPARE(item->SiteData()->sites.keys(), m_listed);

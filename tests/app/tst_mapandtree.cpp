@@ -354,8 +354,21 @@ void TestMapAndTree::clickPicksAndHoverLabelsTheWell()
     QVTKOpenGLNativeWidget* widget = program.Canvas()->GetVtkWidget();
 
     // Hovering shows the well's label as the collection's "Display Label"
-    // says; the probe runs with the move itself.
-    qmxtest::MovePointer(widget, pixel);
+    // says; the probe runs with the move itself. The label goes when the
+    // pointer leaves the map, and with tests side by side on one display
+    // another program's window can come and go under the pointer: it keeps
+    // moving a pixel to and fro over the symbol, as a hand does, until the
+    // label shows.
+    const auto hover = [&] {
+        int moves = 0;
+        return QTest::qWaitFor(
+            [&] {
+                qmxtest::MovePointer(widget, pixel + QPoint(++moves % 2, 0));
+                return program.Canvas()->GetLabelProps()->GetNumberOfItems() == (hoverLabel ? 1 : 0);
+            },
+            30000);
+    };
+    QVERIFY(hover());
     QCOMPARE(program.Canvas()->GetLabelProps()->GetNumberOfItems(), hoverLabel ? 1 : 0);
 
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, pixel);
@@ -372,6 +385,15 @@ void TestMapAndTree::clickPicksAndHoverLabelsTheWell()
             named = table->item(r, c) && table->item(r, c)->text() == id;
     QVERIFY2(named, "the Properties pane does not show the picked well's id");
     program.Picture(QStringLiteral("picked-display-label-%1").arg(labelDisplay));
+
+    // The pointer leaving the map for the tree takes the hover label with it.
+    QVERIFY(hover());
+    QWidget* tree = XTreeState::Current().tree;
+    QVERIFY(tree);
+    qmxtest::MovePointer(tree, tree->rect().center());
+    QTRY_VERIFY(!program.Canvas()->IsMouseInside());
+    QCOMPARE(program.Canvas()->GetLabelProps()->GetNumberOfItems(), 0);
+    program.Picture(QStringLiteral("pointer-left-display-label-%1").arg(labelDisplay));
 }
 
 void TestMapAndTree::savedDocumentOpensWithAllItsWellsInTheNextSession()

@@ -117,6 +117,8 @@ private slots:
     void inflatesGoodPayloads();
     void refusesBadPayloads_data();
     void refusesBadPayloads();
+    void craftedStreamsGetZlibsVerdict_data();
+    void craftedStreamsGetZlibsVerdict();
     void appendsToOutput();
     void acceptsReceivedBase64Binary();
     void boundsTheUnpackedSize();
@@ -288,7 +290,128 @@ void TestXUtilityCompression::refusesBadPayloads()
     QVERIFY(out.startsWith(prefix));
 }
 
+// Deflate streams crafted to break one rule of zlib's each (and some that
+// keep every rule), as the fast decoders meet them; each unpacks to n
+// letters "a". ISA-L takes incomplete code sets and libdeflate takes some
+// undefined codes and counts, which zlib refuses: zlib's verdict holds.
+void TestXUtilityCompression::craftedStreamsGetZlibsVerdict_data()
+{
+    QTest::addColumn<QByteArray>("deflated");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("zlibTakes");
+    QTest::newRow("an incomplete literal/length code")
+        << QByteArray::fromHex("05c001010000008090adfd3f1110")
+        << 2 << false;
+    QTest::newRow("a literal/length code of one two-bit code")
+        << QByteArray::fromHex("05c001010000008090ffaf03")
+        << 0 << false;
+    QTest::newRow("an incomplete distance code")
+        << QByteArray::fromHex("0dc101010000008090adfe9fa83201")
+        << 4 << false;
+    QTest::newRow("an incomplete code-length code")
+        << QByteArray::fromHex("05c0810100000000305ac13f1380")
+        << 1 << false;
+    QTest::newRow("287 literal/length codes") << QByteArray::fromHex("f5c08100000000009056ff134e08") << 1 << false;
+    QTest::newRow("288 literal/length codes") << QByteArray::fromHex("fdc08100000000009056ff135208") << 1 << false;
+    QTest::newRow("31 distance codes") << QByteArray::fromHex("05de8100000000009056ff139c08") << 1 << false;
+    QTest::newRow("32 distance codes") << QByteArray::fromHex("05df8100000000009056ff13a408") << 1 << false;
+    QTest::newRow("a zero run past the last length")
+        << QByteArray::fromHex("05c0050900000000a0adfe3fe10001")
+        << 1 << false;
+    QTest::newRow("a repeat before the first length")
+        << QByteArray::fromHex("05c0050900000000a0d8eaff130a")
+        << 1 << false;
+    QTest::newRow("no end-of-block code") << QByteArray::fromHex("0dc08100000000009056ff15000000") << 1 << false;
+    QTest::newRow("distance code 30 in a fixed block")
+        << QByteArray::fromHex("4b1c05a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251"
+                               "300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c825130"
+                               "0a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a"
+                               "46c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46"
+                               "c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1"
+                               "281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c128"
+                               "1805a360148c8251300a46c128003e000000")
+        << 41284 << false;
+    QTest::newRow("distance code 31 in a fixed block")
+        << QByteArray::fromHex("4b1c05a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251"
+                               "300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c825130"
+                               "0a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a"
+                               "46c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46"
+                               "c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1"
+                               "281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c128"
+                               "1805a360148c8251300a46c128007e000000")
+        << 41284 << false;
+    QTest::newRow("length code 286 in a fixed block") << QByteArray::fromHex("4b1c0300") << 4 << false;
+    QTest::newRow("complete codes") << QByteArray::fromHex("05c08100000000009056ff1310") << 2 << true;
+    QTest::newRow("only an end-of-block code of one bit")
+        << QByteArray::fromHex("05c081000000000090ff6b00")
+        << 0 << true;
+    QTest::newRow("one distance code of one bit") << QByteArray::fromHex("0dc001010000008090adfe9f2816") << 4 << true;
+    QTest::newRow("no distance code") << QByteArray::fromHex("05c0010500000000a0adfd3f1101") << 1 << true;
+}
+
+void TestXUtilityCompression::craftedStreamsGetZlibsVerdict()
+{
+    QFETCH(QByteArray, deflated);
+    QFETCH(int, n);
+    QFETCH(bool, zlibTakes);
+    // Each stream bare, and after 80,000 letters in stored blocks (a payload
+    // that large is checked on another thread beside the decoder).
+    constexpr int kStoredLetters = 80000;
+    QByteArray stored;
+    for (int block = 0; block < 2; ++block) {
+        const quint16 length = kStoredLetters / 2;
+        stored += char(0);
+        stored += char(length & 0xff);
+        stored += char(length >> 8);
+        stored += char(~length & 0xff);
+        stored += char(quint16(~length) >> 8);
+        stored += QByteArray(length, 'a');
+    }
+    for (const QByteArray& prefix : {QByteArray(), stored}) {
+        const QByteArray raw = prefix + deflated;
+        const QByteArray plain(n + (prefix.isEmpty() ? 0 : kStoredLetters), 'a');
+
+        // zlib's own verdict is the row's.
+        z_stream stream{};
+        QCOMPARE(inflateInit2(&stream, -15), Z_OK);
+        QByteArray room(plain.size() + 64, '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+        stream.avail_in = uInt(raw.size());
+        stream.next_out = reinterpret_cast<Bytef*>(room.data());
+        stream.avail_out = uInt(room.size());
+        const bool zlibTook = inflate(&stream, Z_FINISH) == Z_STREAM_END;
+        inflateEnd(&stream);
+        QCOMPARE(zlibTook, zlibTakes);
+
+        // A payload's gzip member.
+        QByteArray gzip = QByteArray::fromHex("1f8b0800000000000003") + raw;
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(plain.constData()), uInt(plain.size())));
+        for (quint32 word : {crc, quint32(plain.size())})
+            for (int b = 0; b < 4; ++b)
+                gzip += char((word >> (8 * b)) & 0xff);
+        QByteArray out;
+        XGzipCodec::Failure failure;
+        QCOMPARE(XGzipCodec::Inflate(gzip, &out, XGzipCodec::DefaultMaxInflatedBytes, &failure), zlibTakes);
+        if (zlibTakes)
+            QCOMPARE(out, plain);
+        else
+            QCOMPARE(int(failure.outcome), int(XGzipCodec::Outcome::DataError));
+
+        // A stored value's zlib stream.
+        QByteArray zlibForm = QByteArray::fromHex("789c") + raw;
+        const quint32 adler = quint32(adler32(1, reinterpret_cast<const Bytef*>(plain.constData()), uInt(plain.size())));
+        for (int b = 3; b >= 0; --b)
+            zlibForm += char((adler >> (8 * b)) & 0xff);
+        QByteArray whole;
+        QCOMPARE(XGzipCodec::InflateWholeZlib(zlibForm.constData(), zlibForm.size(), plain.size() + 16, &whole),
+                 zlibTakes);
+        if (zlibTakes)
+            QCOMPARE(whole, plain);
+    }
+}
+
 void TestXUtilityCompression::appendsToOutput()
+
 {
     QByteArray out("kept:");
     QVERIFY(XUtility::inflater(Gzip("added"), &out));

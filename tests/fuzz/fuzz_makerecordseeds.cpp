@@ -1,12 +1,18 @@
 // Writes the seed corpora of the document-record targets (corpus/
-// classificationparameters, gtwellsrecord, nwisrecord) and the cache-blob
-// forms of corpus/payloadrecords, each with the record's own writer: a
+// classificationparameters, chartrecords, gtwellsrecord, nwisrecord, the blob and record
+// forms of gridpayloads) and the cache-blob forms of corpus/payloadrecords, each with the record's own writer: a
 // default object and one holding what a user's document holds, then each of
 // those damaged (cut short, a 32-bit word set to -1 or 2^31 - 1 at evenly
 // spaced places). Built with the fuzz targets; run from the source folder:
 //   build-fuzz/bin/fuzz_makerecordseeds tests/fuzz/corpus
+#include "charts/chartoptions.h"
 #include "charts/classificationparameters.h"
+#include "charts/combochart.h"
+#include "charts/piperoptions.h"
+#include "charts/pipersymbol.h"
 #include "layers/geotracker/zgtwells.h"
+#include "layers/grids/griddata.h"
+#include "layers/grids/ndviresult.h"
 #include "layers/nwis/znwiswelldata.h"
 #include "service/cdtimeseriesrecord.h"
 #include "service/flowrecord.h"
@@ -115,6 +121,75 @@ void NWISWells()
                    fuzzcheck::WithoutTypeKey(fuzzcheck::Written([&](QDataStream& out) { wells.Write(out); })));
 }
 
+// The chart settings of the viewers, Piper layers and multi-chart windows
+// after the record byte of fuzz_chartrecords.
+void ChartRecords()
+{
+    const QString target = QStringLiteral("chartrecords");
+    chartOptions options;
+    options.title = QStringLiteral("Flow");
+    options.yRangeMode = 1;
+    options.majorColor = QColor(10, 20, 30);
+    SaveWithDamage(target, QStringLiteral("chart-options"),
+                   char(0) + fuzzcheck::Written([&](QDataStream& out) { options.Serialize(out); }), 1);
+    PiperOptions piper;
+    piper.showID = true;
+    piper.symbolStyle = 4;
+    SaveWithDamage(target, QStringLiteral("piper-options"),
+                   char(1) + fuzzcheck::Written([&](QDataStream& out) { piper.Write(out); }), 1);
+    QMap<QString, PiperSymbol> symbols;
+    for (int i = 0; i < 3; ++i) {
+        PiperSymbol symbol;
+        symbol.color = QColor(40 * i, 100, 200);
+        symbol.comments = QStringLiteral("sample %1").arg(i);
+        symbol.symbol = i;
+        symbols.insert(QStringLiteral("S-%1").arg(i), symbol);
+    }
+    SaveWithDamage(target, QStringLiteral("piper-symbols"),
+                   char(2) + fuzzcheck::Written([&](QDataStream& out) { out << symbols; }), 1);
+    QList<ComboChart> charts;
+    for (int i = 0; i < 2; ++i) {
+        ComboChart chart;
+        chart.name = QStringLiteral("Chart %1").arg(i);
+        chart.analyte = QStringLiteral("Nitrate");
+        chart.tableGeometryPresent = i == 1;
+        chart.tableGeometry = QByteArray("geometry");
+        charts.append(chart);
+    }
+    SaveWithDamage(target, QStringLiteral("charts"),
+                   char(3) + fuzzcheck::Written([&](QDataStream& out) { out << charts; }), 1);
+}
+
+// The gridded maps' cache blobs and document records after the reader
+// byte of fuzz_gridpayloads.
+void Grids()
+{
+    const QString target = QStringLiteral("gridpayloads");
+    GridResult step;
+    step.sum = 4.5;
+    step.count = 2;
+    step.year = 2015;
+    step.month = 3;
+    step.cells = {1.5, -9999.0, 3.0};
+    SaveWithDamage(target, QStringLiteral("step-blob"), char(1) + step.ToByteArray(), 1);
+    NDVIResult image;
+    image.sceneId = QStringLiteral("LC08_L2SP_044033_20200612");
+    image.acquisitionDate = QDate(2020, 6, 12);
+    image.values = {2500.0, -9999.0, 4100.0, 3900.0};
+    image.ComputeStatistics();
+    SaveWithDamage(target, QStringLiteral("image-blob"), char(2) + image.ToByteArray(), 1);
+    GridData grid;
+    grid.ResetForBlock(-121.5, 38.0, 0.04, 2, 2);
+    grid.unitAbbreviation = QStringLiteral("mm");
+    grid.cellSums = {1.0, 2.0, 3.0, 4.0};
+    grid.cellCounts = {1, 1, 1, 1};
+    grid.results.append(new GridResult(step));
+    SaveWithDamage(target, QStringLiteral("grid-record"),
+                   char(3) + fuzzcheck::Written([&](QDataStream& out) { out << grid; }), 1);
+    SaveWithDamage(target, QStringLiteral("step-records"),
+                   char(4) + fuzzcheck::Written([&](QDataStream& out) { out << grid.results; }), 1);
+}
+
 // A cache blob's list after the kind byte of fuzz_payloadrecords.
 template <typename Record>
 void CacheList(int kind, const QString& name, QList<Record> records)
@@ -165,6 +240,8 @@ int main(int argc, char** argv)
     Classification();
     GeoTrackerWells();
     NWISWells();
+    Grids();
+    ChartRecords();
     CacheLists();
     return 0;
 }

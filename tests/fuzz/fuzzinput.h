@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,16 +21,39 @@ inline std::string Folder()
     return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
 }
 
+// The process's folder, removed with the inputs written into it when the
+// process ends normally.
+class InputFolder
+{
+public:
+    InputFolder() : path(Folder() + "/qmx-fuzz-" + std::to_string(getpid())) { mkdir(path.c_str(), 0700); }
+    ~InputFolder()
+    {
+        for (const std::string& file : files)
+            unlink(file.c_str());
+        rmdir(path.c_str());
+    }
+    std::string File(const char* suffix)
+    {
+        std::string file = path + "/input" + suffix;
+        for (const std::string& known : files)
+            if (known == file)
+                return file;
+        files.push_back(file);
+        return file;
+    }
+
+private:
+    std::string path;
+    std::vector<std::string> files;
+};
+
 // Writes the input to "<folder>/qmx-fuzz-<pid>/input<suffix>" and returns
 // that path; empty when it cannot be written.
 inline std::string WriteInput(const uint8_t* data, size_t size, const char* suffix)
 {
-    static const std::string folder = [] {
-        std::string f = Folder() + "/qmx-fuzz-" + std::to_string(getpid());
-        mkdir(f.c_str(), 0700);
-        return f;
-    }();
-    const std::string path = folder + "/input" + suffix;
+    static InputFolder folder;
+    const std::string path = folder.File(suffix);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return std::string();

@@ -2,15 +2,18 @@
 """Writes the seed corpora of the reply and import fuzz targets: the grid
 text import (corpus/zrgimport), NWIS replies (corpus/nwisreplies), Portal
 replies (corpus/wqpreplies), the service's record payloads
-(corpus/payloadrecords, payload forms) and the payload codec
-(corpus/gzipcodec). The texts are the tests' own examples (tst_zrgimport,
+(corpus/payloadrecords, payload forms), the payload codec
+(corpus/gzipcodec) and the grid payloads (corpus/gridpayloads). The texts are the tests' own examples (tst_zrgimport,
 tst_nwisretriever, tst_nwissitesearch, tst_nwqmcresults, tst_wqpsitesearch)
 and the payload records are laid out as the tests' stand-in services write
 them; each is also written damaged (cut short, a count or length set to 0,
 -1 and 2^31 - 1). The first byte of an input, where a target reads one,
 picks the reader (see each fuzz_<target>.cpp). The document records'
 corpora are written by the records' own writers (fuzz_makerecordseeds).
-Any input a fuzz run finds is added to the corpus beside these.
+Any input a fuzz run finds is added to the corpus beside these, and
+corpus/gzipcodec/crafted-* are the crafted deflate streams of
+tst_xutilitycompression (craftedStreamsGetZlibsVerdict) as a gzip member
+and, after a room byte, as a zlib stream.
 
 Run: makereplyseeds.py
 """
@@ -230,3 +233,39 @@ for name, data in CODEC.items():
     mid = len(data) // 2
     write("gzipcodec", name + "-flipped", data[:mid] + bytes([data[mid] ^ 0x10]) + data[mid + 1:])
     write("gzipcodec", name + "-trailer", data[:-4] + b"\xff\xff\xff\xff")
+
+# Grid payloads (fuzz_gridpayloads.cpp, reader 0): the rule bits, the
+# block's columns and rows, then the payload as tst_griddata lays it out.
+def grid_payload(cols, rows, sums, counts, steps, sized=True, day=False, hour=False):
+    data = d(1.0) + (i(cols) + i(rows) if sized else b"") + d(-9999.0) + d(sum(sums)) + i(len(sums))
+    data += d(min(sums or [0])) + d(max(sums or [0]))
+    data += i(len(sums)) + b"".join(d(v) for v in sums) + i(len(counts)) + b"".join(i(v) for v in counts)
+    data += i(len(steps))
+    for year, month, cells in steps:
+        data += d(1.0) + d(sum(cells)) + i(len(cells)) + i(year) + i(month)
+        data += (i(15) if day else b"") + (i(6) if hour else b"") + i(len(cells)) + b"".join(d(v) for v in cells)
+    return data
+
+
+GRID_PAYLOADS = {
+    "monthly": (0, 2, 1, grid_payload(2, 1, [1.5, -9999.0], [1, 0], [(2015, 3, [1.5, -9999.0]), (2015, 4, [2.0, 3.0])])),
+    "climate": (1 | 2 | 4 | 8, 2, 2, grid_payload(2, 2, [4.0, 1.0, 2.0, 3.0], [1, 1, 1, 1],
+                                                   [(2040, 1, [4.0, 1.0, 2.0, 3.0])], day=True)),
+    "rectilinear": (16 | 4 | 32, 3, 1, grid_payload(0, 0, [1.0, 2.0, 3.0], [1, 1, 1], [(2020, 1, [1.0, 2.0, 3.0])],
+                                                    sized=False, day=True, hour=True)),
+    "precipitation": (64 | 128 | 4 | 32, 1, 1, grid_payload(1, 1, [0.5, 7.0], [1, 1], [(2010, 6, [0.5, 7.0])],
+                                                            day=True, hour=True)),
+    "empty": (0, 0, 0, grid_payload(0, 0, [], [], [])),
+}
+for name, (rules, cols, rows, payload) in GRID_PAYLOADS.items():
+    head = bytes([0, rules, cols, rows])
+    write("gridpayloads", name, head + payload)
+    for n, cut in enumerate(cuts(payload)):
+        write("gridpayloads", "%s-cut%d" % (name, n), head + cut)
+    # The header's sizes and the first list's count overwritten.
+    for v in (0xffffffff, 0x7fffffff, 0x10000):
+        sized = rules & 16 == 0
+        for at in ((8, 12) if sized else ()) + (52 if sized else 44,):
+            if at + 4 <= len(payload):
+                write("gridpayloads", "%s-word%d-%x" % (name, at, v),
+                      head + payload[:at] + struct.pack("<I", v) + payload[at + 4:])

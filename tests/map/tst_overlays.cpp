@@ -397,6 +397,23 @@ void TestOverlays::noticeAndAttribution()
     vtkSmartPointer<vtkActor2D> attributionActor = logo->AttributionActor();
     QImage image = Grab(QStringLiteral("attribution"));
     QVERIFY(AnyIn(image, QRect(0, image.height() - 20, image.width(), 14), IsGrey));
+    // Over a dark map the captions keep a pale backing: between their
+    // letters the map does not show at full strength.
+    m_canvas->GetRenderer()->SetBackground(0, 0, 0);
+    m_canvas->GetRenderWindow()->Render();
+    image = Grab(QStringLiteral("captions-over-dark"));
+    for (vtkActor2D* caption : {logo->NoticeActor(), logo->AttributionActor()}) {
+        auto* mapper = vtkTextMapper::SafeDownCast(caption->GetMapper());
+        const int w = mapper->GetWidth(m_canvas->GetRenderer());
+        const int h = mapper->GetHeight(m_canvas->GetRenderer());
+        const QRect box(int(caption->GetPosition()[0]) + 1, image.height() - int(caption->GetPosition()[1]) - h + 1,
+                        w - 2, h - 2);
+        int pale = 0, all = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x, ++all)
+                pale += qGray(image.pixel(x, y)) > 120 ? 1 : 0;
+        QVERIFY2(all > 100 && pale * 2 > all, qPrintable(QStringLiteral("%1 of %2 pale").arg(pale).arg(all)));
+    }
 
     // The last base map removed and the window resized: no attribution.
     m_state->baseMaps = 0;

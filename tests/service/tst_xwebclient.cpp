@@ -97,13 +97,16 @@ void TestXWebClient::failures_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("timedOut");
     QTest::addColumn<bool>("tooLarge");
-    QTest::newRow("500") << WebFixture::Reply{500, "<html>x</html>", false} << 500 << false << false;
-    QTest::newRow("404") << WebFixture::Reply{404, "no", false} << 404 << false << false;
-    QTest::newRow("hang") << WebFixture::Reply{200, QByteArray(), true} << 0 << true << false;
-    QTest::newRow("too large") << WebFixture::Reply{200, QByteArray(3 << 20, 'x'), false} << 200 << false << true;
+    QTest::addColumn<QByteArray>("partial");
+    QTest::newRow("500") << WebFixture::Reply{500, "<html>x</html>", false} << 500 << false << false << QByteArray();
+    QTest::newRow("404") << WebFixture::Reply{404, "no", false} << 404 << false << false << QByteArray();
+    QTest::newRow("hang") << WebFixture::Reply{200, QByteArray(), true} << 0 << true << false << QByteArray();
+    QTest::newRow("too large") << WebFixture::Reply{200, QByteArray(3 << 20, 'x'), false} << 200 << false << true
+                               << QByteArray();
+    // What came before the break is kept apart from the body.
     WebFixture::Reply cut{200, QByteArray(4000, 'y'), false};
     cut.cutAfter = 1000;
-    QTest::newRow("cut off") << cut << 200 << false << false;
+    QTest::newRow("cut off") << cut << 200 << false << false << QByteArray(1000, 'y');
 }
 
 void TestXWebClient::failures()
@@ -112,6 +115,7 @@ void TestXWebClient::failures()
     QFETCH(int, status);
     QFETCH(bool, timedOut);
     QFETCH(bool, tooLarge);
+    QFETCH(QByteArray, partial);
     XSettings::SetValue(QStringLiteral("NWIS/RequestTimeout"), timedOut ? 800 : 20000);
     m_web->On(QStringLiteral("/a/"), reply);
     XWebClient client(XWebClient::NWIS());
@@ -128,6 +132,7 @@ void TestXWebClient::failures()
     QCOMPARE(result.httpStatus, status);
     QCOMPARE(result.timedOut, timedOut);
     QCOMPARE(result.tooLarge, tooLarge);
+    QCOMPARE(result.partialBody, partial);
 }
 
 void TestXWebClient::requestsInFlightAreLimited()

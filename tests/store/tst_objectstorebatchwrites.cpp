@@ -3,10 +3,15 @@
 // the fast packing that qUncompress and the store's reader undo alike; rows
 // packed by their writer are stored as given, through the store and through
 // the interface's own fallback; one failing row keeps none; inside an open
-// batch the rows are the batch's.
+// batch the rows are the batch's. The document's rows keep writing into the
+// file at the document's path while it is replaced or another document is
+// opened, and pack on no more helper threads than the process has cores.
 #include "store/objectstore.h"
 
 #include "data/xdocumentrows.h"
+#include "data/xusablecores.h"
+#include "store/documentrows.h"
+#include "store/xdocumentstate.h"
 
 #include "qmxtest.h"
 
@@ -16,6 +21,8 @@
 #include <sqlite3.h>
 
 #include <memory>
+
+#include <sched.h>
 
 namespace {
 const QString kTable = QStringLiteral("tempRasters");
@@ -85,6 +92,26 @@ public:
     }
     Rows written;
 };
+
+class Document : public XDocumentState
+{
+public:
+    explicit Document(const QString& path)
+    {
+        documentPath = path;
+        documentFileName = path;
+        m_previous = XDocumentState::Install(this);
+    }
+    ~Document() override { XDocumentState::Install(m_previous); }
+    void WriteGlobalData(QDataStream&) override {}
+    void ReadGlobalData(QDataStream&) override {}
+    void SetDefaultFolderStates() override {}
+    void SetStopLoading(bool) override {}
+    void WaitForThreads() override {}
+
+private:
+    XDocumentState* m_previous = nullptr;
+};
 } // namespace
 
 class TestObjectStoreBatchWrites : public QObject
@@ -102,6 +129,9 @@ private slots:
     void oneFailingRowKeepsNone();
     void joinsAnOpenBatch_data();
     void joinsAnOpenBatch();
+    void documentRowsFollowTheFileAtThePath_data();
+    void documentRowsFollowTheFileAtThePath();
+    void usableCoresFollowTheAffinity();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -256,6 +286,65 @@ void TestObjectStoreBatchWrites::joinsAnOpenBatch()
     }
     QCOMPARE(store.Count(QString(), kTable), commit ? 60 : 0);
     QCOMPARE(StoredBytes(m_path, second.last().first), commit ? qCompress(second.last().second) : QByteArray());
+}
+
+void TestObjectStoreBatchWrites::documentRowsFollowTheFileAtThePath_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::newRow("the same file") << QString();
+    QTest::newRow("a file without tables put at the path") << QStringLiteral("replace");
+    QTest::newRow("another document, then this one again") << QStringLiteral("other");
+}
+
+void TestObjectStoreBatchWrites::documentRowsFollowTheFileAtThePath()
+{
+    QFETCH(QString, between);
+    const Rows first = MakeRows(5, 3000);
+    Rows second;
+    for (const auto& row : MakeRows(5, 4000))
+        second.append(qMakePair(row.first + QStringLiteral("b"), row.second));
+    DocumentRows rows;
+    const QString other = m_dir->filePath(QStringLiteral("other.quill"));
+    // The documents' files, as a new document makes its own.
+    ObjectStore{m_path};
+    ObjectStore{other};
+    {
+        Document document(m_path);
+        QVERIFY(rows.WriteBlobs(first, kTable));
+    }
+    if (between == QLatin1String("replace")) {
+        QVERIFY(QFile::remove(m_path));
+        QVERIFY(Exec(m_path, "CREATE TABLE Unrelated (a)"));
+    } else if (between == QLatin1String("other")) {
+        Document document(other);
+        QVERIFY(rows.WriteBlobs(second, kTable));
+        QCOMPARE(StoredBytes(other, second.first().first), qCompress(second.first().second));
+    }
+    Document document(m_path);
+    QVERIFY(rows.WriteBlobs(second, kTable));
+    QCOMPARE(StoredBytes(m_path, second.last().first), qCompress(second.last().second));
+    QCOMPARE(StoredBytes(m_path, first.last().first),
+             between == QLatin1String("replace") ? QByteArray() : qCompress(first.last().second));
+}
+
+void TestObjectStoreBatchWrites::usableCoresFollowTheAffinity()
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    QCOMPARE(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = -1;
+    for (int i = 0; i < CPU_SETSIZE && first < 0; ++i)
+        if (CPU_ISSET(i, &all))
+            first = i;
+    QVERIFY(first >= 0);
+    QCOMPARE(XUsableCores::Count(), CPU_COUNT(&all));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+    const int pinned = XUsableCores::Count();
+    QCOMPARE(sched_setaffinity(0, sizeof all, &all), 0);
+    QCOMPARE(pinned, 1);
 }
 
 QMX_TEST_MAIN_CORE(TestObjectStoreBatchWrites)

@@ -193,13 +193,16 @@ const QList<NWISStandIn::Site>& NWISStandIn::DemoSites()
                              Normal};
             }
         }
-        // The last wells and stations of the first valley stand for the
-        // service's failures.
+        // A few wells and stations of the first valley stand for the
+        // service's failures: never the first or the last of the valley by
+        // number nor the first a site list names, so the wells and stations
+        // a user meets first hold series.
+        const int faultyWells[] = {15, 14, 13, 10, 9};
         const Behaviour wellFaults[] = {Fails500, Hangs, BreaksOff, SendsHtml, SendsNoSeries};
         for (int i = 0; i < 5; ++i)
-            list[15 - i].behaviour = wellFaults[i];
-        list[24].behaviour = Fails500;
-        list[23].behaviour = SendsNoSeries;
+            list[faultyWells[i]].behaviour = wellFaults[i];
+        list[21].behaviour = Fails500;
+        list[20].behaviour = SendsNoSeries;
         return list;
     }();
     return sites;

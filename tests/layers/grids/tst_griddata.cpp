@@ -90,6 +90,8 @@ private slots:
     void documentStepOfEveryVersion();
     void documentStepListBreaksOffEmpty();
     void documentGridRoundTripsAndGatesAzimuth();
+    void documentGridOfImpossibleSizeIsRefused_data();
+    void documentGridOfImpossibleSizeIsRefused();
     void cellMaskHoldsCellsInsidePolygon();
 };
 
@@ -240,6 +242,9 @@ void TestGridData::damagedPayloadIsRefusedWhole_data()
     QTest::newRow("more cell sums than the block") << Payload(2, 1, -9999, 3, 2, 1, 2, {1, 2, 3}, {1, 1}, {good});
     QTest::newRow("more cell counts than the block") << Payload(2, 1, -9999, 3, 2, 1, 2, {1, 2}, {1, 1, 1}, {good});
     QTest::newRow("a step longer than the block") << Payload(2, 1, -9999, 3, 2, 1, 2, {1, 2}, {1, 1}, {good, overlong});
+    QTest::newRow("a header of another block's size") << Payload(3, 1, -9999, 3, 2, 1, 2, {1, 2}, {1, 1}, {good});
+    QTest::newRow("a header whose size overflows") << Payload(2147483647, 2, -9999, 3, 2, 1, 2, {1, 2}, {1, 1}, {good});
+    QTest::newRow("a header of negative size") << Payload(-2, -1, -9999, 3, 2, 1, 2, {1, 2}, {1, 1}, {good});
     QTest::newRow("a negative count") << Payload(2, 1, -9999, 3, 2, 1, 2, {}, {}, {}).left(60) + QByteArray("\xff\xff\xff\xff", 4);
 }
 
@@ -266,6 +271,8 @@ void TestGridData::damagedPayloadIsRefusedWhole()
     QCOMPARE(grid.cellSums, before.cellSums);
     QCOMPARE(grid.cellCounts, before.cellCounts);
     QCOMPARE(grid.minValue, before.minValue);
+    QCOMPARE(grid.ncols, before.ncols);
+    QCOMPARE(grid.nrows, before.nrows);
 
     // The merge into blobs refuses it the same way.
     QString blobWhy;
@@ -614,6 +621,38 @@ void TestGridData::documentGridRoundTripsAndGatesAzimuth()
     QCOMPARE(fromOld.azimuth, 90.0);
     QCOMPARE(fromOld.version, 1.01);
     QVERIFY(in.atEnd());
+}
+
+void TestGridData::documentGridOfImpossibleSizeIsRefused_data()
+{
+    QTest::addColumn<qint32>("columns");
+    QTest::addColumn<qint32>("rows");
+    QTest::newRow("more cells than an index holds") << qint32(2147483647) << qint32(2);
+    QTest::newRow("a square beyond an index") << qint32(70000) << qint32(70000);
+    QTest::newRow("negative columns") << qint32(-2) << qint32(3);
+    QTest::newRow("negative rows") << qint32(3) << qint32(-1);
+}
+
+void TestGridData::documentGridOfImpossibleSizeIsRefused()
+{
+    QFETCH(qint32, columns);
+    QFETCH(qint32, rows);
+    GridData grid;
+    grid.ncols = columns;
+    grid.nrows = rows;
+    grid.cellSums = {1, 2};
+    grid.cellCounts = {1, 1};
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << grid;
+    }
+    GridData back;
+    QDataStream in(bytes);
+    in >> back;
+    QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+    QCOMPARE(back.ncols, 0);
+    QCOMPARE(back.nrows, 0);
 }
 
 void TestGridData::cellMaskHoldsCellsInsidePolygon()

@@ -138,6 +138,8 @@ private slots:
     void loadRefusesDatumIdThatIsNoNumber();
     void loadWithoutWritableDocumentWarns();
     void recordRoundTrips();
+    void recordOfABlockLargerThanItsCellsIsRefused_data();
+    void recordOfABlockLargerThanItsCellsIsRefused();
     void olderRecordsReadByTheirGates_data();
     void olderRecordsReadByTheirGates();
 };
@@ -561,6 +563,53 @@ void TestZRM::recordRoundTrips()
     QVERIFY(back.aggregateSum);
     QCOMPARE(back.availableStart.date(), QDate(2011, 1, 1));
     QCOMPARE(back.availableEnd, QDateTime(QDate(2020, 12, 31), QTime(23, 59, 59, 999)));
+}
+
+void TestZRM::recordOfABlockLargerThanItsCellsIsRefused_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one column more than its cells") << 3 << 2;
+    QTest::newRow("fewer cells than its sums") << 1 << 2;
+    // Node points for this size would take tens of gigabytes.
+    QTest::newRow("four hundred million cells") << 20000 << 20000;
+}
+
+// A damaged document's block: the node points and cell areas are built for
+// the block's size, which must be that of its cells.
+void TestZRM::recordOfABlockLargerThanItsCellsIsRefused()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    Document document;
+    State state;
+    state.content = [](const QString& sql, int) {
+        if (sql.startsWith(QLatin1String("select AvailableData")))
+            return QStringList{"32"};
+        return QStringList{"2011-01-01\t2020-12-01"};
+    };
+    ZRM rm;
+    rm.gridTypeId = 601;
+    Span(rm, QDate(2012, 1, 1), QDate(2013, 12, 31));
+    rm.grid.ResetForBlock(-122, 38, 0.5, 2, 2);
+    rm.grid.cellSums = {1, 2, 3, 4};
+    rm.grid.cellCounts = {1, 1, 1, 2};
+    rm.grid.ncols = columns;
+    rm.grid.nrows = rows;
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        rm.Write(out);
+    }
+    QDataStream in(bytes);
+    QString key;
+    in >> key;
+    ZRM back;
+    back.Read(in);
+    QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+    QVERIFY(back.nodePoints.isEmpty());
+    QVERIFY(back.cellAreas.isEmpty());
+    QCOMPARE(back.grid.ncols, 0);
 }
 
 void TestZRM::olderRecordsReadByTheirGates_data()

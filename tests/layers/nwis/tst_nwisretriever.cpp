@@ -256,7 +256,19 @@ void TestNWISRetriever::replies()
     QCOMPARE(available.count(), announced ? 1 : 0);
     if (announced) {
         QVERIFY(retriever->FailedSites().isEmpty());
-        QVERIFY(messages.Messages().isEmpty());
+        bool holdsValues = false;
+        for (const auto& s : wells->Series.values(QStringLiteral("1")))
+            holdsValues = holdsValues || NWISTimeSeries::HoldsValues(*s);
+        if (holdsValues) {
+            QVERIFY(retriever->EmptySites().isEmpty());
+            QVERIFY(messages.Messages().isEmpty());
+        } else {
+            // Read, but without a value: the user is told which site.
+            QCOMPARE(retriever->EmptySites(), QStringList{"1"});
+            QCOMPARE(messages.Messages().size(), 1);
+            QVERIFY(messages.Texts().first().startsWith(QLatin1String("NWIS holds no values")));
+            QVERIFY(messages.Texts().first().contains(QLatin1String("\n1")));
+        }
     } else {
         QCOMPARE(retriever->FailedSites(), QStringList{"1"});
         QCOMPARE(messages.Messages().size(), 1);

@@ -379,8 +379,9 @@ private slots:
         QTest::newRow("HTML with status 200") << 200 << QByteArray("<html><body>Down</body></html>") << false << -1
                                               << 0;
         QTest::newRow("malformed") << 200 << QByteArray("<mapper><sites><site sno=\"1\" lat=") << false << -1 << 0;
-        // A reply that breaks off is left out whole, like any other unread strip.
-        QTest::newRow("cut off") << 200 << list << false << int(list.indexOf("<site sno=\"2\"") + 10) << 0;
+        // A reply that breaks off keeps the sites read before the break, and
+        // counts as a strip that could not be read.
+        QTest::newRow("cut off") << 200 << list << false << int(list.indexOf("<site sno=\"2\"") + 10) << 1;
         QTest::newRow("hang, ended by the time-out") << 200 << list << true << -1 << 0;
     }
     void failingStripsCounted()

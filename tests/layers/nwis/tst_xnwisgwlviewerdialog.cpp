@@ -15,6 +15,7 @@
 #include "charts/qtcolorpicker.h"
 #include "charts/xcolorpicker.h"
 #include "charts/xplotcurve.h"
+#include "charts/xscaledraw.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
@@ -33,6 +34,7 @@
 #include "map/xmapstate.h"
 #include "tree/xobjectitem.h"
 
+#include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 #include <qwt_text.h>
 
@@ -42,6 +44,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -51,6 +54,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using qmxtest::WebFixture;
@@ -145,6 +149,7 @@ private slots:
     void symbolChooserCancelled();
     void oneLoadPerBurst();
     void callerZeroIgnored();
+    void pickWhileNotReadyIgnored();
     void currentSiteLoad();
     void parameterChangeWithRepliesOut();
     void manualValuesOnAndOff();
@@ -161,6 +166,9 @@ private slots:
     void optionsResizeSymbols();
     void flyToWithoutSite_data();
     void flyToWithoutSite();
+    void progressStop_data();
+    void progressStop();
+    void siteWithoutValuesTold();
     void closeDuringDownload_data();
     void closeDuringDownload();
     void collectionRemovedDuringDownload();
@@ -474,6 +482,38 @@ void TestXNWISGWLViewerDialog::callerZeroIgnored()
     QCOMPARE(v->GetSiteID(v->pControlTable->currentRow()), QStringLiteral("2"));
 }
 
+// A pick that comes while the viewer is busy with another (the download it
+// starts lets waiting events through) is ignored; the next one is taken.
+void TestXNWISGWLViewerDialog::pickWhileNotReadyIgnored()
+{
+    const QStringList ids = DemoSites(true, 2);
+    XNWISGWLViewerDialog* v = Open(true, ids);
+    v->PopulateControlTable();
+    QVERIFY(v->IsReady());
+    bool ran = false, readyThen = true;
+    // Waits its turn until the first pick has begun (events are let through
+    // before that as well, while the wait cursor goes up).
+    std::function<void()> second = [&] {
+        if (v->currentSiteId != ids.at(0)) {
+            QMetaObject::invokeMethod(v, second, Qt::QueuedConnection);
+            return;
+        }
+        ran = true;
+        readyThen = v->IsReady();
+        v->FeaturePicked(ids.at(1), -1);
+    };
+    QMetaObject::invokeMethod(v, second, Qt::QueuedConnection);
+    // Nothing stored for the site: the pick starts its download.
+    v->FeaturePicked(ids.at(0), -1);
+    QVERIFY(ran);
+    QVERIFY(!readyThen);
+    QCOMPARE(v->currentSiteId, ids.at(0));
+    QVERIFY(v->IsReady());
+    QVERIFY(WaitForDownloads());
+    v->FeaturePicked(ids.at(1), -1);
+    QCOMPARE(v->currentSiteId, ids.at(1));
+}
+
 void TestXNWISGWLViewerDialog::currentSiteLoad()
 {
     const QStringList ids = DemoSites(true, 3);
@@ -509,6 +549,24 @@ void TestXNWISGWLViewerDialog::currentSiteLoad()
             values += NWISSeriesModel::IsMeasured(*s, r) ? 1 : 0;
     QVERIFY(v->DataModel()->rowCount() <= values);
     v->grab().save(qmxtest::TestOutputDir() + "/nwis-level-viewer-picked.png");
+    // Decades of dates and a level tick every few feet at the default size:
+    // every tick kept, labels drawn only where they stay apart.
+    const auto* dates = dynamic_cast<const XScaleDraw*>(v->plot->axisScaleDraw(QwtPlot::xBottom));
+    QVERIFY(dates && dates->spacedLabels);
+    QVERIFY(dynamic_cast<const XSpacedScaleDraw*>(v->plot->axisScaleDraw(QwtPlot::yLeft)));
+    for (const int axis : {int(QwtPlot::xBottom), int(QwtPlot::yLeft)}) {
+        const QwtScaleDraw* draw = v->plot->axisScaleDraw(axis);
+        const QFont font = v->plot->axisWidget(axis)->font();
+        const QList<double> ticks = v->plot->axisScaleDiv(axis).ticks(QwtScaleDiv::MajorTick);
+        QList<QRectF> labels;
+        for (double t : ticks)
+            if (XScaleDraw::SpacedLabelShown(*draw, font, t))
+                labels << QRectF(draw->labelRect(font, t)).translated(draw->labelPosition(t));
+        QVERIFY2(labels.size() >= 3, qPrintable(QString::number(labels.size())));
+        QVERIFY(labels.size() < ticks.size());
+        for (int i = 1; i < labels.size(); ++i)
+            QVERIFY2(!labels.at(i).intersects(labels.at(i - 1)), qPrintable(QString::number(axis)));
+    }
 }
 
 void TestXNWISGWLViewerDialog::parameterChangeWithRepliesOut()
@@ -857,6 +915,85 @@ void TestXNWISGWLViewerDialog::flyToWithoutSite()
     v->pbGoto->click();
     v->pbPanto->click();
     QCOMPARE(m_messages, (QStringList{zoomTo, panTo}));
+}
+
+void TestXNWISGWLViewerDialog::progressStop_data()
+{
+    QTest::addColumn<bool>("wells");
+    QTest::newRow("levels") << true;
+    QTest::newRow("flows") << false;
+}
+
+// The download's progress window offers Stop; pressed, the replies out are
+// dropped, nothing is told, and the next download draws the sites once.
+void TestXNWISGWLViewerDialog::progressStop()
+{
+    QFETCH(bool, wells);
+    const QStringList ids = DemoSites(wells, 2);
+    XNWISGWLViewerDialog* v = Open(wells, ids);
+    NWISTimeSeriesRetriever* retriever = m_owner->Collection()->Retriever.get();
+    v->show();
+    QVERIFY(QTest::qWaitForWindowExposed(v));
+    v->PopulateControlTable();
+    m_nwis->SetDelay(15000);
+    v->RequestAll();
+    QVERIFY(retriever->Pending > 0);
+    // The level download shows its progress after a moment, the flow
+    // download at once.
+    QTRY_VERIFY_WITH_TIMEOUT(retriever->Progress && retriever->Progress->isVisible(), 12000);
+    auto* stop = retriever->Progress->findChild<QPushButton*>();
+    QVERIFY(stop);
+    QCOMPARE(stop->text(), QStringLiteral("Stop"));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QCOMPARE(retriever->Pending, 0);
+    QCOMPARE(retriever->Remaining, 0);
+    QTRY_VERIFY(!retriever->Progress->isVisible());
+    QVERIFY(m_owner->Collection()->Series.isEmpty());
+    QVERIFY(v->curves.isEmpty());
+    QVERIFY(m_messages.isEmpty());
+    // Still usable: the next download draws each site's series once.
+    m_nwis->SetDelay(0);
+    v->RequestAll();
+    QVERIFY(WaitForDownloads());
+    QTRY_VERIFY_WITH_TIMEOUT(!v->curves.isEmpty(), kWait);
+    for (const QString& id : ids) {
+        const int stored = m_owner->Collection()->Series.count(id);
+        QVERIFY(stored >= 2 && stored <= (wells ? 4 : 3));
+    }
+    QVERIFY(m_messages.isEmpty());
+}
+
+// A site the service holds no values of for the parameter: the download's
+// end says so once, and the data caption says it for the current site.
+void TestXNWISGWLViewerDialog::siteWithoutValuesTold()
+{
+    const QStringList good = DemoSites(true, 1);
+    const QStringList empty = DemoSites(true, 1, NWISStandIn::SendsNoSeries);
+    QCOMPARE(empty.size(), 1);
+    XNWISGWLViewerDialog* v = Open(true, good + empty);
+    v->PopulateControlTable();
+    v->RequestAll();
+    QVERIFY(WaitForDownloads());
+    QCOMPARE(m_owner->Collection()->Retriever->EmptySites(), empty);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().startsWith(QStringLiteral("NWIS holds no values of the chosen parameter")),
+             qPrintable(m_messages.first()));
+    QVERIFY(m_messages.first().contains(empty.first()));
+    QVERIFY(!m_messages.first().contains(good.first()));
+    // Picked: the caption tells why the table stays empty; a site with
+    // values has the plain caption.
+    m_owner->FeaturePicked(empty.first(), -1);
+    QCOMPARE(v->currentSiteId, empty.first());
+    QVERIFY(v->DataLabel->text().endsWith(XNWISGWLViewerDialog::NoValuesText()));
+    QCOMPARE(v->DataModel()->rowCount(), 0);
+    m_owner->FeaturePicked(good.first(), -1);
+    QVERIFY(!v->DataLabel->text().contains(XNWISGWLViewerDialog::NoValuesText()));
+    QVERIFY(v->DataModel()->rowCount() > 0);
+    // Asked again, a stored site is not told again.
+    m_messages.clear();
+    v->RequestAll();
+    QVERIFY(WaitForDownloads());
+    QVERIFY(m_messages.isEmpty());
 }
 
 void TestXNWISGWLViewerDialog::closeDuringDownload_data()

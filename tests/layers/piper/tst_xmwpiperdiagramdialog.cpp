@@ -508,6 +508,37 @@ void TestXMwPiperDiagramDialog::screenshotShowsTheSymbol()
     const int top = (plot->height() - side) / 2;
     const QPoint at(left + int((diamond.x() + 1100) / 2200 * side), top + int((diamond.y() + 1000) / 2200 * side));
     QCOMPARE(image.pixelColor(at), colour);
+    // The legend's header line, right of its symbols, stands a readable
+    // height on screen at this size and at a smaller one (its text was
+    // some 6 pixels there).
+    const auto headerHeight = [plot] {
+        plot->repaint();
+        const QImage shot = plot->grab().toImage();
+        const int s = std::min(shot.width(), shot.height());
+        const int l = (shot.width() - s) / 2;
+        const int t = (shot.height() - s) / 2;
+        const int legendLeft = l + int((825.0 + 1100) / 2200 * s);
+        int first = -1, band = 0;
+        for (int y = t; y < t + s / 4; ++y) {
+            bool dark = false;
+            for (int x = legendLeft; x < shot.width() && !dark; ++x)
+                dark = shot.pixelColor(x, y).lightness() < 110;
+            if (dark && first < 0)
+                first = y;
+            if (first >= 0 && !dark)
+                break;
+            if (dark)
+                ++band;
+        }
+        return band;
+    };
+    int band = headerHeight();
+    QVERIFY2(band >= 8, qPrintable(QStringLiteral("the legend's header is %1 pixels high").arg(band)));
+    dialog->resize(900, 520);
+    QTRY_VERIFY(plot->height() < 420);
+    band = headerHeight();
+    QVERIFY2(band >= 8, qPrintable(QStringLiteral("the legend's header is %1 pixels high when small").arg(band)));
+    QVERIFY(plot->grab().save(qmxtest::TestOutputDir() + QStringLiteral("/xmwpiperdiagramdialog_plot_small.png")));
 }
 
 void TestXMwPiperDiagramDialog::exportWritesASheetPerRow()

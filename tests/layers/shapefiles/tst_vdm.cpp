@@ -20,6 +20,7 @@
 #include "qmxserviceuser.h"
 #include "qmxsqlite.h"
 #include "qmxtest.h"
+#include "tests/layers/shapefiles/classmapvisualtest.h"
 #include "tests/map/canvastest.h"
 
 #include <vtkActor.h>
@@ -39,45 +40,22 @@
 namespace {
 
 // The program's label font and pick marker, and the unit table of the demo.
-class VisualState : public XDataMapsState
+class VisualState : public classmaptest::LabelFontState<XDataMapsState>
 {
 public:
-    VisualState() : font(QStringLiteral("calibri"), 20)
+    VisualState()
     {
-        font.Load(qmxtest::SourceDir() + QStringLiteral("/resources/runtime/Fonts/calibri20.fnt"));
-        labelFont = &font;
-        labelFontImage = QImage(QStringLiteral(":/fonts/calibri20_0.png"));
         markerImages[SelectionCross] = QImage(qmxtest::SourceDir() + QStringLiteral("/resources/images/SelectionCross.png"));
     }
-    XBitmapFont font;
 };
 
-class TestVisual : public VDM
-{
-public:
-    explicit TestVisual(ZDM* data) : VDM(nullptr, data) {}
-    double WorldUnitsPerPixel(double) override { return unitsPerPixel; }
-    void GetViewExtent(double& xmin, double& xmax, double& ymin, double& ymax) override
-    {
-        xmin = view[0];
-        xmax = view[1];
-        ymin = view[2];
-        ymax = view[3];
-    }
-    int Props(int collection) const { return GetCollection(collection)->GetNumberOfItems(); }
-    double unitsPerPixel = 10;
-    double view[4] = {-100000, 100000, -100000, 100000};
-};
+using TestVisual = classmaptest::InjectedVisual<VDM, ZDM, 10>;
+using classmaptest::PixelAt;
 
 DataMappingRecord Site(int id, double x, double y, double value)
 {
-    DataMappingRecord r;
+    DataMappingRecord r = classmaptest::ValuedRecord(x, y, value);
     r.siteID = id;
-    r.mapX = x;
-    r.mapY = y;
-    r.average = value;
-    r.minimum = value - 1;
-    r.maximum = value + 1;
     return r;
 }
 
@@ -118,18 +96,6 @@ public:
     QDate from{2022, 9, 1};
     QDate to{2022, 9, 30};
 };
-
-QColor PixelAt(XCanvas3D* canvas, const QImage& image, double x, double y, double z)
-{
-    vtkRenderer* renderer = canvas->GetRenderer();
-    renderer->SetWorldPoint(x, y, z, 1);
-    renderer->WorldToDisplay();
-    const double* d = renderer->GetDisplayPoint();
-    const int* size = canvas->GetRenderWindow()->GetSize();
-    const int px = int(std::lround(d[0] * image.width() / size[0]));
-    const int py = image.height() - 1 - int(std::lround(d[1] * image.height() / size[1]));
-    return image.pixelColor(qBound(0, px, image.width() - 1), qBound(0, py, image.height() - 1));
-}
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "qmxtest.h"
+#include "tests/layers/shapefiles/classmapvisualtest.h"
 #include "tests/map/canvastest.h"
 
 #include <vtkActor.h>
@@ -745,18 +746,7 @@ struct RenderLayer
     const double centres[3] = {-1500, 0, 1500};
 };
 
-// The pixel of the canvas image under a map point.
-QColor PixelAt(XCanvas3D* canvas, const QImage& image, double x, double y, double z)
-{
-    vtkRenderer* renderer = canvas->GetRenderer();
-    renderer->SetWorldPoint(x, y, z, 1);
-    renderer->WorldToDisplay();
-    const double* d = renderer->GetDisplayPoint();
-    const int* size = canvas->GetRenderWindow()->GetSize();
-    const int px = int(std::lround(d[0] * image.width() / size[0]));
-    const int py = image.height() - 1 - int(std::lround(d[1] * image.height() / size[1]));
-    return image.pixelColor(qBound(0, px, image.width() - 1), qBound(0, py, image.height() - 1));
-}
+using classmaptest::PixelAt;
 } // namespace
 
 void TestVShapefile::renders()

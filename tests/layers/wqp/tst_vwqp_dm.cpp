@@ -13,6 +13,7 @@
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "qmxtest.h"
+#include "tests/layers/shapefiles/classmapvisualtest.h"
 #include "tests/map/canvastest.h"
 
 #include <vtkLookupTable.h>
@@ -25,43 +26,14 @@
 
 namespace {
 
-class LabelState : public XWQPState
-{
-public:
-    LabelState() : font(QStringLiteral("calibri"), 20)
-    {
-        font.Load(qmxtest::SourceDir() + QStringLiteral("/resources/runtime/Fonts/calibri20.fnt"));
-        labelFont = &font;
-        labelFontImage = QImage(QStringLiteral(":/fonts/calibri20_0.png"));
-    }
-    XBitmapFont font;
-};
-
-class TestVisual : public VWQP_DM
-{
-public:
-    explicit TestVisual(ZWQP_DM* data) : VWQP_DM(nullptr, data) {}
-    double WorldUnitsPerPixel(double) override { return unitsPerPixel; }
-    void GetViewExtent(double& xmin, double& xmax, double& ymin, double& ymax) override
-    {
-        xmin = view[0];
-        xmax = view[1];
-        ymin = view[2];
-        ymax = view[3];
-    }
-    int Props(int collection) const { return GetCollection(collection)->GetNumberOfItems(); }
-    double unitsPerPixel = 2;
-    double view[4] = {-100000, 100000, -100000, 100000};
-};
+using LabelState = classmaptest::LabelFontState<XWQPState>;
+using TestVisual = classmaptest::InjectedVisual<VWQP_DM, ZWQP_DM, 2>;
+using classmaptest::PixelAt;
 
 DataMappingRecord Record(const QString& id, double x, double value)
 {
-    DataMappingRecord r;
+    DataMappingRecord r = classmaptest::ValuedRecord(x, 0, value);
     r.siteIDText = id;
-    r.mapX = x;
-    r.average = value;
-    r.minimum = value - 1;
-    r.maximum = value + 1;
     return r;
 }
 
@@ -83,18 +55,6 @@ std::unique_ptr<ZWQP_DM> RowMap()
     c.MinSymbolSize = 2; // "Small", 6 pixels
     c.MaxSymbolSize = 4; // "Large", 16 pixels
     return map;
-}
-
-QColor PixelAt(XCanvas3D* canvas, const QImage& image, double x, double y, double z)
-{
-    vtkRenderer* renderer = canvas->GetRenderer();
-    renderer->SetWorldPoint(x, y, z, 1);
-    renderer->WorldToDisplay();
-    const double* d = renderer->GetDisplayPoint();
-    const int* size = canvas->GetRenderWindow()->GetSize();
-    const int px = int(std::lround(d[0] * image.width() / size[0]));
-    const int py = image.height() - 1 - int(std::lround(d[1] * image.height() / size[1]));
-    return image.pixelColor(qBound(0, px, image.width() - 1), qBound(0, py, image.height() - 1));
 }
 
 bool Near(const QColor& a, const QColor& b)

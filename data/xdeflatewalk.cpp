@@ -1,0 +1,408 @@
+#include "data/xdeflatewalk.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace XDeflateWalk {
+
+namespace {
+
+constexpr int kMaxBits = 15;
+// Codes up to this length are found by one look-up; longer ones (rare) are
+// found bit by bit. Where two literal codes fit into these bits one look-up
+// finds both.
+constexpr int kTableBits = 12;
+constexpr uint32_t kLongCode = 0xffffffffu;
+constexpr uint32_t kNoCode = 0xfffffffeu;
+constexpr uint32_t kPairFlag = 0x80;
+// What Decode answers for a look-up that found two literals.
+constexpr int kTwoLiterals = 512;
+
+const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+const uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+const uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+const uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+const uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+// Bits are taken from the low end, as deflate packs them.
+class BitReader
+{
+public:
+    BitReader(const unsigned char* data, size_t size) : m_data(data), m_size(size) {}
+
+    // At least 56 bits are held after a refill; past the end of the input
+    // zeros are read, and Overran() tells.
+    void Refill()
+    {
+        if (m_pos + 8 <= m_size) {
+            uint64_t word;
+            std::memcpy(&word, m_data + m_pos, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+            word = __builtin_bswap64(word);
+#endif
+            m_bits |= word << m_count;
+            m_pos += (63 - m_count) >> 3;
+            m_count |= 56;
+            return;
+        }
+        while (m_count <= 56) {
+            const uint64_t byte = m_pos < m_size ? m_data[m_pos] : 0;
+            m_bits |= byte << m_count;
+            ++m_pos;
+            m_count += 8;
+        }
+    }
+    uint32_t Peek(int n) const { return uint32_t(m_bits & ((uint64_t(1) << n) - 1)); }
+    void Drop(int n)
+    {
+        m_bits >>= n;
+        m_count -= n;
+    }
+    uint32_t Take(int n)
+    {
+        const uint32_t v = Peek(n);
+        Drop(n);
+        return v;
+    }
+    // Drops the bits up to the next byte boundary.
+    void Align() { Drop(m_count & 7); }
+    // Bytes consumed so far, the last partly read one included.
+    size_t Consumed() const { return m_pos - size_t(m_count / 8); }
+    // More than a few bytes of zeros read past the input's end: the stream
+    // was cut short (checked once per block and per stored block).
+    bool Overran() const { return m_pos > m_size + 8; }
+    // Whether the bits read so far lie within the input.
+    bool Within() const { return Consumed() <= m_size; }
+    // Whole bytes of a stored block, read straight from the input.
+    bool SkipBytes(size_t n)
+    {
+        // The held bits are whole bytes after Align().
+        const size_t held = size_t(m_count / 8);
+        if (n <= held) {
+            for (size_t i = 0; i < n; ++i)
+                Drop(8);
+            return true;
+        }
+        n -= held;
+        m_bits = 0;
+        m_count = 0;
+        if (m_pos > m_size || n > m_size - m_pos)
+            return false;
+        m_pos += n;
+        return true;
+    }
+
+private:
+    const unsigned char* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+    uint64_t m_bits = 0;
+    int m_count = 0;
+};
+
+// One code set: a look-up table of the first kTableBits bits (read order)
+// giving symbol << 8 | length, and for longer codes the canonical counts.
+class Code
+{
+public:
+    enum class Kind { CodeLengths, Lengths, Distances };
+
+    // Builds the code of the lengths; false where zlib refuses the set: one
+    // over-subscribed, or incomplete (for the code-length code always, for
+    // the others unless its longest code is one bit long).
+    bool Build(const uint8_t* lengths, int n, Kind kind)
+    {
+        int count[kMaxBits + 1] = {};
+        for (int s = 0; s < n; ++s)
+            ++count[lengths[s]];
+        int max = kMaxBits;
+        while (max >= 1 && count[max] == 0)
+            --max;
+        for (uint32_t& e : m_table)
+            e = kNoCode;
+        if (max == 0)
+            return kind != Kind::CodeLengths;
+        int left = 1;
+        for (int len = 1; len <= kMaxBits; ++len) {
+            left <<= 1;
+            left -= count[len];
+            if (left < 0)
+                return false;
+        }
+        if (left > 0 && (kind == Kind::CodeLengths || max != 1))
+            return false;
+        int offsets[kMaxBits + 2] = {};
+        for (int len = 1; len <= kMaxBits; ++len)
+            offsets[len + 1] = offsets[len] + count[len];
+        for (int len = 0; len <= kMaxBits; ++len)
+            m_count[len] = uint16_t(count[len]);
+        m_count[0] = 0;
+        for (int s = 0; s < n; ++s)
+            if (lengths[s])
+                m_sorted[offsets[lengths[s]]++] = uint16_t(s);
+        // Canonical codes, reversed into read order for the table.
+        uint32_t code = 0;
+        int index = 0;
+        for (int len = 1; len <= max; ++len) {
+            for (int k = 0; k < count[len]; ++k, ++index, ++code) {
+                if (len > kTableBits) {
+                    const uint32_t prefix = Reversed(code >> (len - kTableBits), kTableBits);
+                    m_table[prefix] = kLongCode;
+                    continue;
+                }
+                const uint32_t entry = uint32_t(m_sorted[index]) << 8 | uint32_t(len);
+                for (uint32_t at = Reversed(code, len); at < (1u << kTableBits); at += 1u << len)
+                    m_table[at] = entry;
+            }
+            code <<= 1;
+        }
+        if (kind == Kind::Lengths)
+            PairLiterals();
+        return true;
+    }
+
+    // The next symbol, or -1 for bits that name no code of the set. The
+    // reader holds at least kMaxBits bits.
+    int Decode(BitReader& in) const
+    {
+        const uint32_t entry = m_table[in.Peek(kTableBits)];
+        if (entry < kNoCode) {
+            in.Drop(int(entry & 0x1f));
+            return (entry & kPairFlag) ? kTwoLiterals : int(entry >> 8);
+        }
+        if (entry == kNoCode)
+            return -1;
+        // Bit by bit over the canonical counts.
+        int code = 0, first = 0, index = 0;
+        for (int len = 1; len <= kMaxBits; ++len) {
+            code |= int(in.Peek(len) >> (len - 1)) & 1;
+            const int count = m_count[len];
+            if (code - first < count) {
+                in.Drop(len);
+                return m_sorted[index + (code - first)];
+            }
+            index += count;
+            first = (first + count) << 1;
+            code <<= 1;
+        }
+        return -1;
+    }
+
+private:
+    // A literal whose code leaves room in the table's bits for the whole
+    // code of another literal takes both in one entry.
+    void PairLiterals()
+    {
+        // Downwards: the entry read for the second code lies below and is
+        // still a single one.
+        for (uint32_t at = 1u << kTableBits; at-- > 0;) {
+            const uint32_t first = m_table[at];
+            if (first >= kNoCode || (first >> 8) >= 256)
+                continue;
+            const int l1 = int(first & 0x1f);
+            const uint32_t second = m_table[at >> l1];
+            // The entry there is read from the bits after the first code,
+            // of which the table holds kTableBits - l1.
+            if (second >= kNoCode || (second & kPairFlag) || (second >> 8) >= 256
+                || int(second & 0x1f) > kTableBits - l1)
+                continue;
+            m_table[at] = kPairFlag | uint32_t(l1 + int(second & 0x1f)) | (first >> 8) << 8;
+        }
+    }
+
+    static uint32_t Reversed(uint32_t code, int len)
+    {
+        uint32_t r = 0;
+        for (int i = 0; i < len; ++i, code >>= 1)
+            r = (r << 1) | (code & 1);
+        return r;
+    }
+
+    uint32_t m_table[1u << kTableBits];
+    uint16_t m_count[kMaxBits + 1] = {};
+    uint16_t m_sorted[288] = {};
+};
+
+// The symbols of one compressed block up to its end-of-block code.
+inline bool WalkSymbols(BitReader& in, const Code& lengths, const Code& distances, uint64_t* produced)
+{
+    uint64_t out = *produced;
+    for (;;) {
+        in.Refill();
+        if (in.Overran())
+            return false;
+        const int symbol = lengths.Decode(in);
+        if (symbol < 0)
+            return false;
+        if (symbol < 256) {
+            ++out;
+            continue;
+        }
+        if (symbol == kTwoLiterals) {
+            out += 2;
+            continue;
+        }
+        if (symbol == 256)
+            break;
+        const int l = symbol - 257;
+        // 286 and 287 are no length codes (a fixed block can name them).
+        if (l >= 29)
+            return false;
+        const uint32_t length = kLengthBase[l] + in.Take(kLengthExtra[l]);
+        const int d = distances.Decode(in);
+        // Nor are distance codes 30 and 31.
+        if (d < 0 || d >= 30)
+            return false;
+        const uint32_t distance = kDistanceBase[d] + in.Take(kDistanceExtra[d]);
+        // The match may not reach before the stream's first byte.
+        if (distance > out)
+            return false;
+        out += length;
+    }
+    *produced = out;
+    return !in.Overran();
+}
+
+// The same over a copy of the reader, which then stays in registers.
+bool WalkBlock(BitReader& reader, const Code& lengths, const Code& distances, uint64_t* produced)
+{
+    BitReader in = reader;
+    const bool ok = WalkSymbols(in, lengths, distances, produced);
+    reader = in;
+    return ok;
+}
+
+bool ReadDynamicHeader(BitReader& in, Code* lengths, Code* distances)
+{
+    in.Refill();
+    const int nlen = int(in.Take(5)) + 257;
+    const int ndist = int(in.Take(5)) + 1;
+    const int ncode = int(in.Take(4)) + 4;
+    if (nlen > 286 || ndist > 30)
+        return false;
+    uint8_t codeLengths[19] = {};
+    for (int i = 0; i < ncode; ++i) {
+        if (i % 8 == 0)
+            in.Refill();
+        codeLengths[kCodeLengthOrder[i]] = uint8_t(in.Take(3));
+    }
+    Code codeLengthCode;
+    if (!codeLengthCode.Build(codeLengths, 19, Code::Kind::CodeLengths))
+        return false;
+    uint8_t all[286 + 30] = {};
+    int have = 0;
+    while (have < nlen + ndist) {
+        in.Refill();
+        const int symbol = codeLengthCode.Decode(in);
+        if (symbol < 0)
+            return false;
+        if (symbol < 16) {
+            all[have++] = uint8_t(symbol);
+            continue;
+        }
+        uint8_t value = 0;
+        int copy = 0;
+        if (symbol == 16) {
+            if (have == 0)
+                return false;
+            value = all[have - 1];
+            copy = 3 + int(in.Take(2));
+        } else if (symbol == 17) {
+            copy = 3 + int(in.Take(3));
+        } else {
+            copy = 11 + int(in.Take(7));
+        }
+        if (have + copy > nlen + ndist)
+            return false;
+        while (copy--)
+            all[have++] = value;
+    }
+    if (in.Overran() || all[256] == 0)
+        return false;
+    return lengths->Build(all, nlen, Code::Kind::Lengths) && distances->Build(all + nlen, ndist, Code::Kind::Distances);
+}
+
+} // namespace
+
+bool AcceptedByZlib(const unsigned char* data, size_t size, size_t* used)
+{
+    if (!data)
+        return false;
+    BitReader in(data, size);
+    // The fixed codes are built once per walk; a dynamic block's replace them.
+    static thread_local Code fixedLengths, fixedDistances;
+    static thread_local bool fixedBuilt = false;
+    if (!fixedBuilt) {
+        uint8_t l[288];
+        for (int s = 0; s < 288; ++s)
+            l[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+        uint8_t d[32];
+        std::memset(d, 5, sizeof d);
+        fixedBuilt = fixedLengths.Build(l, 288, Code::Kind::Lengths) && fixedDistances.Build(d, 32, Code::Kind::Distances);
+        if (!fixedBuilt)
+            return false;
+    }
+    static thread_local Code lengths, distances;
+    uint64_t produced = 0;
+    bool last = false;
+    while (!last) {
+        in.Refill();
+        last = in.Take(1) != 0;
+        const uint32_t type = in.Take(2);
+        if (type == 0) {
+            in.Align();
+            in.Refill();
+            const uint32_t len = in.Take(16);
+            const uint32_t nlen = in.Take(16);
+            if (len != (~nlen & 0xffffu) || in.Overran() || !in.SkipBytes(len))
+                return false;
+            produced += len;
+        } else if (type == 1) {
+            if (!WalkBlock(in, fixedLengths, fixedDistances, &produced))
+                return false;
+        } else if (type == 2) {
+            if (!ReadDynamicHeader(in, &lengths, &distances) || !WalkBlock(in, lengths, distances, &produced))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    if (!in.Within())
+        return false;
+    if (used)
+        *used = in.Consumed();
+    return true;
+}
+
+size_t GzipHeaderLength(const unsigned char* data, size_t size)
+{
+    constexpr unsigned char kExtra = 0x04, kName = 0x08, kComment = 0x10, kHeaderCrc = 0x02, kReserved = 0xE0;
+    if (!data || size < 10 || data[0] != 0x1f || data[1] != 0x8b || data[2] != 8)
+        return 0;
+    const unsigned char flags = data[3];
+    if (flags & (kHeaderCrc | kReserved))
+        return 0;
+    size_t at = 10;
+    if (flags & kExtra) {
+        if (size - at < 2)
+            return 0;
+        const size_t extra = size_t(data[at]) | size_t(data[at + 1]) << 8;
+        at += 2;
+        if (size - at < extra)
+            return 0;
+        at += extra;
+    }
+    for (unsigned char text : {kName, kComment}) {
+        if (!(flags & text))
+            continue;
+        const void* end = std::memchr(data + at, 0, size - at);
+        if (!end)
+            return 0;
+        at = size_t(static_cast<const unsigned char*>(end) - data) + 1;
+    }
+    return at;
+}
+
+} // namespace XDeflateWalk
