@@ -346,7 +346,7 @@ void TestGTGWQViewer::dropOfANeverFetchedWell()
     XGTWellItem* item = AddWells();
     QVERIFY(item);
     const QStringList wells = WellsWhere(item, [](int id) { return id % 20 == 0; });
-    const QStringList without = WellsWhere(item, [](int id) { return id % 20 != 0 && id % 30 != 7; });
+    const QStringList without = WellsWhere(item, [](int id) { return id % 20 != 0 && id % 30 != 7 && id % 2 == 0; });
     QVERIFY(wells.size() >= 1 && !without.isEmpty());
     item->Wells()->SetFeatureSelected(wells.first(), true);
     item->Wells()->SetFeatureSelected(without.first(), true);
@@ -450,7 +450,7 @@ void TestGTGWQViewer::workbook()
     XGTWellItem* item = AddWells();
     QVERIFY(item);
     const QStringList wells = WellsWhere(item, [](int id) { return id % 40 == 0; });
-    const QStringList none = WellsWhere(item, [](int id) { return id % 20 != 0 && id % 30 != 7; });
+    const QStringList none = WellsWhere(item, [](int id) { return id % 20 != 0 && id % 30 != 7 && id % 2 == 0; });
     QVERIFY(!wells.isEmpty() && !none.isEmpty());
     item->Wells()->SetFeatureSelected(wells.first(), true);
     item->Wells()->SetFeatureSelected(none.first(), true);

@@ -71,6 +71,10 @@ bool DsDemoGTWells::Write(const QString& geotrackerFile, unsigned seed, QString*
 {
     return Fill(geotrackerFile, error, [seed](sqlite3* db) {
         Rng rng(seed, 0x6774u);
+        // The recent levels and results of the wells below, drawn from a
+        // stream of their own so that the rest of the demo stays as it is.
+        Rng recent(seed, 0x6775u);
+        int recentTracking = 5000000;
         const QList<Site> sites = ReadSites(db);
         if (sites.isEmpty())
             return false;
@@ -127,6 +131,31 @@ bool DsDemoGTWells::Write(const QString& geotrackerFile, unsigned seed, QString*
                                  .Text(6, id % 2 ? "88" : "29").Text(7, rng.Below(20) == 0 ? "DRY" : "")
                                  .Int(8, tracking++).Step();
                     }
+                }
+                // Every other well of the rest has a few recent years of
+                // quarterly levels and two analytes' results, so a well a
+                // user picks anywhere mostly has something to chart in the
+                // default period.
+                if (!series && !levelsOnly && id % 2 == 1) {
+                    const double surface = 20 + recent.Below(60);
+                    double dtw = 8 + recent.Below(20);
+                    const QDate start(2014 + recent.Below(3), 1 + recent.Below(3), 12);
+                    const int levels = 32 + recent.Below(9);
+                    for (int i = 0; ok && i < levels; ++i) {
+                        dtw = qBound(1.0, dtw + (recent.Unit() - 0.5) * 1.5, 60.0);
+                        ok = level.Int(1, id).Real(2, surface).Real(3, recent.Below(30) / 10.0)
+                                 .Real(4, std::round(dtw * 100) / 100)
+                                 .Text(5, Stamp(QDateTime(start.addMonths(3 * i), QTime(10, 30))))
+                                 .Text(6, id % 4 == 1 ? "88" : "29").Text(7, "").Int(8, recentTracking++).Step();
+                    }
+                    for (int a = 0; ok && a < 2 && a < analytes.size(); ++a)
+                        for (int s = 0; ok && s < 4; ++s) {
+                            const bool nonDetect = recent.Below(6) == 0;
+                            ok = sample.Int(1, id).Text(2, analytes[a].toUtf8()).Text(3, nonDetect ? "ND" : "=")
+                                     .Text(4, "UG/L").Real(5, nonDetect ? 0.5 : recent.Below(20000) / 10.0)
+                                     .Text(6, Stamp(QDateTime(QDate(2019 + s, 10, 8), QTime(11, 0))))
+                                     .Int(7, recentTracking++).Step();
+                        }
                 }
                 if (series) {
                     // Some wells report a parameter of their own instead of
