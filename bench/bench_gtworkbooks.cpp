@@ -102,6 +102,59 @@ void BM_OursGTQualityWorkbook(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * qint64(kWells) * state.range(0) * 5);
 }
 
+// The plain side's formats, made before any sheet as the program makes its
+// own, and its "Wells" sheet.
+struct PlainFormats
+{
+    lxw_format* header = nullptr;
+    lxw_format* title = nullptr;
+    lxw_format* left = nullptr;
+    lxw_format* date = nullptr;
+};
+
+PlainFormats AddPlainFormats(lxw_workbook* wb)
+{
+    PlainFormats f;
+    f.header = workbook_add_format(wb);
+    format_set_bold(f.header);
+    format_set_border(f.header, LXW_BORDER_THIN);
+    format_set_pattern(f.header, LXW_PATTERN_SOLID);
+    format_set_bg_color(f.header, 0xFFFF00);
+    format_set_align(f.header, LXW_ALIGN_CENTER);
+    format_set_align(f.header, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_text_wrap(f.header);
+    f.title = workbook_add_format(wb);
+    format_set_bold(f.title);
+    format_set_font_size(f.title, 16);
+    format_set_font_color(f.title, 0xFFFFFF);
+    format_set_pattern(f.title, LXW_PATTERN_SOLID);
+    format_set_bg_color(f.title, 0x000080);
+    format_set_align(f.title, LXW_ALIGN_LEFT);
+    f.left = workbook_add_format(wb);
+    format_set_align(f.left, LXW_ALIGN_LEFT);
+    f.date = workbook_add_format(wb);
+    format_set_num_format(f.date, "mm/dd/yyyy hh:mm:ss");
+    return f;
+}
+
+void AddPlainWellsSheet(lxw_workbook* wb, const std::vector<GTWellRecord>& wells, lxw_format* header)
+{
+    lxw_worksheet* list = workbook_add_worksheet(wb, "Wells");
+    worksheet_set_column(list, 0, 4, 20, nullptr);
+    const char* heads[] = {"ID", "Name", "Longitude", "Latitude", "County"};
+    for (int c = 0; c < 5; ++c)
+        worksheet_write_string(list, 0, lxw_col_t(c), heads[c], header);
+    for (size_t w = 0; w < wells.size(); ++w) {
+        const GTWellRecord& well = wells[w];
+        const lxw_row_t r = lxw_row_t(w + 1);
+        worksheet_write_string(list, r, 0, well.Key().toUtf8().constData(), nullptr);
+        worksheet_write_string(list, r, 1, (well.GlobalID + ':' + well.WellName).toUtf8().constData(), nullptr);
+        worksheet_write_number(list, r, 2, XUtility::Round(well.Longitude, 6), nullptr);
+        worksheet_write_number(list, r, 3, XUtility::Round(well.Latitude, 6), nullptr);
+        worksheet_write_string(list, r, 4, well.County.toUtf8().constData(), nullptr);
+    }
+}
+
 void BM_PlainGTQualityWorkbook(benchmark::State& state)
 {
     const QualityData& data = Quality(int(state.range(0)));
@@ -109,40 +162,12 @@ void BM_PlainGTQualityWorkbook(benchmark::State& state)
     const QByteArray path = dir.filePath("plain.xlsx").toUtf8();
     for (auto _ : state) {
         lxw_workbook* wb = workbook_new(path.constData());
-        lxw_format* header = workbook_add_format(wb);
-        format_set_bold(header);
-        format_set_border(header, LXW_BORDER_THIN);
-        format_set_pattern(header, LXW_PATTERN_SOLID);
-        format_set_bg_color(header, 0xFFFF00);
-        format_set_align(header, LXW_ALIGN_CENTER);
-        format_set_align(header, LXW_ALIGN_VERTICAL_CENTER);
-        format_set_text_wrap(header);
-        lxw_format* title = workbook_add_format(wb);
-        format_set_bold(title);
-        format_set_font_size(title, 16);
-        format_set_font_color(title, 0xFFFFFF);
-        format_set_pattern(title, LXW_PATTERN_SOLID);
-        format_set_bg_color(title, 0x000080);
-        format_set_align(title, LXW_ALIGN_LEFT);
-        lxw_format* left = workbook_add_format(wb);
-        format_set_align(left, LXW_ALIGN_LEFT);
-        lxw_format* date = workbook_add_format(wb);
-        format_set_num_format(date, "mm/dd/yyyy hh:mm:ss");
-
-        lxw_worksheet* list = workbook_add_worksheet(wb, "Wells");
-        worksheet_set_column(list, 0, 4, 20, nullptr);
-        const char* heads[] = {"ID", "Name", "Longitude", "Latitude", "County"};
-        for (int c = 0; c < 5; ++c)
-            worksheet_write_string(list, 0, lxw_col_t(c), heads[c], header);
-        for (size_t w = 0; w < data.wells.size(); ++w) {
-            const GTWellRecord& well = data.wells[w];
-            const lxw_row_t r = lxw_row_t(w + 1);
-            worksheet_write_string(list, r, 0, well.Key().toUtf8().constData(), nullptr);
-            worksheet_write_string(list, r, 1, (well.GlobalID + ':' + well.WellName).toUtf8().constData(), nullptr);
-            worksheet_write_number(list, r, 2, XUtility::Round(well.Longitude, 6), nullptr);
-            worksheet_write_number(list, r, 3, XUtility::Round(well.Latitude, 6), nullptr);
-            worksheet_write_string(list, r, 4, well.County.toUtf8().constData(), nullptr);
-        }
+        const PlainFormats formats = AddPlainFormats(wb);
+        lxw_format* header = formats.header;
+        lxw_format* title = formats.title;
+        lxw_format* left = formats.left;
+        lxw_format* date = formats.date;
+        AddPlainWellsSheet(wb, data.wells, header);
         const QByteArray parameter = kParameter.toUtf8();
         const QByteArray range = (XUtility::SecondsToDateTime(kFrom).toString(QStringLiteral("MM/dd/yyyy"))
                                   + QStringLiteral(" to ")
@@ -280,40 +305,12 @@ void BM_PlainGTLevelWorkbook(benchmark::State& state)
     const double from = kFrom * 1000.0, to = kTo * 1000.0;
     for (auto _ : state) {
         lxw_workbook* wb = workbook_new(path.constData());
-        lxw_format* header = workbook_add_format(wb);
-        format_set_bold(header);
-        format_set_border(header, LXW_BORDER_THIN);
-        format_set_pattern(header, LXW_PATTERN_SOLID);
-        format_set_bg_color(header, 0xFFFF00);
-        format_set_align(header, LXW_ALIGN_CENTER);
-        format_set_align(header, LXW_ALIGN_VERTICAL_CENTER);
-        format_set_text_wrap(header);
-        lxw_format* title = workbook_add_format(wb);
-        format_set_bold(title);
-        format_set_font_size(title, 16);
-        format_set_font_color(title, 0xFFFFFF);
-        format_set_pattern(title, LXW_PATTERN_SOLID);
-        format_set_bg_color(title, 0x000080);
-        format_set_align(title, LXW_ALIGN_LEFT);
-        lxw_format* left = workbook_add_format(wb);
-        format_set_align(left, LXW_ALIGN_LEFT);
-        lxw_format* date = workbook_add_format(wb);
-        format_set_num_format(date, "mm/dd/yyyy hh:mm:ss");
-
-        lxw_worksheet* list = workbook_add_worksheet(wb, "Wells");
-        worksheet_set_column(list, 0, 4, 20, nullptr);
-        const char* heads[] = {"ID", "Name", "Longitude", "Latitude", "County"};
-        for (int c = 0; c < 5; ++c)
-            worksheet_write_string(list, 0, lxw_col_t(c), heads[c], header);
-        for (size_t w = 0; w < data.wells.size(); ++w) {
-            const GTWellRecord& well = data.wells[w];
-            const lxw_row_t r = lxw_row_t(w + 1);
-            worksheet_write_string(list, r, 0, well.Key().toUtf8().constData(), nullptr);
-            worksheet_write_string(list, r, 1, (well.GlobalID + ':' + well.WellName).toUtf8().constData(), nullptr);
-            worksheet_write_number(list, r, 2, XUtility::Round(well.Longitude, 6), nullptr);
-            worksheet_write_number(list, r, 3, XUtility::Round(well.Latitude, 6), nullptr);
-            worksheet_write_string(list, r, 4, well.County.toUtf8().constData(), nullptr);
-        }
+        const PlainFormats formats = AddPlainFormats(wb);
+        lxw_format* header = formats.header;
+        lxw_format* title = formats.title;
+        lxw_format* left = formats.left;
+        lxw_format* date = formats.date;
+        AddPlainWellsSheet(wb, data.wells, header);
         const QByteArray range = (XUtility::SecondsToDateTime(kFrom).toString(QStringLiteral("MM/dd/yyyy"))
                                   + QStringLiteral(" to ")
                                   + XUtility::SecondsToDateTime(kTo).toString(QStringLiteral("MM/dd/yyyy")))
