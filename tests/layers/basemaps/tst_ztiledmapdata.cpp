@@ -14,6 +14,7 @@
 
 #include <QDataStream>
 #include <QFileInfo>
+#include <QColorSpace>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -117,6 +118,14 @@ QByteArray Encoded(const QImage& image)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// The picture with a colour space of its own, which its PNG names in chunks
+// of their own (gamma and primaries).
+QImage WithColourSpace(QImage image)
+{
+    image.setColorSpace(QColorSpace(QColorSpace::Primaries::AdobeRgb, 1.8f));
+    return image;
+}
 } // namespace
 
 void TestZTiledMapData::tilePicturesDecode_data()
@@ -125,6 +134,7 @@ void TestZTiledMapData::tilePicturesDecode_data()
     QTest::addColumn<bool>("lossless"); // the frame's pixels come back as they went
     QTest::newRow("RGB") << Encoded(TilePicture(QImage::Format_RGB32)) << true;
     QTest::newRow("RGB with alpha") << Encoded(TilePicture(QImage::Format_ARGB32)) << true;
+    QTest::newRow("RGB with a colour space") << Encoded(WithColourSpace(TilePicture(QImage::Format_RGB32))) << true;
     QTest::newRow("a palette") << Encoded(TilePicture(QImage::Format_Indexed8)) << true;
     QTest::newRow("grey") << Encoded(TilePicture(QImage::Format_Grayscale8)) << true;
     QTest::newRow("16 bits a channel") << Encoded(TilePicture(QImage::Format_RGBA64)) << true;
