@@ -15,6 +15,7 @@
 #include <QDataStream>
 #include <QFileInfo>
 #include <QColorSpace>
+#include <QtEndian>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -170,6 +171,13 @@ void TestZTiledMapData::brokenPicturesRefused_data()
     QByteArray flipped = png;
     flipped[png.indexOf("IDAT") + 20] = char(flipped.at(png.indexOf("IDAT") + 20) ^ 0x40);
     QTest::newRow("a damaged byte") << flipped;
+    // The last bytes of the picture's data are the checksum of its rows:
+    // damaged, the rows still inflate, and the data's CRC tells.
+    const int idat = png.indexOf("IDAT");
+    const int length = int(qFromBigEndian<quint32>(png.constData() + idat - 4));
+    QByteArray checksum = png;
+    checksum[idat + 4 + length - 2] = char(checksum.at(idat + 4 + length - 2) ^ 0x01);
+    QTest::newRow("a damaged row checksum") << checksum;
     QTest::newRow("the signature alone") << png.left(8);
     QTest::newRow("no picture") << QByteArray("no picture at all");
 }
