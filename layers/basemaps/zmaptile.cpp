@@ -161,8 +161,9 @@ QImage ZMapTile::Keyed(QImage decoded)
         argb.reinterpretAsFormat(QImage::Format_ARGB32);
     else if (argb.format() != QImage::Format_ARGB32)
         argb = argb.convertToFormat(QImage::Format_ARGB32);
+    const int width = argb.width();
     for (int y = 0; y < argb.height(); ++y)
-        KeyRow(reinterpret_cast<quint32*>(argb.scanLine(y)), argb.width());
+        KeyRow(reinterpret_cast<quint32*>(argb.scanLine(y)), width);
     return argb;
 }
 
