@@ -27,8 +27,10 @@ rc=$?
 done_at=$(date +%s)
 echo "tests took $((done_at - built)) s"
 
+# The smoke run checks that every benchmark runs and finds its subject; its
+# figures are not kept, so it rasterises as the tests do.
 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX +render -noreset" \
-  env LIBGL_ALWAYS_SOFTWARE=1 \
+  env LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS="${LP_NUM_THREADS:-0}" \
   bash scripts/bench-smoke.sh "$BUILD_DIR/bin"
 bench_rc=$?
 set -e
