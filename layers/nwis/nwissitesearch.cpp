@@ -154,7 +154,7 @@ bool NWISSiteSearch::ReadSites(const QByteArray& body, int limit, QList<NWISSite
     });
 }
 
-bool NWISSiteSearch::Merge(const SiteRead& read, Rows* rows)
+bool NWISSiteSearch::MergeSite(const SiteRead& read, Rows* rows)
 {
     if (listedIds.size() + rows->size() >= siteCap)
         return false;
@@ -177,7 +177,7 @@ bool NWISSiteSearch::TakeReply(const QByteArray& body)
         if (foundSites.contains(number))
             return true;
         SiteRead site;
-        return !ReadSite(number, a, &site) || Merge(site, &rows);
+        return !ReadSite(number, a, &site) || MergeSite(site, &rows);
     });
     AddRows(rows);
     return read;
@@ -202,7 +202,7 @@ void NWISSiteSearch::AddRows(const Rows& rows)
 XSiteStripSearch::Reader NWISSiteSearch::OffThreadReader()
 {
     const int limit = siteCap;
-    return [this, limit](const QByteArray& body) -> XSiteStripSearch::Merge {
+    return [this, limit](const QByteArray& body) -> Merge {
         auto sites = std::make_shared<QVector<SiteRead>>();
         const bool read = EachSite(body, [&](const QString& number, const QXmlStreamAttributes& a) {
             SiteRead site;
@@ -217,7 +217,7 @@ XSiteStripSearch::Reader NWISSiteSearch::OffThreadReader()
         return [this, sites, read] {
             Rows rows;
             for (const SiteRead& site : qAsConst(*sites))
-                if (!Merge(site, &rows))
+                if (!MergeSite(site, &rows))
                     break;
             AddRows(rows);
             return read;

@@ -81,7 +81,7 @@ private:
     using Rows = QVector<QPair<QString, QString>>;
     // Lists the site unless it is listed already, the list is full or it
     // lies outside the saved view's outline; false once the list is full.
-    bool Merge(const SiteRead& read, Rows* rows);
+    bool MergeSite(const SiteRead& read, Rows* rows);
     void AddRows(const Rows& rows);
 
     const XSiteCollectionState& m_state;
