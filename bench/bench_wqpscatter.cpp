@@ -153,7 +153,7 @@ void SetUp(ZWQP_DM& map)
 
 void BM_OursParseAndStatistics(benchmark::State& state)
 {
-    App();
+    Replies(); // made before the timing
     int records = 0;
     for (auto _ : state) {
         ZWQP_DM map;
@@ -173,7 +173,7 @@ void BM_OursParseAndStatistics(benchmark::State& state)
 // characteristic accumulated per site by the same rules of value and unit.
 void BM_PlainParseAndStatistics(benchmark::State& state)
 {
-    App();
+    Replies();
     int sites = 0;
     for (auto _ : state) {
         struct Sum
