@@ -13,9 +13,29 @@
 
 #include <cstring>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace {
 constexpr int kProgressStepMs = 40;
+
+// The reader thread yields the processor to the GUI thread and the network:
+// a reply read a little later costs nothing, a request sent late or a
+// window that stalls does. Once per thread.
+void YieldToTheWindow()
+{
+#ifdef Q_OS_LINUX
+    static thread_local bool lowered = false;
+    if (!lowered) {
+        lowered = true;
+        (void)::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10);
+    }
+#endif
 }
+} // namespace
 
 WQP_DMRetriever::WQP_DMRetriever(ZWQP_DM* data)
     : m_data(data), m_client(WQPService()), m_limits(WQPEnvelope::SettingsLimits())
@@ -199,6 +219,7 @@ void WQP_DMRetriever::requestFinished(const QString& key, const XWebClient::Resu
     m_reader.start([this, key, body, analyte, limits] {
         if (m_dropWaiting)
             return;
+        YieldToTheWindow();
         Read read;
         read.key = key;
         read.ok = ReadSeries(body, analyte, limits, &m_readerTexts, &read.series);
