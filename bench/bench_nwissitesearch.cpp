@@ -1,8 +1,8 @@
 // The NWIS site search over 200 strips (20 in a smoke run) whose replies
 // list 250 sites each, a fifth of them shared with the next strip: fetched
-// from a stand-in answering on a thread of its own in the process, and
-// merged into the "Filtered Sites" table, against a plain QXmlStreamReader
-// pass reading the same replies into a QMap keyed by number. Beside it the floor that one request per strip
+// from an in-process stand-in and merged into the "Filtered Sites" table,
+// against a plain QXmlStreamReader pass reading the same replies into a
+// QMap keyed by number. Beside it the floor that one request per strip
 // forces: bare QNetworkAccessManager requests of the same addresses to the
 // stand-in, as many in flight. Goals: at most 1.5 times the plain reader for
 // the merge, at most 1.2 times the floor for the whole search. The site list
@@ -24,13 +24,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTableWidget>
-#include <QThread>
 #include <QUrlQuery>
 #include <QXmlStreamReader>
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "qmxbench.h"
@@ -91,60 +89,29 @@ private:
     XNWISState* m_previous = nullptr;
 };
 
-// The stand-in answers from a thread of its own, as a real service answers
-// from elsewhere: its work never waits behind the GUI thread's, whichever
-// side asks. Made once, and ended when the benchmarks have run.
 struct StandIn
 {
-    QThread thread;
-    QObject home; // lives on the thread; the server is made there
-    WebStandInServer* server = nullptr;
-    QString address;
+    WebStandInServer server;
     StandIn()
     {
-        home.moveToThread(&thread);
-        thread.start();
-        QMetaObject::invokeMethod(
-            &home,
-            [this] {
-                server = new WebStandInServer;
-                server->On(QStringLiteral("/nwis/site/"), [](const WebStandInServer::Request& request) {
-                    const QString box = QUrlQuery(request.query).queryItemValue(QStringLiteral("bBox"));
-                    const int strip = int(std::lround(box.section(QLatin1Char(','), 0, 0).toDouble() - kWest));
-                    WebStandInServer::Reply reply;
-                    reply.body = strip >= 0 && strip < Strips() ? Replies()[size_t(strip)] : QByteArray("<mapper/>");
-                    return reply;
-                });
-                server->Listen(QHostAddress::LocalHost, 0);
-                address = server->Address();
-            },
-            Qt::BlockingQueuedConnection);
-        XSettings::SetValue(QStringLiteral("NWIS/WaterServicesAddress"), address);
+        server.On(QStringLiteral("/nwis/site/"), [](const WebStandInServer::Request& request) {
+            const QString box = QUrlQuery(request.query).queryItemValue(QStringLiteral("bBox"));
+            const int strip = int(std::lround(box.section(QLatin1Char(','), 0, 0).toDouble() - kWest));
+            WebStandInServer::Reply reply;
+            reply.body = strip >= 0 && strip < Strips() ? Replies()[size_t(strip)] : QByteArray("<mapper/>");
+            return reply;
+        });
+        server.Listen(QHostAddress::LocalHost, 0);
+        XSettings::SetValue(QStringLiteral("NWIS/WaterServicesAddress"), server.Address());
         XSettings::SetValue(QStringLiteral("NWIS/RequestsInFlight"), kInFlight);
         XSettings::SetValue(QStringLiteral("NWIS/RequestTimeout"), 60000);
     }
-    ~StandIn()
-    {
-        QMetaObject::invokeMethod(&home, [this] { delete server; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
 };
-
-std::unique_ptr<StandIn>& StandInHolder()
-{
-    static std::unique_ptr<StandIn> standIn;
-    return standIn;
-}
 
 StandIn& Server()
 {
-    auto& standIn = StandInHolder();
-    if (!standIn) {
-        Replies();
-        standIn = std::make_unique<StandIn>();
-    }
-    return *standIn;
+    static StandIn standIn;
+    return standIn;
 }
 
 // What the process does once, whichever benchmark comes first: the network
@@ -155,7 +122,7 @@ void WarmUp()
     static const bool done = [] {
         QNetworkAccessManager manager;
         QEventLoop loop;
-        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(Server().address + "/nwis/site/?bBox=0")));
+        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(Server().server.Address() + "/nwis/site/?bBox=0")));
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
         reply->deleteLater();
@@ -200,7 +167,7 @@ QStringList StripUrls()
 {
     QStringList urls;
     for (int i = 0; i < Strips(); ++i)
-        urls << Server().address
+        urls << Server().server.Address()
                     + QStringLiteral("/nwis/site/?format=mapper&siteType=GW&hasDataTypeCd=dv,gw&bBox=%1,%2,%3,%4")
                           .arg(kWest + i)
                           .arg(kSouth)
@@ -402,7 +369,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qmxtest::PrepareEnvironment(true);
     QApplication app(argc, argv);
-    const int result = qmxbench::Main(argc, argv);
-    StandInHolder().reset();
-    return result;
+    return qmxbench::Main(argc, argv);
 }
