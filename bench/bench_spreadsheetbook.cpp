@@ -7,6 +7,7 @@
 #include "data/book/format.h"
 #include "data/book/sheet.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -18,7 +19,7 @@ const int Rows = qmxbench::Size(5000, 200);
 
 QString Activity(int row) { return row % 7 == 0 ? QStringLiteral("Pumping") : QStringLiteral("Static"); }
 
-void WriteBook(Spreadsheet::BookType type, const QString& path)
+bool WriteBook(Spreadsheet::BookType type, const QString& path)
 {
     using namespace Spreadsheet;
     Book* book = new Book(type);
@@ -43,24 +44,32 @@ void WriteBook(Spreadsheet::BookType type, const QString& path)
         sheet->WriteStr(r, 3, QStringLiteral("NAVD88"));
         sheet->WriteStr(r, 4, Activity(r));
     }
-    if (!book->Save(path))
-        std::abort();
+    const bool saved = book->Save(path);
     book->Release();
+    return saved && QFileInfo(path).size() > 0;
 }
 
 void BM_BookXlsx(benchmark::State& state)
 {
     QTemporaryDir dir;
-    for (auto _ : state)
-        WriteBook(Spreadsheet::BookType::Xlsx, dir.filePath("b.xlsx"));
+    for (auto _ : state) {
+        if (!WriteBook(Spreadsheet::BookType::Xlsx, dir.filePath("b.xlsx"))) {
+            state.SkipWithError("the workbook was not written");
+            break;
+        }
+    }
     state.SetItemsProcessed(state.iterations() * Rows * 5);
 }
 
 void BM_BookXls(benchmark::State& state)
 {
     QTemporaryDir dir;
-    for (auto _ : state)
-        WriteBook(Spreadsheet::BookType::Xls, dir.filePath("b.xls"));
+    for (auto _ : state) {
+        if (!WriteBook(Spreadsheet::BookType::Xls, dir.filePath("b.xls"))) {
+            state.SkipWithError("the workbook was not written");
+            break;
+        }
+    }
     state.SetItemsProcessed(state.iterations() * Rows * 5);
 }
 
@@ -89,8 +98,10 @@ void BM_PlainXlsx(benchmark::State& state)
             worksheet_write_string(ws, lxw_row_t(r), 3, "NAVD88", nullptr);
             worksheet_write_string(ws, lxw_row_t(r), 4, Activity(r).toUtf8().constData(), nullptr);
         }
-        if (workbook_close(wb) != LXW_NO_ERROR)
-            std::abort();
+        if (workbook_close(wb) != LXW_NO_ERROR || QFileInfo(dir.filePath("p.xlsx")).size() == 0) {
+            state.SkipWithError("libxlsxwriter wrote no workbook");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * Rows * 5);
 }
