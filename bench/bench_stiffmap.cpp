@@ -171,6 +171,7 @@ public:
                 ids[v] = points->InsertNextPoint(xy[2 * v], xy[2 * v + 1], z);
             polys->InsertNextCell(6, ids);
         }
+        m_polygons = polys->GetNumberOfCells();
         vtkNew<vtkPolyData> polygons;
         polygons->SetPoints(points);
         polygons->SetPolys(polys);
@@ -192,9 +193,13 @@ public:
         m_actor = nullptr;
     }
 
+    // The polygons the last build drew.
+    vtkIdType Polygons() const { return m_polygons; }
+
 private:
     const ZStiff& m_data;
     vtkSmartPointer<vtkActor> m_actor;
+    vtkIdType m_polygons = 0;
 };
 
 void BM_PlainFirstRefresh(benchmark::State& state)
@@ -208,6 +213,10 @@ void BM_PlainFirstRefresh(benchmark::State& state)
         state.PauseTiming();
         plain.Clear(renderer);
         state.ResumeTiming();
+        if (plain.Polygons() == 0) {
+            state.SkipWithError("nothing was drawn");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * data.samples.size());
 }
@@ -222,6 +231,8 @@ void BM_PlainRefreshAfterPause(benchmark::State& state)
     for (auto _ : state)
         plain.Build(renderer);
     plain.Clear(renderer);
+    if (plain.Polygons() == 0)
+        state.SkipWithError("nothing was drawn");
     state.SetItemsProcessed(state.iterations() * data.samples.size());
 }
 
