@@ -22,8 +22,6 @@
 #include "service/dbgtgwlelevationdata.h"
 #include "service/dbgtgwqdata.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -32,6 +30,7 @@
 #include <vector>
 
 #include "qmxbench.h"
+#include "qmxbenchbook.h"
 
 namespace {
 const int kWells = qmxbench::Size(200, 20);
@@ -80,30 +79,6 @@ const QualityData& Quality(int results)
     return data;
 }
 
-// The size of the file a side wrote, as its "bytes" counter; an error when
-// there is none.
-bool CountBytes(benchmark::State& state, const QString& path)
-{
-    const qint64 bytes = QFileInfo(path).size();
-    state.counters["bytes"] = double(bytes);
-    if (bytes > 0)
-        return true;
-    state.SkipWithError("no workbook was written");
-    return false;
-}
-
-// The plain workbook, its library's temporary files where ours keeps them.
-struct PlainBook
-{
-    QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
-    lxw_workbook_options options = {};
-    lxw_workbook* New(const QByteArray& path)
-    {
-        options.tmpdir = tmpdir.data();
-        return workbook_new_opt(path.constData(), &options);
-    }
-};
-
 // The chart's time window (seconds): all of the results.
 double Seconds(const QDate& day)
 {
@@ -131,8 +106,7 @@ void BM_OursGTQualityWorkbook(benchmark::State& state)
             break;
         }
     }
-    if (!state.error_occurred())
-        CountBytes(state, path);
+    qmxbench::CountBytes(state, path);
     state.SetItemsProcessed(state.iterations() * qint64(kWells) * state.range(0) * 5);
 }
 
@@ -195,7 +169,7 @@ void BM_PlainGTQualityWorkbook(benchmark::State& state)
     QTemporaryDir dir;
     const QString file = dir.filePath("plain.xlsx");
     const QByteArray path = QFile::encodeName(file);
-    PlainBook plain;
+    qmxbench::PlainBook plain;
     for (auto _ : state) {
         lxw_workbook* wb = plain.New(path);
         const PlainFormats formats = AddPlainFormats(wb);
@@ -246,8 +220,7 @@ void BM_PlainGTQualityWorkbook(benchmark::State& state)
             break;
         }
     }
-    if (!state.error_occurred())
-        CountBytes(state, file);
+    qmxbench::CountBytes(state, file);
     state.SetItemsProcessed(state.iterations() * qint64(kWells) * state.range(0) * 5);
 }
 
@@ -332,8 +305,7 @@ void BM_OursGTLevelWorkbook(benchmark::State& state)
             break;
         }
     }
-    if (!state.error_occurred())
-        CountBytes(state, path);
+    qmxbench::CountBytes(state, path);
     state.SetItemsProcessed(state.iterations() * qint64(kWells) * state.range(0) * 8);
 }
 
@@ -343,7 +315,7 @@ void BM_PlainGTLevelWorkbook(benchmark::State& state)
     QTemporaryDir dir;
     const QString file = dir.filePath("plain-levels.xlsx");
     const QByteArray path = QFile::encodeName(file);
-    PlainBook plain;
+    qmxbench::PlainBook plain;
     const double from = kFrom * 1000.0, to = kTo * 1000.0;
     for (auto _ : state) {
         lxw_workbook* wb = plain.New(path);
@@ -396,8 +368,7 @@ void BM_PlainGTLevelWorkbook(benchmark::State& state)
             break;
         }
     }
-    if (!state.error_occurred())
-        CountBytes(state, file);
+    qmxbench::CountBytes(state, file);
     state.SetItemsProcessed(state.iterations() * qint64(kWells) * state.range(0) * 8);
 }
 
