@@ -627,9 +627,13 @@ void StepSideBySide(Walker& one, Walker& two)
 
 // A bit from which a dynamic block of complete codes seems to begin, at or
 // after the byte from and before the byte to; 0 when none does. Only a
-// guess: a walk from the stream's start must arrive at it.
+// guess: a walk from the stream's start must arrive at it. Whole headers
+// are read at no more than kGuessHeaders bits (a stream of zlib's needs a
+// few dozen), so that no stream makes the guess cost more than the walk.
+constexpr int kGuessHeaders = 1024;
 uint64_t GuessBlockStart(const unsigned char* data, size_t size, size_t from, size_t to, Walker& probe)
 {
+    int headers = 0;
     for (uint64_t bit = uint64_t(from) * 8; bit < uint64_t(to) * 8; ++bit) {
         const unsigned char* at = data + bit / 8;
         if (size_t(at - data) + 16 > size)
@@ -642,7 +646,7 @@ uint64_t GuessBlockStart(const unsigned char* data, size_t size, size_t from, si
         low = __builtin_bswap64(low);
         high = __builtin_bswap64(high);
 #endif
-        const unsigned __int128 bits = ((unsigned __int128)high << 64 | low) >> (bit % 8);
+        const unsigned __int128 bits = (static_cast<unsigned __int128>(high) << 64 | low) >> (bit % 8);
         const uint64_t word = uint64_t(bits);
         // Not the last block, type 2, counts in range.
         if ((word & 7) != 4 || ((word >> 3) & 31) > 29 || ((word >> 8) & 31) > 29)
@@ -657,6 +661,8 @@ uint64_t GuessBlockStart(const unsigned char* data, size_t size, size_t from, si
         }
         if (kraft != 128)
             continue;
+        if (++headers > kGuessHeaders)
+            return 0;
         probe.Start(data, size, bit + 3, 0);
         if (ReadDynamicHeader(probe.in, &probe.lengths, &probe.distances) && probe.lengths.Complete()
             && probe.distances.Complete())
