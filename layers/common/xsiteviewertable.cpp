@@ -18,10 +18,9 @@
 #include <algorithm>
 #include <functional>
 
-XSiteViewerTable::XSiteViewerTable(QObject* parent, int idColumn, QList<int> pickerColumns, QList<int> styleColumns)
+XSiteViewerTable::XSiteViewerTable(QObject* parent, int idColumn, QList<int> styleColumns)
     : QObject(parent)
     , m_idColumn(idColumn)
-    , m_pickerColumns(std::move(pickerColumns))
     , m_styleColumns(styleColumns.begin(), styleColumns.end())
 {
     m_pickTimer = new QTimer(this);
@@ -124,12 +123,8 @@ int XSiteViewerTable::AppendRows(const QStringList& ids, QStringList* added)
 void XSiteViewerTable::RenumberFrom(int first)
 {
     const int rows = m_table ? m_table->rowCount() : 0;
-    for (int row = first; row < rows; ++row) {
-        for (int column : qAsConst(m_pickerColumns))
-            if (QWidget* picker = m_table->cellWidget(row, column))
-                picker->setProperty("row", row);
+    for (int row = first; row < rows; ++row)
         m_rowOfSite[SiteId(row)] = row;
-    }
 }
 
 bool XSiteViewerTable::RemoveRow(const QString& id)
@@ -160,8 +155,7 @@ void XSiteViewerTable::RemoveRows(const QStringList& ids)
     if (rows.isEmpty())
         return;
     // Runs of neighbouring rows go at once, from the bottom up, so the rows
-    // still to go keep their numbers (every removal makes the view walk all
-    // its cell widgets); the pickers and the index are renumbered once.
+    // still to go keep their numbers; the index is rebuilt once.
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     Hold held(this);

@@ -3,10 +3,8 @@
 #include "charts/chartoptions.h"
 #include "charts/getsymbolstyle.h"
 #include "charts/hydrographoptiondialog.h"
-#include "charts/qtcolorpicker.h"
 #include "charts/wlaxisscales.h"
 #include "charts/xchartcontext.h"
-#include "charts/xcolorpicker.h"
 #include "charts/xplotcurve.h"
 #include "charts/xqwtweedingcurvefitter.h"
 #include "charts/xscrollzoomer.h"
@@ -54,8 +52,7 @@ QPen CurvePen(const QColor& colour, int width)
 XGTGWLViewerDialog::XGTGWLViewerDialog(QWidget* parent, XGTWellItem* item, Qt::WindowFlags flags)
     : XDataViewerDialog(parent, flags)
     , XSiteViewerCore(this, this,
-                      new XSiteViewerTable(this, IdColumn, {LineColorColumn, SymbolColorColumn},
-                                           {LineColorColumn, SymbolColumn, SymbolColorColumn}),
+                      new XSiteViewerTable(this, IdColumn, {LineColorColumn, SymbolColumn, SymbolColorColumn}),
                       true)
 {
     setObjectName(QStringLiteral("XGTGWLViewerDialog"));

@@ -2,7 +2,7 @@
 // cell edits and header clicks, and the three slots nothing connects.
 #include "layers/geotracker/xgtgwlviewerdialog.h"
 
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtablewidget.h"
@@ -96,15 +96,11 @@ bool XGTGWLViewerDialog::PopulateControlRow(int row, const GTWellRecord& well)
     auto* on = new QInt32Item(well.LevelCurveOn, QString());
     on->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     t->setItem(row, OnColumn, on);
-    auto* line = new XColorPicker(t, row, LineColorColumn);
-    line->setCurrentColor(well.LevelLineColor);
-    t->setCellWidget(row, LineColorColumn, line);
+    t->setItem(row, LineColorColumn, XColorCellDelegate::NewCell(well.LevelLineColor));
     auto* symbol = new QTableWidgetItem(QString::number(well.LevelSymbol));
     symbol->setData(Qt::EditRole, well.LevelSymbol);
     t->setItem(row, SymbolColumn, symbol);
-    auto* fill = new XColorPicker(t, row, SymbolColorColumn);
-    fill->setCurrentColor(well.LevelSymbolColor);
-    t->setCellWidget(row, SymbolColorColumn, fill);
+    t->setItem(row, SymbolColorColumn, XColorCellDelegate::NewCell(well.LevelSymbolColor));
     t->setItem(row, IdColumn, XSiteViewerParts::ReadOnlyCell(well.Key()));
     t->setItem(row, NameColumn, XSiteViewerParts::ReadOnlyCell(well.GlobalID + QStringLiteral(":") + well.WellName));
     t->setItem(row, LongitudeColumn, XSiteViewerParts::ReadOnlyCell(Coordinate(well.Longitude)));

@@ -3,10 +3,9 @@
 #include "charts/comboboxdelegate.h"
 #include "charts/getsymbolstyle.h"
 #include "tree/qint32item.h"
-#include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/viewerdatatable.h"
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 #include "charts/chartoptions.h"
 #include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
@@ -136,15 +135,11 @@ bool FillControlTableRow(QTableWidget* t, int row, const WellData& well, int on,
     auto* onItem = new QInt32Item(on, QString());
     onItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     t->setItem(row, 0, onItem);
-    auto* line = new XColorPicker(t, row, 1);
-    line->setCurrentColor(style.lineColor);
-    t->setCellWidget(row, 1, line);
+    t->setItem(row, 1, XColorCellDelegate::NewCell(style.lineColor));
     auto* symbol = new QTableWidgetItem(QString::number(style.symbol));
     symbol->setData(Qt::EditRole, style.symbol);
     t->setItem(row, 2, symbol);
-    auto* symbolColour = new XColorPicker(t, row, 3);
-    symbolColour->setCurrentColor(style.symbolColor);
-    t->setCellWidget(row, 3, symbolColour);
+    t->setItem(row, 3, XColorCellDelegate::NewCell(style.symbolColor));
     // The id as a number, so the column sorts numerically.
     QTableWidgetItem* idItem = ReadOnlyCell(QString());
     idItem->setData(Qt::DisplayRole, well.WellID);
