@@ -108,9 +108,15 @@ int XSiteViewerTable::AppendRows(const QStringList& ids, QStringList* added)
     const int first = m_table ? m_table->rowCount() : 0;
     if (!m_table)
         return first;
+    // A set of the new ones: a list's contains would make adding n sites
+    // take n * n / 2 comparisons.
+    QSet<QString> fresh;
+    fresh.reserve(ids.size());
     for (const QString& id : ids)
-        if (!IsListed(id) && !added->contains(id))
+        if (!IsListed(id) && !fresh.contains(id)) {
+            fresh.insert(id);
             added->append(id);
+        }
     if (added->isEmpty())
         return first;
     Hold held(this);

@@ -25,7 +25,7 @@
 namespace {
 QString Coordinate(double value)
 {
-    return QStringLiteral("%1").arg(XUtility::Round(value, 6), 0, 'f', 6);
+    return QString::number(XUtility::Round(value, 6), 'f', 6);
 }
 } // namespace
 
@@ -106,7 +106,9 @@ bool XGTGWLViewerDialog::PopulateControlRow(int row, const GTWellRecord& well)
     t->setItem(row, LongitudeColumn, XSiteViewerParts::ReadOnlyCell(Coordinate(well.Longitude)));
     t->setItem(row, LatitudeColumn, XSiteViewerParts::ReadOnlyCell(Coordinate(well.Latitude)));
     t->setItem(row, CountyColumn, XSiteViewerParts::ReadOnlyCell(well.County));
-    t->setRowHeight(row, 26);
+    // New rows are that high already (the header's default size).
+    if (t->rowHeight(row) != 26)
+        t->setRowHeight(row, 26);
     return true;
 }
 
