@@ -19,7 +19,6 @@
 
 #include <QHeaderView>
 #include <QIcon>
-#include <QPalette>
 #include <QTableWidgetItem>
 
 namespace {
@@ -33,16 +32,8 @@ void XGTGWLViewerDialog::CreateControlTable(QWidget* page)
 {
     m_listening = false;
     m_controlTable = XSiteViewerParts::NewTableWidget(page, ColumnCount, m_symbolNames);
-    // The selection's light grey through the palette, as the style sheet
-    // "selection-background-color: rgba(128, 128, 128, 40); selection-color:
-    // black" would draw it: a style sheet is matched again for every cell
-    // widget a row brings, which makes filling a long table quadratic.
-    QPalette palette = m_controlTable->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, QColor(128, 128, 128, 40));
-        palette.setColor(group, QPalette::HighlightedText, Qt::black);
-    }
-    m_controlTable->setPalette(palette);
+    m_controlTable->setStyleSheet(
+        QStringLiteral("selection-background-color: rgba(128, 128, 128, 40); selection-color: black; "));
     SetupHeaderLabels();
     // The "On" column is narrower than the style's smallest section.
     m_controlTable->horizontalHeader()->setMinimumSectionSize(24);

@@ -42,7 +42,6 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPalette>
 #include <QPen>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -100,15 +99,7 @@ QPen CurvePen(const QColor& colour, int width, Qt::PenStyle style)
 XTableWidget* CreateControlTable(QWidget* page, const QStringList& symbolNames)
 {
     XTableWidget* t = XSiteViewerParts::NewTableWidget(page, ColumnCount, symbolNames);
-    // The selection's light grey through the palette: a style sheet on the
-    // table would be matched again for every cell widget a row brings, which
-    // makes filling a long table quadratic.
-    QPalette palette = t->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, QColor(128, 128, 128, 40));
-        palette.setColor(group, QPalette::HighlightedText, Qt::black);
-    }
-    t->setPalette(palette);
+    t->setStyleSheet(QStringLiteral("selection-background-color: rgba(128, 128, 128, 40); selection-color: black; "));
     const int widths[ColumnCount] = {24, 70, 70, 70, 70, 70, 150, 70, 70, 120, 70, 100, 100, 70, 100, 100};
     for (int c = 0; c < ColumnCount; ++c)
         t->setColumnWidth(c, widths[c]);
