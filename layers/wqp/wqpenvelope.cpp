@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 
 #include <charconv>
+#include <emmintrin.h>
 #include <cstring>
 
 #include <dlfcn.h>
@@ -35,24 +36,54 @@ struct LineSplitter
 class WQPEnvelopeRowAccess
 {
 public:
-    static void Set(WQPEnvelope::Row& row, const char* line, const char* end)
+    // Finds the fields of the line [line, end), sixteen bytes at a time;
+    // false when the line holds a NUL byte (no text).
+    static bool Set(WQPEnvelope::Row& row, const char* line, const char* end)
     {
         row.m_line = line;
-        // Reserved, so emptying it for the next row keeps its room.
-        if (row.m_starts.capacity() < 64)
-            row.m_starts.reserve(64);
-        row.m_starts.resize(0);
-        row.m_starts.append(0);
+        std::vector<int>& starts = row.m_starts;
+        if (starts.size() < 64)
+            starts.resize(64);
+        int* out = starts.data();
+        size_t room = starts.size();
+        size_t n = 0;
+        out[n++] = 0;
+        // Room for this start and the closing one.
+        const auto push = [&](int start) {
+            if (n + 2 > room) {
+                starts.resize(room * 2);
+                out = starts.data();
+                room = starts.size();
+            }
+            out[n++] = start;
+        };
         const char* p = line;
-        for (;;) {
-            const char* tab = static_cast<const char*>(std::memchr(p, '\t', size_t(end - p)));
-            if (!tab)
-                break;
-            row.m_starts.append(int(tab - line) + 1);
-            p = tab + 1;
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i nul = _mm_setzero_si128();
+        while (end - p >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, nul)))
+                return false;
+            unsigned tabs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+            while (tabs) {
+                push(int(p - line) + __builtin_ctz(tabs) + 1);
+                tabs &= tabs - 1;
+            }
+            p += 16;
         }
-        row.m_starts.append(int(end - line) + 1);
-        row.m_count = row.m_starts.size() - 1;
+        for (; p < end; ++p) {
+            if (*p == '\t')
+                push(int(p - line) + 1);
+            else if (*p == '\0')
+                return false;
+        }
+        if (n + 1 > room) {
+            starts.resize(room + 1);
+            out = starts.data();
+        }
+        out[n++] = int(end - line) + 1;
+        row.m_count = int(n) - 1;
+        return true;
     }
 };
 
@@ -60,16 +91,18 @@ QString WQPEnvelope::Row::Text(int column, const QString& fallback) const
 {
     if (column < 0 || column >= m_count)
         return fallback;
-    const int start = m_starts.at(column);
-    return QString::fromUtf8(m_line + start, m_starts.at(column + 1) - 1 - start);
+    int size = 0;
+    const char* bytes = Raw(column, &size);
+    return QString::fromUtf8(bytes, size);
 }
 
 QByteArray WQPEnvelope::Row::Bytes(int column) const
 {
     if (column < 0 || column >= m_count)
         return QByteArray();
-    const int start = m_starts.at(column);
-    return QByteArray(m_line + start, m_starts.at(column + 1) - 1 - start);
+    int size = 0;
+    const char* bytes = Raw(column, &size);
+    return QByteArray(bytes, size);
 }
 
 bool WQPEnvelope::PlainNumber(const char* bytes, int size, double* value)
@@ -119,6 +152,69 @@ bool WQPEnvelope::PlainNumber(const char* bytes, int size, double* value)
     return true;
 }
 
+namespace {
+// A quick hash of a short field's bytes, eight at a time.
+quint64 FieldHash(const char* p, int size)
+{
+    quint64 h = quint64(size) * 0x9E3779B97F4A7C15ULL;
+    while (size >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 32;
+        p += 8;
+        size -= 8;
+    }
+    quint64 word = 0;
+    std::memcpy(&word, p, size_t(size));
+    h = (h ^ word) * 0xc4ceb9fe1a85ec53ULL;
+    return h ^ (h >> 29);
+}
+} // namespace
+
+int WQPFieldPool::Find(const Column& column, quint64 hash, const char* bytes, int size)
+{
+    if (column.probes.empty())
+        return -1;
+    const size_t mask = column.probes.size() - 1;
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+        const int index = column.probes[i];
+        if (index < 0)
+            return -1;
+        const Entry& entry = column.entries[size_t(index)];
+        if (entry.hash == hash && entry.size == size
+            && std::memcmp(column.keys.data() + entry.key, bytes, size_t(size)) == 0)
+            return index;
+    }
+}
+
+void WQPFieldPool::Insert(Column& column, quint64 hash, const char* bytes, int size, const QString& text)
+{
+    // Kept at most half full, so that a probe ends soon.
+    if ((column.entries.size() + 1) * 2 > column.probes.size()) {
+        const size_t grown = column.probes.empty() ? 64 : column.probes.size() * 2;
+        column.probes.assign(grown, -1);
+        for (size_t e = 0; e < column.entries.size(); ++e) {
+            size_t i = size_t(column.entries[e].hash) & (grown - 1);
+            while (column.probes[i] >= 0)
+                i = (i + 1) & (grown - 1);
+            column.probes[i] = int(e);
+        }
+    }
+    Entry entry;
+    entry.hash = hash;
+    entry.key = int(column.keys.size());
+    entry.size = size;
+    entry.text = text;
+    column.keys.append(bytes, size_t(size));
+    const size_t mask = column.probes.size() - 1;
+    size_t i = size_t(hash) & mask;
+    while (column.probes[i] >= 0)
+        i = (i + 1) & mask;
+    column.probes[i] = int(column.entries.size());
+    column.entries.push_back(std::move(entry));
+}
+
 QString WQPFieldPool::Text(const WQPEnvelope::Row& row, int column)
 {
     int size = 0;
@@ -135,15 +231,16 @@ QString WQPFieldPool::Text(const WQPEnvelope::Row& row, int column)
     // A column that has missed its table a thousand times more than it hit
     // holds fields that rarely come back: only its last one is kept.
     if (slot.misses < 1024) {
-        const auto found = slot.texts.find(slot.lastKey);
-        if (found != slot.texts.end()) {
+        const quint64 hash = FieldHash(bytes, size);
+        const int found = Find(slot, hash, bytes, size);
+        if (found >= 0) {
             slot.misses = slot.misses > 0 ? slot.misses - 1 : 0;
-            slot.lastText = found->second;
+            slot.lastText = slot.entries[size_t(found)].text;
             return slot.lastText;
         }
         ++slot.misses;
         slot.lastText = m_make(row, column);
-        slot.texts.emplace(slot.lastKey, slot.lastText);
+        Insert(slot, hash, bytes, size, slot.lastText);
         return slot.lastText;
     }
     slot.lastText = m_make(row, column);
@@ -154,13 +251,9 @@ bool LineSplitter::Line(const char* begin, const char* end)
 {
     if (end > begin && end[-1] == '\r')
         --end;
-    if (std::memchr(begin, '\0', size_t(end - begin))) {
-        notText = true;
-        return false;
-    }
     if (!headerSeen) {
         // The header names the columns; an empty first line is no header.
-        if (begin == end) {
+        if (begin == end || std::memchr(begin, '\0', size_t(end - begin))) {
             notText = true;
             return false;
         }
@@ -176,7 +269,10 @@ bool LineSplitter::Line(const char* begin, const char* end)
     // A blank line (the file's last line end) is no row.
     if (begin == end)
         return true;
-    WQPEnvelopeRowAccess::Set(fields, begin, end);
+    if (!WQPEnvelopeRowAccess::Set(fields, begin, end)) {
+        notText = true;
+        return false;
+    }
     (*row)(fields);
     return true;
 }

@@ -18,7 +18,6 @@
 
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class WQPEnvelope
@@ -58,15 +57,15 @@ public:
                 *size = 0;
                 return nullptr;
             }
-            const int start = m_starts.at(column);
-            *size = m_starts.at(column + 1) - 1 - start;
+            const int start = m_starts[size_t(column)];
+            *size = m_starts[size_t(column) + 1] - 1 - start;
             return m_line + start;
         }
 
     private:
         friend class WQPEnvelopeRowAccess;
         const char* m_line = nullptr;
-        QVector<int> m_starts; // start offsets, and one past the last field
+        std::vector<int> m_starts; // start offsets, and one past the last field
         int m_count = 0;
     };
 
@@ -103,14 +102,28 @@ public:
     QString Text(const WQPEnvelope::Row& row, int column);
 
 private:
+    // A field's text in a column's table: its bytes at `key` in the
+    // column's key store.
+    struct Entry
+    {
+        quint64 hash = 0;
+        int key = 0;
+        int size = 0;
+        QString text;
+    };
     struct Column
     {
         std::string lastKey;
         QString lastText;
         bool hasLast = false;
         int misses = 0;
-        std::unordered_map<std::string, QString> texts;
+        std::vector<Entry> entries;
+        std::vector<int> probes; // open addressing: entry indices, -1 free
+        std::string keys;
     };
+    // The entry of these bytes in the column's table, or -1.
+    static int Find(const Column& column, quint64 hash, const char* bytes, int size);
+    static void Insert(Column& column, quint64 hash, const char* bytes, int size, const QString& text);
     Make m_make;
     std::vector<Column> m_columns;
 };
