@@ -96,7 +96,7 @@ void BM_OursStationReply(benchmark::State& state)
     const QByteArray& reply = BigReply();
     size_t sites = 0;
     for (auto _ : state) {
-        QList<NWQMCSite> read;
+        QVector<NWQMCSite> read;
         NWQMCSiteSearch::ReadStations(reply, Limits(), &read);
         sites = size_t(read.size());
         benchmark::DoNotOptimize(read);

@@ -21,6 +21,9 @@ struct LineSplitter
     const WQPEnvelope::HeaderSink* header = nullptr;
     const WQPEnvelope::RowSink* row = nullptr;
     QByteArray pending; // a line begun in an earlier piece
+    qint64 pendingOffset = 0;
+    qint64 consumed = 0; // bytes of the entry before the current piece
+    qint64 lineOffset = 0;
     bool headerSeen = false;
     bool notText = false;
     WQPEnvelope::Row fields;
@@ -38,9 +41,11 @@ class WQPEnvelopeRowAccess
 public:
     // Finds the fields of the line [line, end), sixteen bytes at a time;
     // false when the line holds a NUL byte (no text).
-    static bool Set(WQPEnvelope::Row& row, const char* line, const char* end)
+    static void SetEntrySize(WQPEnvelope::Row& row, qint64 size) { row.m_entrySize = size; }
+    static bool Set(WQPEnvelope::Row& row, const char* line, const char* end, qint64 offset)
     {
         row.m_line = line;
+        row.m_offset = offset;
         std::vector<int>& starts = row.m_starts;
         if (starts.size() < 64)
             starts.resize(64);
@@ -93,7 +98,7 @@ QString WQPEnvelope::Row::Text(int column, const QString& fallback) const
         return fallback;
     int size = 0;
     const char* bytes = Raw(column, &size);
-    return QString::fromUtf8(bytes, size);
+    return FieldText(bytes, size);
 }
 
 QByteArray WQPEnvelope::Row::Bytes(int column) const
@@ -105,6 +110,34 @@ QByteArray WQPEnvelope::Row::Bytes(int column) const
     return QByteArray(bytes, size);
 }
 
+QString WQPEnvelope::FieldText(const char* bytes, int size)
+{
+    if (size <= 0)
+        return QString::fromUtf8(bytes, size);
+    const char* p = bytes;
+    const char* end = bytes + size;
+    __m128i high = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16)
+        high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    bool ascii = _mm_movemask_epi8(high) == 0;
+    for (; ascii && p < end; ++p)
+        ascii = uchar(*p) < 0x80;
+    if (!ascii)
+        return QString::fromUtf8(bytes, size);
+    QString text(size, Qt::Uninitialized);
+    auto* out = reinterpret_cast<ushort*>(text.data());
+    int i = 0;
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
+    }
+    for (; i < size; ++i)
+        out[i] = uchar(bytes[i]);
+    return text;
+}
+
 bool WQPEnvelope::PlainNumber(const char* bytes, int size, double* value)
 {
     const char* begin = bytes;
@@ -114,36 +147,49 @@ bool WQPEnvelope::PlainNumber(const char* bytes, int size, double* value)
     while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
         --end;
     const char* p = begin;
+    const bool minus = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-'))
         ++p;
-    const char* digits = p;
-    while (p < end && *p >= '0' && *p <= '9')
-        ++p;
-    int count = int(p - digits);
+    const char* from = p; // from_chars takes no '+'; the sign is put back by hand
+    // The digits as one integer while they are read (it is used only when
+    // there are at most 15 of them).
+    quint64 mantissa = 0;
+    int count = 0;
+    for (; p < end && unsigned(*p - '0') < 10; ++p, ++count)
+        mantissa = mantissa * 10 + unsigned(*p - '0');
+    int decimals = 0;
     if (p < end && *p == '.') {
         ++p;
-        const char* fraction = p;
-        while (p < end && *p >= '0' && *p <= '9')
-            ++p;
-        count += int(p - fraction);
+        for (; p < end && unsigned(*p - '0') < 10; ++p, ++decimals)
+            mantissa = mantissa * 10 + unsigned(*p - '0');
+        count += decimals;
     }
     if (count == 0)
         return false;
+    bool exponent = false;
     if (p < end && (*p == 'e' || *p == 'E')) {
+        exponent = true;
         ++p;
         if (p < end && (*p == '+' || *p == '-'))
             ++p;
-        const char* exponent = p;
-        while (p < end && *p >= '0' && *p <= '9')
+        const char* digits = p;
+        while (p < end && unsigned(*p - '0') < 10)
             ++p;
-        if (p == exponent)
+        if (p == digits)
             return false;
     }
     if (p != end)
         return false;
-    // from_chars takes no '+'; the sign is put back by hand.
-    const bool minus = *begin == '-';
-    const char* from = (*begin == '+' || *begin == '-') ? begin + 1 : begin;
+    // Up to 15 digits: the digits and the power of ten are both exact
+    // doubles, so their quotient is the correctly rounded value, the one
+    // from_chars gives.
+    if (!exponent && count <= 15) {
+        static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double magnitude = double(mantissa) / kPowers[decimals];
+        *value = minus ? -magnitude : magnitude;
+        return true;
+    }
     double parsed = 0;
     const auto result = std::from_chars(from, end, parsed);
     if (result.ec != std::errc() || result.ptr != end)
@@ -224,25 +270,31 @@ QString WQPFieldPool::Text(const WQPEnvelope::Row& row, int column)
     if (int(m_columns.size()) <= column)
         m_columns.resize(size_t(column) + 1);
     Column& slot = m_columns[size_t(column)];
-    if (slot.hasLast && slot.lastKey.size() == size_t(size) && std::memcmp(slot.lastKey.data(), bytes, size_t(size)) == 0)
-        return slot.lastText;
-    slot.lastKey.assign(bytes, size_t(size));
-    slot.hasLast = true;
     // A column that has missed its table a thousand times more than it hit
     // holds fields that rarely come back: only its last one is kept.
     if (slot.misses < 1024) {
+        if (slot.lastEntry >= 0) {
+            const Entry& last = slot.entries[size_t(slot.lastEntry)];
+            if (last.size == size && std::memcmp(slot.keys.data() + last.key, bytes, size_t(size)) == 0)
+                return last.text;
+        }
         const quint64 hash = FieldHash(bytes, size);
         const int found = Find(slot, hash, bytes, size);
         if (found >= 0) {
             slot.misses = slot.misses > 0 ? slot.misses - 1 : 0;
-            slot.lastText = slot.entries[size_t(found)].text;
-            return slot.lastText;
+            slot.lastEntry = found;
+            return slot.entries[size_t(found)].text;
         }
         ++slot.misses;
-        slot.lastText = m_make(row, column);
-        Insert(slot, hash, bytes, size, slot.lastText);
-        return slot.lastText;
+        const QString text = m_make(row, column);
+        Insert(slot, hash, bytes, size, text);
+        slot.lastEntry = int(slot.entries.size()) - 1;
+        return text;
     }
+    if (slot.hasLast && slot.lastKey.size() == size_t(size) && std::memcmp(slot.lastKey.data(), bytes, size_t(size)) == 0)
+        return slot.lastText;
+    slot.lastKey.assign(bytes, size_t(size));
+    slot.hasLast = true;
     slot.lastText = m_make(row, column);
     return slot.lastText;
 }
@@ -269,7 +321,7 @@ bool LineSplitter::Line(const char* begin, const char* end)
     // A blank line (the file's last line end) is no row.
     if (begin == end)
         return true;
-    if (!WQPEnvelopeRowAccess::Set(fields, begin, end)) {
+    if (!WQPEnvelopeRowAccess::Set(fields, begin, end, lineOffset)) {
         notText = true;
         return false;
     }
@@ -285,9 +337,11 @@ bool LineSplitter::Piece(const char* data, qint64 size)
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         if (!lf) {
             pending.append(p, int(end - p));
+            consumed += size;
             return true;
         }
         pending.append(p, int(lf - p));
+        lineOffset = pendingOffset;
         if (!Line(pending.constData(), pending.constData() + pending.size()))
             return false;
         pending.clear();
@@ -297,17 +351,22 @@ bool LineSplitter::Piece(const char* data, qint64 size)
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         if (!lf)
             break;
+        lineOffset = consumed + (p - data);
         if (!Line(p, lf))
             return false;
         p = lf + 1;
     }
-    if (p < end)
+    if (p < end) {
+        pendingOffset = consumed + (p - data);
         pending.append(p, int(end - p));
+    }
+    consumed += size;
     return true;
 }
 
 bool LineSplitter::Finish()
 {
+    lineOffset = pendingOffset;
     if (!pending.isEmpty() && !Line(pending.constData(), pending.constData() + pending.size()))
         return false;
     pending.clear();
@@ -359,6 +418,11 @@ int Sink(void* context, const char* bytes, long long size)
 {
     return static_cast<LineSplitter*>(context)->Piece(bytes, size) ? 0 : 1;
 }
+
+void SizeSink(void* context, long long size)
+{
+    WQPEnvelopeRowAccess::SetEntrySize(static_cast<LineSplitter*>(context)->fields, size);
+}
 } // namespace
 
 namespace {
@@ -396,7 +460,7 @@ WQPEnvelope::Status WQPEnvelope::Read(const QByteArray& body, const Limits& limi
     LineSplitter splitter;
     splitter.header = &header;
     splitter.row = &row;
-    const int status = read(body.constData(), body.size(), limits.entry > 0 ? limits.entry : (1LL << 62), &Sink,
+    const int status = read(body.constData(), body.size(), limits.entry > 0 ? limits.entry : (1LL << 62), &Sink, &SizeSink,
                             &splitter);
     switch (status) {
     case QmxWqpZipRead:

@@ -61,10 +61,27 @@ public:
             *size = m_starts[size_t(column) + 1] - 1 - start;
             return m_line + start;
         }
+        // The size the archive states for the entry (0 when unknown) and
+        // where this row's line starts in it: how far the read has come,
+        // for a consumer that sizes its store once.
+        qint64 EntrySize() const { return m_entrySize; }
+        qint64 EntryOffset() const { return m_offset; }
+        // The rows the whole entry holds at the rate of the `before` rows
+        // (and the header) ahead of this one, with a sixteenth to spare, at
+        // most `cap`; 0 when unknown.
+        int ExpectedRows(int before, int cap) const
+        {
+            if (m_entrySize <= 0 || m_offset <= 0 || before <= 0)
+                return 0;
+            const qint64 rows = m_entrySize / qMax<qint64>(1, m_offset / before);
+            return int(qMin<qint64>(cap, rows + rows / 16));
+        }
 
     private:
         friend class WQPEnvelopeRowAccess;
         const char* m_line = nullptr;
+        qint64 m_entrySize = 0;
+        qint64 m_offset = 0;
         std::vector<int> m_starts; // start offsets, and one past the last field
         int m_count = 0;
     };
@@ -78,6 +95,10 @@ public:
 
     // The column's position in the header, -1 when no field equals it.
     static int Column(const QStringList& header, const QString& name) { return header.indexOf(name); }
+
+    // UTF-8 bytes as text, as QString::fromUtf8 makes it; ASCII (the usual
+    // field) is widened straight into the text.
+    static QString FieldText(const char* bytes, int size);
 
     // A number written plainly in ASCII ([+-]digits[.digits][e[+-]digits],
     // blanks around it allowed), read straight from the bytes; false for any
@@ -113,7 +134,8 @@ private:
     };
     struct Column
     {
-        std::string lastKey;
+        int lastEntry = -1; // the table's entry of the last field
+        std::string lastKey; // once the table is given up: the last field
         QString lastText;
         bool hasLast = false;
         int misses = 0;

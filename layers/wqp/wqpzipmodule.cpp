@@ -66,31 +66,54 @@ int ReadDeflated(QuaZip& zip, const QuaZipFileInfo64& info, long long limit, Qmx
     int method = 0, level = 0;
     if (!entry.open(QIODevice::ReadOnly, &method, &level, true))
         return QmxWqpZipNotZip;
-    // The state holds large tables: one per thread, made once.
-    thread_local std::unique_ptr<inflate_state> threadState(new (std::nothrow) inflate_state);
-    inflate_state* state = threadState.get();
-    if (!state)
+    // The state (large tables) and the buffers, made once per thread: a
+    // large block taken and given back for every reply makes the allocator
+    // sweep its small free blocks each time.
+    struct Buffers
+    {
+        inflate_state state;
+        char packed[kPacked];
+        char piece[kPiece];
+    };
+    thread_local std::unique_ptr<Buffers> threadBuffers(new (std::nothrow) Buffers);
+    thread_local bool threadBuffersBusy = false;
+    // A sink that reads another reply on this thread gets buffers of its own.
+    std::unique_ptr<Buffers> own;
+    Buffers* buffers = threadBuffers.get();
+    if (threadBuffersBusy || !buffers) {
+        own.reset(new (std::nothrow) Buffers);
+        buffers = own.get();
+    }
+    if (!buffers)
         return QmxWqpZipBroken;
+    struct Busy
+    {
+        bool* flag;
+        bool was;
+        ~Busy() { *flag = was; }
+    } busy{&threadBuffersBusy, threadBuffersBusy};
+    threadBuffersBusy = true;
+    inflate_state* state = &buffers->state;
+    char* const packed = buffers->packed;
+    char* const piece = buffers->piece;
     isal_inflate_init(state);
     state->crc_flag = ISAL_GZIP_NO_HDR; // raw deflate, the CRC-32 of the output kept
-    QByteArray packed(kPacked, Qt::Uninitialized);
-    QByteArray piece(kPiece, Qt::Uninitialized);
     const unsigned long long stated = info.uncompressedSize;
     unsigned long long total = 0;
     bool packedEnd = false;
     int status = QmxWqpZipRead;
     for (;;) {
         if (state->avail_in == 0 && !packedEnd) {
-            const qint64 n = entry.read(packed.data(), kPacked);
+            const qint64 n = entry.read(packed, kPacked);
             if (n < 0) {
                 status = QmxWqpZipBroken;
                 break;
             }
             packedEnd = n == 0;
-            state->next_in = reinterpret_cast<uint8_t*>(packed.data());
+            state->next_in = reinterpret_cast<uint8_t*>(packed);
             state->avail_in = uint32_t(n);
         }
-        state->next_out = reinterpret_cast<uint8_t*>(piece.data());
+        state->next_out = reinterpret_cast<uint8_t*>(piece);
         state->avail_out = uint32_t(kPiece);
         if (isal_inflate(state) != ISAL_DECOMP_OK) {
             status = QmxWqpZipBroken;
@@ -107,7 +130,7 @@ int ReadDeflated(QuaZip& zip, const QuaZipFileInfo64& info, long long limit, Qmx
             status = QmxWqpZipBroken;
             break;
         }
-        if (n > 0 && sink(context, piece.constData(), n) != 0) {
+        if (n > 0 && sink(context, piece, n) != 0) {
             status = QmxWqpZipStopped;
             break;
         }
@@ -127,7 +150,8 @@ int ReadDeflated(QuaZip& zip, const QuaZipFileInfo64& info, long long limit, Qmx
 } // namespace
 
 extern "C" Q_DECL_EXPORT int qmx_wqpzip_read_first_entry(const char* data, long long size, long long limit,
-                                                         QmxWqpZipSink sink, void* context)
+                                                         QmxWqpZipSink sink, QmxWqpZipSizeSink sizeSink,
+                                                         void* context)
 {
     if (!data || size <= 0 || size > 0x7fffffffLL)
         return QmxWqpZipNotZip;
@@ -145,6 +169,8 @@ extern "C" Q_DECL_EXPORT int qmx_wqpzip_read_first_entry(const char* data, long 
     // An entry that states more than the limit is refused before inflating.
     if (info.uncompressedSize > (unsigned long long)limit)
         return QmxWqpZipTooLarge;
+    if (sizeSink)
+        sizeSink(context, (long long)info.uncompressedSize);
     const int status = info.method == kDeflated ? ReadDeflated(zip, info, limit, sink, context)
                                                 : ReadThroughQuaZip(zip, limit, sink, context);
     zip.close();

@@ -173,7 +173,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(bool, read);
         QFETCH(QStringList, sites);
-        QList<NWQMCSite> found;
+        QVector<NWQMCSite> found;
         QCOMPARE(NWQMCSiteSearch::ReadStations(PortalStandIn::Zip(QStringLiteral("station.tsv"), text), Wide(),
                                                &found),
                  read);
