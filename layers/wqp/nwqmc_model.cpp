@@ -93,21 +93,61 @@ QVariant NWQMC_Model::headerData(int section, Qt::Orientation orientation, int r
     return XBaseTableModel::headerData(section, orientation, role);
 }
 
+namespace {
+// "MM/dd/yyyy hh:mm:ss" as QDate and QTime write it; written by hand for
+// the years of four digits (Qt's formatter asks the locale for every call,
+// which cost more than the rest of a row).
+QString MeasurementText(const QDate& date, const QTime& time)
+{
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999 || !time.isValid())
+        return date.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char(' ')
+            + time.toString(QStringLiteral("hh:mm:ss"));
+    const auto two = [](ushort* out, int value) {
+        out[0] = ushort('0' + value / 10);
+        out[1] = ushort('0' + value % 10);
+    };
+    QString text(19, Qt::Uninitialized);
+    auto* out = reinterpret_cast<ushort*>(text.data());
+    two(out, month);
+    out[2] = '/';
+    two(out + 3, day);
+    out[5] = '/';
+    two(out + 6, year / 100);
+    two(out + 8, year % 100);
+    out[10] = ' ';
+    two(out + 11, time.hour());
+    out[13] = ':';
+    two(out + 14, time.minute());
+    out[16] = ':';
+    two(out + 17, time.second());
+    return text;
+}
+} // namespace
+
 void NWQMC_Model::Fill(const NWQMCTimeSeries& series, const chartOptions& options, bool clear)
 {
     beginResetModel();
     if (clear)
         cells.clear();
+    const auto shown = [&options](const NWQMCTimeSeriesRecord& r, double seconds) {
+        return seconds >= options.x0 && seconds <= options.x1 && r.characteristicName == options.propertyCode
+            && r.unitCode == options.unit;
+    };
+    // The rows counted first, so that the cells are made room for once.
+    int rows = 0;
+    for (const NWQMCTimeSeriesRecord& r : series.records)
+        rows += shown(r, XUtility::DateAndTimeToSeconds(r.sampleDate, r.sampleTime)) ? 1 : 0;
+    cells.reserve(cells.size() + rows * (kColumns + 1));
     for (const NWQMCTimeSeriesRecord& r : series.records) {
         const double seconds = XUtility::DateAndTimeToSeconds(r.sampleDate, r.sampleTime);
-        if (seconds < options.x0 || seconds > options.x1 || r.characteristicName != options.propertyCode
-            || r.unitCode != options.unit)
+        if (!shown(r, seconds))
             continue;
         cells << 0 << series.siteId << series.siteName << r.characteristicName << seconds
-              << (r.sampleDate.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char(' ')
-                  + r.sampleTime.toString(QStringLiteral("hh:mm:ss")))
-              << r.value << r.unitCode << r.detectionCondition << r.sampleFraction << r.laboratoryName
-              << r.qualifierCode << r.methodIdentifier << r.depthValue << r.depthUnitCode << r.depthReferencePoint;
+              << MeasurementText(r.sampleDate, r.sampleTime) << r.value << r.unitCode << r.detectionCondition
+              << r.sampleFraction << r.laboratoryName << r.qualifierCode << r.methodIdentifier << r.depthValue
+              << r.depthUnitCode << r.depthReferencePoint;
     }
     endResetModel();
 }

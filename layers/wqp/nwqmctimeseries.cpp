@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -324,23 +323,51 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
                               : QStringLiteral("The reply holds no header.");
         return false;
     }
-    // Sorted by time through their indices: a reply mostly comes in time
-    // order already, and moving whole records about costs more than the read.
-    std::vector<int> order(size_t(records.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&records](int a, int b) { return records.at(a).seconds < records.at(b).seconds; });
+    // Sorted by time through (time, index) keys: a reply mostly comes in
+    // time order already or nearly so, which insertion sorts in a few
+    // moves; past a bound of moves the keys go to the stable sort. Equal
+    // times keep their reply order either way.
+    struct Key
+    {
+        double seconds;
+        int index;
+    };
+    std::vector<Key> keys(size_t(records.size()));
     bool inOrder = true;
-    for (size_t i = 0; i < order.size() && inOrder; ++i)
-        inOrder = order[i] == int(i);
+    for (int i = 0; i < records.size(); ++i) {
+        keys[size_t(i)] = Key{records.at(i).seconds, i};
+        if (i > 0 && keys[size_t(i)].seconds < keys[size_t(i) - 1].seconds)
+            inOrder = false;
+    }
     if (inOrder) {
         series->records = std::move(records);
-    } else {
-        QList<NWQMCTimeSeriesRecord> sorted;
-        sorted.reserve(records.size());
-        for (int i : order)
-            sorted.append(std::move(records[i]));
-        series->records = std::move(sorted);
+        return true;
     }
+    const auto before = [](const Key& a, const Key& b) { return a.seconds < b.seconds; };
+    size_t moves = 0;
+    const size_t moveBound = keys.size() * 8;
+    bool sorted = true;
+    for (size_t i = 1; i < keys.size() && sorted; ++i) {
+        const Key key = keys[i];
+        size_t j = i;
+        while (j > 0 && before(key, keys[j - 1])) {
+            keys[j] = keys[j - 1];
+            --j;
+            if (++moves > moveBound) {
+                sorted = false;
+                break;
+            }
+        }
+        keys[j] = key;
+    }
+    if (!sorted)
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            return a.seconds < b.seconds || (a.seconds == b.seconds && a.index < b.index);
+        });
+    QList<NWQMCTimeSeriesRecord> ordered;
+    ordered.reserve(records.size());
+    for (const Key& key : keys)
+        ordered.append(std::move(records[key.index]));
+    series->records = std::move(ordered);
     return true;
 }

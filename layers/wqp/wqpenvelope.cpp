@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <charconv>
 #include <emmintrin.h>
 #include <cstring>
@@ -47,21 +48,17 @@ public:
         row.m_line = line;
         row.m_offset = offset;
         std::vector<int>& starts = row.m_starts;
-        if (starts.size() < 64)
-            starts.resize(64);
-        int* out = starts.data();
-        size_t room = starts.size();
-        size_t n = 0;
-        out[n++] = 0;
-        // Room for this start and the closing one.
-        const auto push = [&](int start) {
-            if (n + 2 > room) {
-                starts.resize(room * 2);
-                out = starts.data();
-                room = starts.size();
-            }
-            out[n++] = start;
-        };
+        // A line has at most one field a byte: room for all of them is made
+        // once for lines of usual length, so that no tab checks the room.
+        const size_t length = size_t(end - line);
+        const size_t most = length + 2;
+        if (most <= kDirectRoom && starts.size() < most)
+            starts.resize(std::max(most, std::min(kDirectRoom, starts.size() * 2)));
+        if (most > kDirectRoom)
+            return SetLong(row, line, end);
+        int* const first = starts.data();
+        int* out = first;
+        *out++ = 0;
         const char* p = line;
         const __m128i tab = _mm_set1_epi8('\t');
         const __m128i nul = _mm_setzero_si128();
@@ -70,24 +67,41 @@ public:
             if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, nul)))
                 return false;
             unsigned tabs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+            const int at = int(p - line) + 1;
             while (tabs) {
-                push(int(p - line) + __builtin_ctz(tabs) + 1);
+                *out++ = at + __builtin_ctz(tabs);
                 tabs &= tabs - 1;
             }
             p += 16;
         }
         for (; p < end; ++p) {
             if (*p == '\t')
-                push(int(p - line) + 1);
+                *out++ = int(p - line) + 1;
             else if (*p == '\0')
                 return false;
         }
-        if (n + 1 > room) {
-            starts.resize(room + 1);
-            out = starts.data();
+        *out++ = int(length) + 1;
+        row.m_count = int(out - first) - 1;
+        return true;
+    }
+
+private:
+    static constexpr size_t kDirectRoom = 1 << 16;
+
+    // A line too long for the room made once: the room grows as tabs come.
+    static bool SetLong(WQPEnvelope::Row& row, const char* line, const char* end)
+    {
+        std::vector<int>& starts = row.m_starts;
+        starts.clear();
+        starts.push_back(0);
+        for (const char* p = line; p < end; ++p) {
+            if (*p == '\t')
+                starts.push_back(int(p - line) + 1);
+            else if (*p == '\0')
+                return false;
         }
-        out[n++] = int(end - line) + 1;
-        row.m_count = int(n) - 1;
+        starts.push_back(int(end - line) + 1);
+        row.m_count = int(starts.size()) - 1;
         return true;
     }
 };
@@ -199,22 +213,58 @@ bool WQPEnvelope::PlainNumber(const char* bytes, int size, double* value)
 }
 
 namespace {
-// A quick hash of a short field's bytes, eight at a time.
+quint64 Load64(const char* p)
+{
+    quint64 word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+quint32 Load32(const char* p)
+{
+    quint32 word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+
+// A quick hash of a short field's bytes: eight at a time, the last eight
+// (or four) read where they end, so no byte past the field is read.
 quint64 FieldHash(const char* p, int size)
 {
     quint64 h = quint64(size) * 0x9E3779B97F4A7C15ULL;
-    while (size >= 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        h = (h ^ word) * 0xff51afd7ed558ccdULL;
-        h ^= h >> 32;
-        p += 8;
-        size -= 8;
+    quint64 tail;
+    if (size >= 8) {
+        for (int i = 0; i + 8 < size; i += 8) {
+            h = (h ^ Load64(p + i)) * 0xff51afd7ed558ccdULL;
+            h ^= h >> 32;
+        }
+        tail = Load64(p + size - 8);
+    } else if (size >= 4) {
+        tail = quint64(Load32(p)) << 32 | Load32(p + size - 4);
+    } else if (size > 0) {
+        tail = quint64(uchar(p[0])) << 16 | quint64(uchar(p[size / 2])) << 8 | uchar(p[size - 1]);
+    } else {
+        tail = 0;
     }
-    quint64 word = 0;
-    std::memcpy(&word, p, size_t(size));
-    h = (h ^ word) * 0xc4ceb9fe1a85ec53ULL;
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ULL;
     return h ^ (h >> 29);
+}
+
+// Whether the `size` bytes at a and b are equal, read as FieldHash reads.
+bool SameBytes(const char* a, const char* b, int size)
+{
+    if (size >= 8) {
+        for (int i = 0; i + 8 < size; i += 8)
+            if (Load64(a + i) != Load64(b + i))
+                return false;
+        return Load64(a + size - 8) == Load64(b + size - 8);
+    }
+    if (size >= 4)
+        return Load32(a) == Load32(b) && Load32(a + size - 4) == Load32(b + size - 4);
+    for (int i = 0; i < size; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 } // namespace
 
@@ -228,8 +278,7 @@ int WQPFieldPool::Find(const Column& column, quint64 hash, const char* bytes, in
         if (index < 0)
             return -1;
         const Entry& entry = column.entries[size_t(index)];
-        if (entry.hash == hash && entry.size == size
-            && std::memcmp(column.keys.data() + entry.key, bytes, size_t(size)) == 0)
+        if (entry.hash == hash && entry.size == size && SameBytes(column.keys.data() + entry.key, bytes, size))
             return index;
     }
 }
@@ -275,7 +324,7 @@ QString WQPFieldPool::Text(const WQPEnvelope::Row& row, int column)
     if (slot.misses < 1024) {
         if (slot.lastEntry >= 0) {
             const Entry& last = slot.entries[size_t(slot.lastEntry)];
-            if (last.size == size && std::memcmp(slot.keys.data() + last.key, bytes, size_t(size)) == 0)
+            if (last.size == size && SameBytes(slot.keys.data() + last.key, bytes, size))
                 return last.text;
         }
         const quint64 hash = FieldHash(bytes, size);
