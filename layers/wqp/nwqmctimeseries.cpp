@@ -308,12 +308,14 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
             if (columns[c] < 0)
                 missing = ResultColumns().at(c);
     };
+    // Each record is read where it stays: a list copies what it is given.
+    const NWQMCTimeSeriesRecord blank;
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!missing.isEmpty())
             return;
-        NWQMCTimeSeriesRecord r;
-        if (ReadResultRow(fields, columns, &r, &texts))
-            records.append(std::move(r));
+        records.append(blank);
+        if (!ReadResultRow(fields, columns, &records.last(), &texts))
+            records.removeLast();
     };
     if (WQPEnvelope::Read(body, limits, header, row, why) != WQPEnvelope::Status::Read)
         return false;
@@ -364,10 +366,23 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
         std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
             return a.seconds < b.seconds || (a.seconds == b.seconds && a.index < b.index);
         });
-    QList<NWQMCTimeSeriesRecord> ordered;
-    ordered.reserve(records.size());
-    for (const Key& key : keys)
-        ordered.append(std::move(records[key.index]));
-    series->records = std::move(ordered);
+    // The records put in that order by swapping the list's places along
+    // each cycle of the order, so that no record is copied: place i takes
+    // the record first at place keys[i].index.
+    std::vector<bool> placed(keys.size(), false);
+    for (size_t start = 0; start < keys.size(); ++start) {
+        if (placed[start])
+            continue;
+        placed[start] = true;
+        // Along the cycle, the record first at `start` moves on until it
+        // reaches the place that takes it.
+        for (size_t i = start; size_t(keys[i].index) != start;) {
+            const size_t from = size_t(keys[i].index);
+            records.swapItemsAt(int(i), int(from));
+            placed[from] = true;
+            i = from;
+        }
+    }
+    series->records = std::move(records);
     return true;
 }

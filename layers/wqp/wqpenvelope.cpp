@@ -213,19 +213,7 @@ bool WQPEnvelope::PlainNumber(const char* bytes, int size, double* value)
 }
 
 namespace {
-quint64 Load64(const char* p)
-{
-    quint64 word;
-    std::memcpy(&word, p, 8);
-    return word;
-}
-
-quint32 Load32(const char* p)
-{
-    quint32 word;
-    std::memcpy(&word, p, 4);
-    return word;
-}
+using Load = WQPFieldPool;
 
 // A quick hash of a short field's bytes: eight at a time, the last eight
 // (or four) read where they end, so no byte past the field is read.
@@ -235,12 +223,12 @@ quint64 FieldHash(const char* p, int size)
     quint64 tail;
     if (size >= 8) {
         for (int i = 0; i + 8 < size; i += 8) {
-            h = (h ^ Load64(p + i)) * 0xff51afd7ed558ccdULL;
+            h = (h ^ Load::Load64(p + i)) * 0xff51afd7ed558ccdULL;
             h ^= h >> 32;
         }
-        tail = Load64(p + size - 8);
+        tail = Load::Load64(p + size - 8);
     } else if (size >= 4) {
-        tail = quint64(Load32(p)) << 32 | Load32(p + size - 4);
+        tail = quint64(Load::Load32(p)) << 32 | Load::Load32(p + size - 4);
     } else if (size > 0) {
         tail = quint64(uchar(p[0])) << 16 | quint64(uchar(p[size / 2])) << 8 | uchar(p[size - 1]);
     } else {
@@ -250,22 +238,6 @@ quint64 FieldHash(const char* p, int size)
     return h ^ (h >> 29);
 }
 
-// Whether the `size` bytes at a and b are equal, read as FieldHash reads.
-bool SameBytes(const char* a, const char* b, int size)
-{
-    if (size >= 8) {
-        for (int i = 0; i + 8 < size; i += 8)
-            if (Load64(a + i) != Load64(b + i))
-                return false;
-        return Load64(a + size - 8) == Load64(b + size - 8);
-    }
-    if (size >= 4)
-        return Load32(a) == Load32(b) && Load32(a + size - 4) == Load32(b + size - 4);
-    for (int i = 0; i < size; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
 } // namespace
 
 int WQPFieldPool::Find(const Column& column, quint64 hash, const char* bytes, int size)
@@ -310,7 +282,7 @@ void WQPFieldPool::Insert(Column& column, quint64 hash, const char* bytes, int s
     column.entries.push_back(std::move(entry));
 }
 
-QString WQPFieldPool::Text(const WQPEnvelope::Row& row, int column)
+QString WQPFieldPool::Lookup(const WQPEnvelope::Row& row, int column)
 {
     int size = 0;
     const char* bytes = row.Raw(column, &size);
@@ -319,6 +291,13 @@ QString WQPFieldPool::Text(const WQPEnvelope::Row& row, int column)
     if (int(m_columns.size()) <= column)
         m_columns.resize(size_t(column) + 1);
     Column& slot = m_columns[size_t(column)];
+    if (size == 0) {
+        if (!slot.hasEmpty) {
+            slot.emptyText = m_make(row, column);
+            slot.hasEmpty = true;
+        }
+        return slot.emptyText;
+    }
     // A column that has missed its table a thousand times more than it hit
     // holds fields that rarely come back: only its last one is kept.
     if (slot.misses < 1024) {
@@ -340,7 +319,9 @@ QString WQPFieldPool::Text(const WQPEnvelope::Row& row, int column)
         slot.lastEntry = int(slot.entries.size()) - 1;
         return text;
     }
-    if (slot.hasLast && slot.lastKey.size() == size_t(size) && std::memcmp(slot.lastKey.data(), bytes, size_t(size)) == 0)
+    // The table given up: its last entry no longer stands for the last field.
+    slot.lastEntry = -1;
+    if (slot.hasLast && slot.lastKey.size() == size_t(size) && SameBytes(slot.lastKey.data(), bytes, size))
         return slot.lastText;
     slot.lastKey.assign(bytes, size_t(size));
     slot.hasLast = true;

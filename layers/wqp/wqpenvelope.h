@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,7 +121,53 @@ class WQPFieldPool
 public:
     using Make = QString (*)(const WQPEnvelope::Row& row, int column);
     explicit WQPFieldPool(Make make) : m_make(make) {}
-    QString Text(const WQPEnvelope::Row& row, int column);
+    // Inline for the usual case, the column's last field again (or an
+    // empty one); the rest is looked up out of line.
+    QString Text(const WQPEnvelope::Row& row, int column)
+    {
+        int size = 0;
+        const char* bytes = row.Raw(column, &size);
+        if (bytes && column < int(m_columns.size())) {
+            const Column& slot = m_columns[size_t(column)];
+            if (size == 0 && slot.hasEmpty)
+                return slot.emptyText;
+            if (slot.lastEntry >= 0) {
+                const Entry& last = slot.entries[size_t(slot.lastEntry)];
+                if (last.size == size && SameBytes(slot.keys.data() + last.key, bytes, size))
+                    return last.text;
+            }
+        }
+        return Lookup(row, column);
+    }
+
+    // Whether the `size` bytes at a and b are equal; no byte past either is read.
+    static bool SameBytes(const char* a, const char* b, int size)
+    {
+        if (size >= 8) {
+            for (int i = 0; i + 8 < size; i += 8)
+                if (Load64(a + i) != Load64(b + i))
+                    return false;
+            return Load64(a + size - 8) == Load64(b + size - 8);
+        }
+        if (size >= 4)
+            return Load32(a) == Load32(b) && Load32(a + size - 4) == Load32(b + size - 4);
+        for (int i = 0; i < size; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    static quint64 Load64(const char* p)
+    {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        return word;
+    }
+    static quint32 Load32(const char* p)
+    {
+        quint32 word;
+        std::memcpy(&word, p, 4);
+        return word;
+    }
 
 private:
     // A field's text in a column's table: its bytes at `key` in the
@@ -135,6 +182,8 @@ private:
     struct Column
     {
         int lastEntry = -1; // the table's entry of the last field
+        bool hasEmpty = false;
+        QString emptyText;
         std::string lastKey; // once the table is given up: the last field
         QString lastText;
         bool hasLast = false;
@@ -143,6 +192,7 @@ private:
         std::vector<int> probes; // open addressing: entry indices, -1 free
         std::string keys;
     };
+    QString Lookup(const WQPEnvelope::Row& row, int column);
     // The entry of these bytes in the column's table, or -1.
     static int Find(const Column& column, quint64 hash, const char* bytes, int size);
     static void Insert(Column& column, quint64 hash, const char* bytes, int size, const QString& text);
