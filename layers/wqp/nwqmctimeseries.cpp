@@ -299,7 +299,7 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
     QVector<int> columns;
     QString missing;
     bool headerSeen = false;
-    QList<NWQMCTimeSeriesRecord> records;
+    QVector<NWQMCTimeSeriesRecord> records;
     RowTexts texts;
     const auto header = [&](const QStringList& names) {
         headerSeen = true;
@@ -308,11 +308,15 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
             if (columns[c] < 0)
                 missing = ResultColumns().at(c);
     };
-    // Each record is read where it stays: a list copies what it is given.
+    // Each record is read where it stays, in a vector sized once for the
+    // whole reply when its first rows tell how long a row is.
     const NWQMCTimeSeriesRecord blank;
+    int rowsBefore = 0;
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!missing.isEmpty())
             return;
+        if (++rowsBefore == 64)
+            records.reserve(records.size() + fields.ExpectedRows(rowsBefore - 1, 1 << 18));
         records.append(blank);
         if (!ReadResultRow(fields, columns, &records.last(), &texts))
             records.removeLast();
@@ -366,9 +370,9 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
         std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
             return a.seconds < b.seconds || (a.seconds == b.seconds && a.index < b.index);
         });
-    // The records put in that order by swapping the list's places along
-    // each cycle of the order, so that no record is copied: place i takes
-    // the record first at place keys[i].index.
+    // The records put in that order by swapping places along each cycle of
+    // the order, so that no record is copied: place i takes the record
+    // first at place keys[i].index.
     std::vector<bool> placed(keys.size(), false);
     for (size_t start = 0; start < keys.size(); ++start) {
         if (placed[start])
@@ -378,7 +382,7 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
         // reaches the place that takes it.
         for (size_t i = start; size_t(keys[i].index) != start;) {
             const size_t from = size_t(keys[i].index);
-            records.swapItemsAt(int(i), int(from));
+            std::swap(records[int(i)], records[int(from)]);
             placed[from] = true;
             i = from;
         }

@@ -37,7 +37,7 @@ chartOptions Options(const QDate& from, const QDate& to, const QString& unit = Q
     return options;
 }
 
-NWQMCTimeSeries Series(const QList<NWQMCTimeSeriesRecord>& records)
+NWQMCTimeSeries Series(const QVector<NWQMCTimeSeriesRecord>& records)
 {
     NWQMCTimeSeries s;
     s.siteId = QStringLiteral("USGS-1");
