@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <vector>
+
 namespace {
 constexpr int kColumns = 15;
 } // namespace
@@ -131,23 +133,41 @@ void NWQMC_Model::Fill(const NWQMCTimeSeries& series, const chartOptions& option
     beginResetModel();
     if (clear)
         cells.clear();
-    const auto shown = [&options](const NWQMCTimeSeriesRecord& r, double seconds) {
-        return seconds >= options.x0 && seconds <= options.x1 && r.characteristicName == options.propertyCode
-            && r.unitCode == options.unit;
-    };
-    // The rows counted first, so that the cells are made room for once.
-    int rows = 0;
-    for (const NWQMCTimeSeriesRecord& r : series.records)
-        rows += shown(r, XUtility::DateAndTimeToSeconds(r.sampleDate, r.sampleTime)) ? 1 : 0;
-    cells.reserve(cells.size() + rows * (kColumns + 1));
-    for (const NWQMCTimeSeriesRecord& r : series.records) {
+    // The rows chosen first, so that the cells are made room for once and
+    // written in place.
+    std::vector<int> shown;
+    std::vector<double> shownSeconds;
+    for (int i = 0; i < series.records.size(); ++i) {
+        const NWQMCTimeSeriesRecord& r = series.records.at(i);
         const double seconds = XUtility::DateAndTimeToSeconds(r.sampleDate, r.sampleTime);
-        if (!shown(r, seconds))
+        if (seconds < options.x0 || seconds > options.x1 || r.characteristicName != options.propertyCode
+            || r.unitCode != options.unit)
             continue;
-        cells << 0 << series.siteId << series.siteName << r.characteristicName << seconds
-              << MeasurementText(r.sampleDate, r.sampleTime) << r.value << r.unitCode << r.detectionCondition
-              << r.sampleFraction << r.laboratoryName << r.qualifierCode << r.methodIdentifier << r.depthValue
-              << r.depthUnitCode << r.depthReferencePoint;
+        shown.push_back(i);
+        shownSeconds.push_back(seconds);
+    }
+    const int first = cells.size();
+    cells.resize(first + int(shown.size()) * (kColumns + 1));
+    QVariant* out = cells.data() + first;
+    const QVariant siteId(series.siteId), siteName(series.siteName);
+    for (size_t k = 0; k < shown.size(); ++k) {
+        const NWQMCTimeSeriesRecord& r = series.records.at(shown[k]);
+        *out++ = QVariant(0);
+        *out++ = siteId;
+        *out++ = siteName;
+        *out++ = QVariant(r.characteristicName);
+        *out++ = QVariant(shownSeconds[k]);
+        *out++ = QVariant(MeasurementText(r.sampleDate, r.sampleTime));
+        *out++ = QVariant(r.value);
+        *out++ = QVariant(r.unitCode);
+        *out++ = QVariant(r.detectionCondition);
+        *out++ = QVariant(r.sampleFraction);
+        *out++ = QVariant(r.laboratoryName);
+        *out++ = QVariant(r.qualifierCode);
+        *out++ = QVariant(r.methodIdentifier);
+        *out++ = QVariant(r.depthValue);
+        *out++ = QVariant(r.depthUnitCode);
+        *out++ = QVariant(r.depthReferencePoint);
     }
     endResetModel();
 }
