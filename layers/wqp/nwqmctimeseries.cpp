@@ -331,8 +331,8 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
     }
     // Sorted by time through (time, index) keys: a reply mostly comes in
     // time order already or nearly so, which insertion sorts in a few
-    // moves; past a bound of moves the keys go to the stable sort. Equal
-    // times keep their reply order either way.
+    // moves; past a bound of moves the keys are sorted whole, ties by their
+    // index. Equal times keep their reply order either way.
     struct Key
     {
         double seconds;

@@ -10,8 +10,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <emmintrin.h>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include <dlfcn.h>
 
@@ -40,9 +41,9 @@ struct LineSplitter
 class WQPEnvelopeRowAccess
 {
 public:
+    static void SetEntrySize(WQPEnvelope::Row& row, qint64 size) { row.m_entrySize = size; }
     // Finds the fields of the line [line, end), sixteen bytes at a time;
     // false when the line holds a NUL byte (no text).
-    static void SetEntrySize(WQPEnvelope::Row& row, qint64 size) { row.m_entrySize = size; }
     static bool Set(WQPEnvelope::Row& row, const char* line, const char* end, qint64 offset)
     {
         row.m_line = line;
