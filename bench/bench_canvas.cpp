@@ -170,5 +170,7 @@ int main(int argc, char** argv)
     if (!canvas)
         return 1;
     g_canvas = canvas.get();
+    // Each render request draws at once, inside the timed steps.
+    const auto drawAtOnce = qmxbench::DrawAtOnce(*canvas);
     return qmxbench::Main(argc, argv);
 }

@@ -5,7 +5,9 @@
 // forces, each required stage once, plainly, timed apart: the aggregate
 // query, the envelope write of the rows (one per page), and their parse into
 // records (the reply read back, each site converted to map coordinates).
-// Goal: at most 1.3 times the floor. (b) ClassIndexOf over 10^6 values in
+// The map asks its later pages ahead on threads of its own: the load and
+// plain SQLite print wall time and this process's CPU time, and both are
+// compared. Goal: at most 1.3 times the floor. (b) ClassIndexOf over 10^6 values in
 // 50 classes against std::upper_bound over the class bounds giving the same
 // answers (a value on an inner bound in the lower class, a class switched
 // off holding nothing), checked equal before the timing; goal at most
@@ -438,17 +440,27 @@ void BM_UpperBound(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DataMapThroughService)->Iterations(qmxbench::Iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteAggregate)->Iterations(qmxbench::Iterations(3))->UseRealTime()->Unit(benchmark::kMillisecond);
+// The map asks its later pages ahead on threads of its own: the CPU column
+// counts every thread of this process (the service's are its own).
+BENCHMARK(BM_DataMapThroughService)
+    ->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteAggregate)
+    ->Iterations(qmxbench::Iterations(3))
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 // Its time is the sum of the stages' CPU times.
 BENCHMARK(BM_DataMapFloor)->Iterations(qmxbench::Iterations(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassIndexOf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpperBound)->Unit(benchmark::kMillisecond);
 static const bool qmx_bench_pair_service =
-    qmxbench::ComparePair("BM_DataMapThroughService/" + qmxbench::IterationsName(3) + "/real_time",
-                          "BM_SqliteAggregate/" + qmxbench::IterationsName(3) + "/real_time");
+    qmxbench::CompareCpuPair("BM_DataMapThroughService/" + qmxbench::IterationsName(3) + "/process_time/real_time",
+                             "BM_SqliteAggregate/" + qmxbench::IterationsName(3) + "/process_time/real_time");
 static const bool qmx_bench_pair_floor =
-    qmxbench::ComparePair("BM_DataMapThroughService/" + qmxbench::IterationsName(3) + "/real_time",
+    qmxbench::ComparePair("BM_DataMapThroughService/" + qmxbench::IterationsName(3) + "/process_time/real_time",
                           "BM_DataMapFloor/" + qmxbench::IterationsName(3) + "/manual_time");
 QMX_BENCH_COMPARE(BM_ClassIndexOf, BM_UpperBound);
 

@@ -9,8 +9,9 @@
 // the viewer's symbol drawn at every sample in view, as its curves draw
 // them (the bare sides before draw no symbols). Then its data table
 // reloaded with 100,000 records and sorted by "Doc No" (integers
-// parsed once per reload), against a plain QSortFilterProxyModel sorting a
-// standard model of the same integers. Goals: 1.3 and 1.5 times the plain.
+// parsed once per reload), against a standard model filled with the same
+// integers and then handed to a plain QSortFilterProxyModel that sorts it
+// once. Goals: 1.3 and 1.5 times the plain.
 #include "charts/xplotcurve.h"
 #include "charts/xqwtweedingcurvefitter.h"
 #include "charts/xscrollzoomer.h"
@@ -301,7 +302,9 @@ void BM_PlainProxySortByInteger(benchmark::State& state)
     proxy.setSourceModel(&model);
     proxy.setSortRole(Qt::UserRole);
     for (auto _ : state) {
-        proxy.sort(-1);
+        // Filled on its own, then handed to the proxy and sorted once: with
+        // the proxy attached every item set is a change it must map.
+        proxy.setSourceModel(nullptr);
         model.clear();
         model.setRowCount(flows->Records.size());
         model.setColumnCount(1);
@@ -311,8 +314,11 @@ void BM_PlainProxySortByInteger(benchmark::State& state)
             item->setData(r.DocNo.toLongLong(), Qt::UserRole);
             model.setItem(row++, 0, item);
         }
+        proxy.setSourceModel(&model);
         proxy.sort(0, Qt::AscendingOrder);
     }
+    if (proxy.rowCount() != Flows())
+        state.SkipWithError("the plain table did not list every record");
     state.counters["records"] = Flows();
 }
 

@@ -449,6 +449,8 @@ int main(int argc, char** argv)
         gt.AddToRenderer(canvas->GetRenderer(), true);
         gt.RemoveFromRenderer(canvas->GetRenderer(), false);
     }
+    // Each render request draws at once, inside the timed steps.
+    const auto drawAtOnce = qmxbench::DrawAtOnce(*canvas);
     const int result = qmxbench::Main(argc, argv);
     g_canvas = nullptr;
     canvas.reset();

@@ -13,6 +13,7 @@
 #include "layers/stiff/xstiffitem.h"
 #include "layers/stiff/zstiff.h"
 #include "map/xcanvas3d.h"
+#include "map/xmaprenderwindow.h"
 #include "map/xmapstate.h"
 
 #include <QApplication>
@@ -393,5 +394,7 @@ int main(int argc, char** argv)
         visual.AddToRenderer(canvas->GetRenderer(), true);
         visual.RemoveFromRenderer(canvas->GetRenderer(), false);
     }
+    // Each render request draws at once, inside the timed steps.
+    const XMapRenderWindow::DrawScope drawAtOnce(canvas->GetRenderWindow());
     return qmxbench::Main(argc, argv);
 }

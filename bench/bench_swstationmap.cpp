@@ -15,6 +15,7 @@
 #include "layers/surfacewater/zswstationdata.h"
 #include "layers/wells/xwellsstate.h"
 #include "map/xcanvas3d.h"
+#include "map/xmaprenderwindow.h"
 #include "map/xmapstate.h"
 
 #include <QApplication>
@@ -383,5 +384,7 @@ int main(int argc, char** argv)
         visual.AddToRenderer(canvas->GetRenderer(), true);
         visual.RemoveFromRenderer(canvas->GetRenderer(), false);
     }
+    // Each render request draws at once, inside the timed steps.
+    const XMapRenderWindow::DrawScope drawAtOnce(canvas->GetRenderWindow());
     return qmxbench::Main(argc, argv);
 }

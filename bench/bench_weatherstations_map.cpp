@@ -307,5 +307,7 @@ int main(int argc, char** argv)
         visual.AddToRenderer(canvas->GetRenderer(), true);
         visual.RemoveFromRenderer(canvas->GetRenderer(), false);
     }
+    // Each render request draws at once, inside the timed steps.
+    const auto drawAtOnce = qmxbench::DrawAtOnce(*canvas);
     return qmxbench::Main(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "layers/wells/xwellsstate.h"
 #include "layers/wells/zstationdata.h"
 #include "map/xcanvas3d.h"
+#include "map/xmaprenderwindow.h"
 #include "map/xmapstate.h"
 
 #include <QApplication>
@@ -378,5 +379,7 @@ int main(int argc, char** argv)
         visual.AddToRenderer(canvas->GetRenderer(), true);
         visual.RemoveFromRenderer(canvas->GetRenderer(), false);
     }
+    // Each render request draws at once, inside the timed steps.
+    const XMapRenderWindow::DrawScope drawAtOnce(canvas->GetRenderWindow());
     return qmxbench::Main(argc, argv);
 }

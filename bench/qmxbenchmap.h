@@ -5,6 +5,7 @@
 
 #include "map/vobject.h"
 #include "map/xcanvas3d.h"
+#include "map/xmaprenderwindow.h"
 #include "map/xmapstate.h"
 
 #include <QApplication>
@@ -45,6 +46,16 @@ inline std::unique_ptr<XCanvas3D> ShownCanvas()
     QApplication::processEvents();
     canvas->GetRenderWindow()->Render();
     return canvas;
+}
+
+// The map draws a render request once control is back in the event loop
+// (xmaprenderwindow.h), which a timed step does not reach by itself: while
+// the scope this returns lives, every request draws at once, as a bare VTK
+// window's Render() does, so each side of a pair draws its frame inside its
+// own clock.
+inline std::unique_ptr<XMapRenderWindow::DrawScope> DrawAtOnce(XCanvas3D& canvas)
+{
+    return std::make_unique<XMapRenderWindow::DrawScope>(canvas.GetRenderWindow());
 }
 
 // The frame just rendered reaches the screen: the paint the program's event
