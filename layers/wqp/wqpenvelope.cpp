@@ -86,6 +86,68 @@ public:
         return true;
     }
 
+    enum class Scan { Line, Partial, Long, NotText };
+    // Finds the line that starts at `line` within [line, limit) and its
+    // fields in one pass, sixteen bytes at a time: Line with *lineEnd at
+    // its LF and the row set (CR before the LF left out), Partial when no
+    // LF comes before the limit, Long when none comes within the room made
+    // once (the caller then splits the line whole), NotText at a NUL byte
+    // before the LF.
+    static Scan ScanLine(WQPEnvelope::Row& row, const char* line, const char* limit, qint64 offset,
+                         const char** lineEnd)
+    {
+        std::vector<int>& starts = row.m_starts;
+        const size_t window = std::min(size_t(limit - line), kDirectRoom - 2);
+        if (starts.size() < window + 2)
+            starts.resize(std::max(window + 2, std::min(kDirectRoom, starts.size() * 2)));
+        const char* const stop = line + window;
+        int* const first = starts.data();
+        int* out = first;
+        *out++ = 0;
+        const char* p = line;
+        const char* lf = nullptr;
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i newline = _mm_set1_epi8('\n');
+        const __m128i nul = _mm_setzero_si128();
+        while (!lf && stop - p >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            unsigned tabs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+            const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
+            const unsigned nuls = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, nul)));
+            // Only the bytes before the first LF belong to this line.
+            const unsigned mine = ends ? (ends & (0u - ends)) - 1 : 0xffffu;
+            if (nuls & mine)
+                return Scan::NotText;
+            tabs &= mine;
+            const int at = int(p - line) + 1;
+            while (tabs) {
+                *out++ = at + __builtin_ctz(tabs);
+                tabs &= tabs - 1;
+            }
+            if (ends)
+                lf = p + __builtin_ctz(ends);
+            else
+                p += 16;
+        }
+        for (; !lf && p < stop; ++p) {
+            if (*p == '\n')
+                lf = p;
+            else if (*p == '\t')
+                *out++ = int(p - line) + 1;
+            else if (*p == '\0')
+                return Scan::NotText;
+        }
+        if (!lf)
+            return stop < limit ? Scan::Long : Scan::Partial;
+        const char* end = lf > line && lf[-1] == '\r' ? lf - 1 : lf;
+        *out++ = int(end - line) + 1;
+        row.m_line = line;
+        row.m_offset = offset;
+        row.m_count = int(out - first) - 1;
+        *lineEnd = lf;
+        return Scan::Line;
+    }
+
 private:
     static constexpr size_t kDirectRoom = 1 << 16;
 
@@ -378,7 +440,26 @@ bool LineSplitter::Piece(const char* data, qint64 size)
         pending.clear();
         p = lf + 1;
     }
+    // The rows wholly inside this piece: line ends and fields found in one
+    // pass. The header and very long lines are split line by line.
+    using Scan = WQPEnvelopeRowAccess::Scan;
     for (;;) {
+        while (headerSeen && p < end) {
+            const char* lf = nullptr;
+            const Scan scan = WQPEnvelopeRowAccess::ScanLine(fields, p, end, consumed + (p - data), &lf);
+            if (scan == Scan::NotText) {
+                notText = true;
+                return false;
+            }
+            if (scan != Scan::Line)
+                break;
+            // A blank line (the file's last line end) is no row.
+            int first = 0;
+            fields.Raw(0, &first);
+            if (fields.Size() > 1 || first > 0)
+                (*row)(fields);
+            p = lf + 1;
+        }
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         if (!lf)
             break;
