@@ -5,8 +5,10 @@
 // bare QwtPlotCurves of the same points attached and detached on a plain
 // QwtPlot and a plain QTableWidget of the same rows filled and emptied. At a
 // quarter, half and all of the wells in a full run; the ratios are printed.
-// A second plain side makes the colour cells the viewer's colour-picker
-// widgets, to tell their cost from ours. Goal: at most 1.3 times the bare widgets, linear in wells.
+// A second plain side makes the colour cells colour-picker cell widgets
+// (XColorPicker), one pair a row: what the viewer saves by drawing its
+// colour cells with a delegate. Goal: at most 1.3 times the bare widgets,
+// linear in wells.
 #include "layers/geotracker/xgtgwlplot.h"
 #include "layers/geotracker/xgtgwlviewerdialog.h"
 #include "layers/geotracker/xgtwellfolder.h"

@@ -66,7 +66,7 @@ void XCDTimeSeriesViewerDialog::Register()
 
 XCDTimeSeriesViewerDialog::XCDTimeSeriesViewerDialog(QWidget* parent, XWeatherStationItem* item,
                                                      Qt::WindowFlags flags)
-    : XWQViewerDialogBase(parent, flags), XSiteViewerCore(this, this, new XSiteViewerTable(this, 4, {1, 3}, {1, 2, 3}), true)
+    : XWQViewerDialogBase(parent, flags), XSiteViewerCore(this, this, new XSiteViewerTable(this, 4, {1, 2, 3}), true)
 {
     setObjectName(QStringLiteral("XCDTimeSeriesViewerDialog"));
     setSizeGripEnabled(true);

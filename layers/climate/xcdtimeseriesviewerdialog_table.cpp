@@ -5,9 +5,8 @@
 
 #include "charts/comboboxdelegate.h"
 #include "charts/getsymbolstyle.h"
-#include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtablewidget.h"
@@ -76,11 +75,8 @@ bool XCDTimeSeriesViewerDialog::FillControlTableRow(int row, const WeatherStatio
     auto* onOff = new QInt32Item(station.ShowCurve, QString());
     onOff->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     t->setItem(row, 0, onOff);
-    for (int column : {1, 3}) {
-        auto* picker = new XColorPicker(t, row, column);
-        picker->setCurrentColor(column == 1 ? station.LineColor : station.SymbolColor);
-        t->setCellWidget(row, column, picker);
-    }
+    t->setItem(row, 1, XColorCellDelegate::NewCell(station.LineColor));
+    t->setItem(row, 3, XColorCellDelegate::NewCell(station.SymbolColor));
     auto* symbol = new QTableWidgetItem;
     symbol->setData(Qt::EditRole, station.Symbol);
     t->setItem(row, 2, symbol);
@@ -165,8 +161,8 @@ void XCDTimeSeriesViewerDialog::ControlTableValueChanged(int row, int column)
         break;
     }
     case 1:
-        if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, 1)))
-            station->LineColor = picker->picker->currentColor();
+        if (XColorCellDelegate::CellColor(m_controlTable, row, 1).isValid())
+            station->LineColor = XColorCellDelegate::CellColor(m_controlTable, row, 1);
         if (station->ShowCurve) {
             RemoveStationCurve(id);
             if (XPlotCurve* curve = PlotStationCurve(id))
@@ -183,8 +179,8 @@ void XCDTimeSeriesViewerDialog::ControlTableValueChanged(int row, int column)
         break;
     }
     case 3:
-        if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, 3)))
-            station->SymbolColor = picker->picker->currentColor();
+        if (XColorCellDelegate::CellColor(m_controlTable, row, 3).isValid())
+            station->SymbolColor = XColorCellDelegate::CellColor(m_controlTable, row, 3);
         if (station->ShowCurve)
             XTimeSeriesPlot::ReplaceCurveSymbol(FindStationCurve(id), nullptr, &station->SymbolColor, nullptr);
         m_chart->replot();
@@ -202,7 +198,7 @@ void XCDTimeSeriesViewerDialog::ControlTableHeaderClicked(int column)
     switch (column) {
     case 1:
     case 3:
-        // The picker reports the change as an edit of its cell.
+        // The colour cell reports the change as an edit of its cell.
         XSiteViewerParts::ColourEveryRow(m_table, this, column, [this, column](const QString& id, const QColor& colour) {
             WeatherStationRecord* station = Station(id);
             if (!station)

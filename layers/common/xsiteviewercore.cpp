@@ -299,7 +299,7 @@ void XSiteViewerCore::RunWithProgress(const QString& text, const QStringList& id
         progress->SetRange(0, 0);
         progress->ShowMainBar(true);
     }
+    // The rows and curves are painted when the event loop next runs.
     XSiteItemHost::SetBusy(false);
-    XSiteItemHost::ProcessEvents();
     action.TellUser(XTreeState::Current().AppTitle());
 }

@@ -2,8 +2,7 @@
 
 #include "charts/comboboxdelegate.h"
 #include "charts/singlerowbackgrounddelegate.h"
-#include "charts/qtcolorpicker.h"
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 #include "charts/xtablewidget.h"
 #include "layers/common/xsiteviewerstyles.h"
 #include "layers/common/xsiteviewertable.h"
@@ -59,6 +58,9 @@ void SetupTableWidget(XTableWidget* t, int columns, const QStringList& symbolNam
     for (int i = 0; i < symbolNames.size(); ++i)
         symbols->entries << qMakePair(QVariant(symbolNames.at(i)), QVariant(i));
     t->setItemDelegateForColumn(2, symbols);
+    auto* colours = new XColorCellDelegate(t);
+    for (int column : {1, 3})
+        t->setItemDelegateForColumn(column, colours);
 }
 
 bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
@@ -72,8 +74,7 @@ bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
         return false;
     for (int row = 0; row < t->rowCount(); ++row) {
         apply(table->SiteId(row), colour);
-        if (auto* picker = qobject_cast<XColorPicker*>(t->cellWidget(row, column)))
-            picker->setCurrentColor(colour);
+        XColorCellDelegate::SetCellColor(t, row, column, colour);
     }
     return true;
 }
@@ -83,11 +84,8 @@ void FillStyleCells(XTableWidget* t, int row, int on, const QColor& line, int sy
     auto* onOff = new QInt32Item(on, QString());
     onOff->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     t->setItem(row, 0, onOff);
-    for (int column : {1, 3}) {
-        auto* picker = new XColorPicker(t, row, column);
-        picker->setCurrentColor(column == 1 ? line : fill);
-        t->setCellWidget(row, column, picker);
-    }
+    t->setItem(row, 1, XColorCellDelegate::NewCell(line));
+    t->setItem(row, 3, XColorCellDelegate::NewCell(fill));
     auto* symbolCell = new QTableWidgetItem(QString::number(symbol));
     symbolCell->setData(Qt::EditRole, symbol);
     t->setItem(row, 2, symbolCell);
@@ -104,10 +102,10 @@ bool ReadStyleCell(QTableWidget* t, int row, int column, int* value, QColor* col
     }
     if (column != 1 && column != 3)
         return false;
-    auto* picker = qobject_cast<XColorPicker*>(t->cellWidget(row, column));
-    if (!picker)
+    const QColor chosen = XColorCellDelegate::CellColor(t, row, column);
+    if (!chosen.isValid())
         return false;
-    *colour = picker->picker->currentColor();
+    *colour = chosen;
     return true;
 }
 

@@ -27,23 +27,24 @@ QStringList SymbolNames();
 // A site table's widget filling its page: the columns, no rows, line width
 // 1, a hidden row header (22 wide, rows 26 high), one whole row selected at
 // a time, every cell editable, movable headers that do not highlight, the
-// current row's background, and a combo of the symbol names in column 2.
+// current row's background, a combo of the symbol names in column 2 and
+// colour cells (XColorCellDelegate) in columns 1 and 3.
 XTableWidget* NewTableWidget(QWidget* page, int columns, const QStringList& symbolNames);
 // The same set-up of a table a form made already.
 void SetupTableWidget(XTableWidget* table, int columns, const QStringList& symbolNames);
 
 // A colour column's header click: the colour the user chooses (the dialog
 // starts white) handed with each row's site to apply, in row order, and then
-// shown by the row's picker of the column, which reports a real change as an
-// edit of its cell. False when no colour was chosen.
+// shown by the row's colour cell of the column, which reports a real change
+// as an edit of its cell. False when no colour was chosen.
 bool ColourEveryRow(XSiteViewerTable* table, QWidget* parent, int column,
                     const std::function<void(const QString& id, const QColor& colour)>& apply);
 
 // The style cells of a site table's row: the "On" check (column 0), the
-// line and symbol colour pickers (1 and 3) and the symbol index (2).
+// line and symbol colour cells (1 and 3) and the symbol index (2).
 void FillStyleCells(XTableWidget* table, int row, int on, const QColor& line, int symbol, const QColor& fill);
 // What a style cell of the row holds: the check state (0 or 1) or the
-// symbol index in *value, a picker's colour in *colour. False for another
+// symbol index in *value, a colour cell's colour in *colour. False for another
 // column or a missing cell.
 bool ReadStyleCell(QTableWidget* table, int row, int column, int* value, QColor* colour);
 // The symbol header's click: the symbol the user chooses ("Curve Symbol",

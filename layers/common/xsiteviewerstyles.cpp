@@ -1,7 +1,6 @@
 #include "layers/common/xsiteviewerstyles.h"
 
-#include "charts/qtcolorpicker.h"
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtimeseriesplot.h"
@@ -44,10 +43,9 @@ bool EditCell(const Columns& c, int row, int column)
         if (style.on && c.symbolCurve)
             XTimeSeriesPlot::ReplaceCurveSymbol(c.symbolCurve(id), &index, nullptr, nullptr);
     } else {
-        auto* picker = qobject_cast<XColorPicker*>(c.table->cellWidget(row, column));
-        if (!picker)
+        const QColor colour = XColorCellDelegate::CellColor(c.table, row, column);
+        if (!colour.isValid())
             return false;
-        const QColor colour = picker->picker->currentColor();
         if (column == 1) {
             *style.line = colour;
             if (style.on && c.redraw)
@@ -90,8 +88,7 @@ bool StyleAllRows(const Columns& c, int column)
                     XTimeSeriesPlot::ReplaceCurveSymbol(c.symbolCurve(id), nullptr, &colour, nullptr);
                 *style.fill = colour;
             }
-            if (auto* picker = qobject_cast<XColorPicker*>(c.table->cellWidget(row, column)))
-                picker->setCurrentColor(colour);
+            XColorCellDelegate::SetCellColor(c.table, row, column, colour);
         }
     } else {
         const int index = ChooseSymbol(c.parent, c.symbolNames);

@@ -18,10 +18,9 @@
 #include <algorithm>
 #include <functional>
 
-XSiteViewerTable::XSiteViewerTable(QObject* parent, int idColumn, QList<int> pickerColumns, QList<int> styleColumns)
+XSiteViewerTable::XSiteViewerTable(QObject* parent, int idColumn, QList<int> styleColumns)
     : QObject(parent)
     , m_idColumn(idColumn)
-    , m_pickerColumns(std::move(pickerColumns))
     , m_styleColumns(styleColumns.begin(), styleColumns.end())
 {
     m_pickTimer = new QTimer(this);
@@ -109,9 +108,15 @@ int XSiteViewerTable::AppendRows(const QStringList& ids, QStringList* added)
     const int first = m_table ? m_table->rowCount() : 0;
     if (!m_table)
         return first;
+    // A set of the new ones: a list's contains would make adding n sites
+    // take n * n / 2 comparisons.
+    QSet<QString> fresh;
+    fresh.reserve(ids.size());
     for (const QString& id : ids)
-        if (!IsListed(id) && !added->contains(id))
+        if (!IsListed(id) && !fresh.contains(id)) {
+            fresh.insert(id);
             added->append(id);
+        }
     if (added->isEmpty())
         return first;
     Hold held(this);
@@ -124,12 +129,8 @@ int XSiteViewerTable::AppendRows(const QStringList& ids, QStringList* added)
 void XSiteViewerTable::RenumberFrom(int first)
 {
     const int rows = m_table ? m_table->rowCount() : 0;
-    for (int row = first; row < rows; ++row) {
-        for (int column : qAsConst(m_pickerColumns))
-            if (QWidget* picker = m_table->cellWidget(row, column))
-                picker->setProperty("row", row);
+    for (int row = first; row < rows; ++row)
         m_rowOfSite[SiteId(row)] = row;
-    }
 }
 
 bool XSiteViewerTable::RemoveRow(const QString& id)
@@ -160,8 +161,7 @@ void XSiteViewerTable::RemoveRows(const QStringList& ids)
     if (rows.isEmpty())
         return;
     // Runs of neighbouring rows go at once, from the bottom up, so the rows
-    // still to go keep their numbers (every removal makes the view walk all
-    // its cell widgets); the pickers and the index are renumbered once.
+    // still to go keep their numbers; the index is rebuilt once.
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     Hold held(this);

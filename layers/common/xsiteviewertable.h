@@ -2,8 +2,6 @@
 // The control table of a site collection's time-series viewer (wells,
 // surface-water and weather stations): one row per site, found by the
 // site's id through an index kept with every insertion, removal and sort;
-// the colour pickers (cell widgets with an int property "row") of their
-// columns told their rows again after each;
 // the table's own cellChanged and currentCellChanged held off while the
 // viewer changes the table itself; a burst of row changes turned into one
 // pick request after 300 ms; header clicks sorting a column descending
@@ -32,10 +30,9 @@ class XSiteViewerTable : public QObject
 {
     Q_OBJECT
 public:
-    // idColumn: where each row's site id is (its text). pickerColumns: the
-    // columns of cell widgets with an int property "row" (XColorPicker). styleColumns: header clicks
-    // there go to styleHeaderClicked instead of sorting.
-    XSiteViewerTable(QObject* parent, int idColumn, QList<int> pickerColumns, QList<int> styleColumns);
+    // idColumn: where each row's site id is (its text). styleColumns: header
+    // clicks there go to styleHeaderClicked instead of sorting.
+    XSiteViewerTable(QObject* parent, int idColumn, QList<int> styleColumns);
     ~XSiteViewerTable() override;
 
     // Connects the table's signals; the table stays the viewer's.
@@ -105,15 +102,13 @@ public:
     // A new last row for the site (-1 when it has one already); the viewer
     // fills it.
     int AppendRow(const QString& id);
-    // New last rows for the sites not listed yet, in one insertion (one
-    // walk of the view's cell widgets instead of one per row); the first new
-    // row, the new sites in *added.
+    // New last rows for the sites not listed yet, in one insertion; the
+    // first new row, the new sites in *added.
     int AppendRows(const QStringList& ids, QStringList* added);
     bool RemoveRow(const QString& id);
     // The rows of these sites in one pass.
     void RemoveRows(const QStringList& ids);
-    // The pickers learn their rows and the index is rebuilt (after the
-    // viewer moved rows itself).
+    // The index is rebuilt (after the viewer moved rows itself).
     void Renumber();
     // Makes the site's row current and selected; false when it has no row
     // or is current already.
@@ -148,7 +143,7 @@ public:
     static void ActivatesCollection(QWidget* dialog, XSiteCollectionItem* item);
 
 signals:
-    // An edit of a cell (a picker's choice included) while nothing holds
+    // An edit of a cell (a colour chosen included) while nothing holds
     // the table.
     void cellEdited(int row, int column);
     // A header click on a style column.
@@ -167,7 +162,6 @@ private:
     QTableWidget* m_table = nullptr;
     QTimer* m_pickTimer = nullptr;
     int m_idColumn;
-    QList<int> m_pickerColumns;
     QSet<int> m_styleColumns;
     QHash<QString, int> m_rowOfSite;
     QHash<int, bool> m_descending;

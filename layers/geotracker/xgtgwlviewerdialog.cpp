@@ -3,10 +3,8 @@
 #include "charts/chartoptions.h"
 #include "charts/getsymbolstyle.h"
 #include "charts/hydrographoptiondialog.h"
-#include "charts/qtcolorpicker.h"
 #include "charts/wlaxisscales.h"
 #include "charts/xchartcontext.h"
-#include "charts/xcolorpicker.h"
 #include "charts/xplotcurve.h"
 #include "charts/xqwtweedingcurvefitter.h"
 #include "charts/xscrollzoomer.h"
@@ -33,6 +31,7 @@
 #include "service/dbgwlbytimeperioddata.h"
 
 #include <qwt_scale_div.h>
+#include <qwt_series_data.h>
 #include <qwt_symbol.h>
 
 #include <QCloseEvent>
@@ -42,7 +41,21 @@
 #include <QSplitter>
 #include <QTableWidgetItem>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
+// A curve's samples with the bounds found while they were made, so that the
+// axes' rescale does not walk every level of every well again.
+class BoundedPoints : public QwtPointSeriesData
+{
+public:
+    BoundedPoints(const QVector<QPointF>& points, const QRectF& bounds) : QwtPointSeriesData(points)
+    {
+        d_boundingRect = bounds;
+    }
+};
+
 QPen CurvePen(const QColor& colour, int width)
 {
     return QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -54,8 +67,7 @@ QPen CurvePen(const QColor& colour, int width)
 XGTGWLViewerDialog::XGTGWLViewerDialog(QWidget* parent, XGTWellItem* item, Qt::WindowFlags flags)
     : XDataViewerDialog(parent, flags)
     , XSiteViewerCore(this, this,
-                      new XSiteViewerTable(this, IdColumn, {LineColorColumn, SymbolColorColumn},
-                                           {LineColorColumn, SymbolColumn, SymbolColorColumn}),
+                      new XSiteViewerTable(this, IdColumn, {LineColorColumn, SymbolColumn, SymbolColorColumn}),
                       true)
 {
     setObjectName(QStringLiteral("XGTGWLViewerDialog"));
@@ -225,8 +237,16 @@ XPlotCurve* XGTGWLViewerDialog::BuildCurve(const QString& id, const DBGTGWLEleva
         return nullptr;
     QVector<QPointF> points;
     points.reserve(int(records.records.size()));
-    for (const GTGWLElevationRecord& r : records.records)
-        points.append(QPointF(r.MeasurementDateTime / 1000.0, r.GWLElevation * factor));
+    double minX = std::numeric_limits<double>::max(), maxX = std::numeric_limits<double>::lowest();
+    double minY = minX, maxY = maxX;
+    for (const GTGWLElevationRecord& r : records.records) {
+        const QPointF p(r.MeasurementDateTime / 1000.0, r.GWLElevation * factor);
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+        points.append(p);
+    }
     auto* curve = new XPlotCurve(id);
     if (picked) {
         curve->pickable = false;
@@ -238,7 +258,7 @@ XPlotCurve* XGTGWLViewerDialog::BuildCurve(const QString& id, const DBGTGWLEleva
                                        CurvePen(well->LevelLineColor, 1), QSize(size, size)));
     }
     curve->setStyle(QwtPlotCurve::Lines);
-    curve->setSamples(points);
+    curve->setData(new BoundedPoints(points, QRectF(QPointF(minX, minY), QPointF(maxX, maxY))));
     auto* fitter = new XQwtWeedingCurveFitter(1);
     fitter->setTolerance(2);
     curve->setCurveFitter(fitter);
@@ -482,7 +502,7 @@ void XGTGWLViewerDialog::AddWells(QStringList ids)
     for (const QString& id : qAsConst(ids))
         if (Well(id))
             known << id;
-    // The new rows in one insertion (one walk of the view's cell widgets),
+    // The new rows in one insertion,
     // then filled one well at a time under the progress.
     QStringList added;
     int first = 0;
@@ -493,16 +513,17 @@ void XGTGWLViewerDialog::AddWells(QStringList ids)
     if (!added.isEmpty())
         MarkModified();
     int row = first;
-    RunWithProgress(QStringLiteral("Downloading groundwater level data..."), added, m_controlTable,
-                    [this, &row](const QString& id) {
-                        const GTWellRecord* well = Well(id);
-                        {
-                            XSiteViewerTable::Hold held(m_table);
+    {
+        // Held for the whole fill (not once a row): the filling is no edit.
+        XSiteViewerTable::Hold held(m_table);
+        RunWithProgress(QStringLiteral("Downloading groundwater level data..."), added, m_controlTable,
+                        [this, &row](const QString& id) {
+                            const GTWellRecord* well = Well(id);
                             PopulateControlRow(row++, *well);
-                        }
-                        if (well->LevelCurveOn)
-                            AddCurve(id);
-                    });
+                            if (well->LevelCurveOn)
+                                AddCurve(id);
+                        });
+    }
     RescaleAndRefresh();
     m_listening = listening;
     TellUnconverted();

@@ -2,7 +2,7 @@
 // cell edits and header clicks, and the three slots nothing connects.
 #include "layers/geotracker/xgtgwlviewerdialog.h"
 
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtablewidget.h"
@@ -19,13 +19,12 @@
 
 #include <QHeaderView>
 #include <QIcon>
-#include <QPalette>
 #include <QTableWidgetItem>
 
 namespace {
 QString Coordinate(double value)
 {
-    return QStringLiteral("%1").arg(XUtility::Round(value, 6), 0, 'f', 6);
+    return QString::number(XUtility::Round(value, 6), 'f', 6);
 }
 } // namespace
 
@@ -33,16 +32,8 @@ void XGTGWLViewerDialog::CreateControlTable(QWidget* page)
 {
     m_listening = false;
     m_controlTable = XSiteViewerParts::NewTableWidget(page, ColumnCount, m_symbolNames);
-    // The selection's light grey through the palette, as the style sheet
-    // "selection-background-color: rgba(128, 128, 128, 40); selection-color:
-    // black" would draw it: a style sheet is matched again for every cell
-    // widget a row brings, which makes filling a long table quadratic.
-    QPalette palette = m_controlTable->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, QColor(128, 128, 128, 40));
-        palette.setColor(group, QPalette::HighlightedText, Qt::black);
-    }
-    m_controlTable->setPalette(palette);
+    m_controlTable->setStyleSheet(
+        QStringLiteral("selection-background-color: rgba(128, 128, 128, 40); selection-color: black; "));
     SetupHeaderLabels();
     // The "On" column is narrower than the style's smallest section.
     m_controlTable->horizontalHeader()->setMinimumSectionSize(24);
@@ -96,21 +87,19 @@ bool XGTGWLViewerDialog::PopulateControlRow(int row, const GTWellRecord& well)
     auto* on = new QInt32Item(well.LevelCurveOn, QString());
     on->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     t->setItem(row, OnColumn, on);
-    auto* line = new XColorPicker(t, row, LineColorColumn);
-    line->setCurrentColor(well.LevelLineColor);
-    t->setCellWidget(row, LineColorColumn, line);
+    t->setItem(row, LineColorColumn, XColorCellDelegate::NewCell(well.LevelLineColor));
     auto* symbol = new QTableWidgetItem(QString::number(well.LevelSymbol));
     symbol->setData(Qt::EditRole, well.LevelSymbol);
     t->setItem(row, SymbolColumn, symbol);
-    auto* fill = new XColorPicker(t, row, SymbolColorColumn);
-    fill->setCurrentColor(well.LevelSymbolColor);
-    t->setCellWidget(row, SymbolColorColumn, fill);
+    t->setItem(row, SymbolColorColumn, XColorCellDelegate::NewCell(well.LevelSymbolColor));
     t->setItem(row, IdColumn, XSiteViewerParts::ReadOnlyCell(well.Key()));
     t->setItem(row, NameColumn, XSiteViewerParts::ReadOnlyCell(well.GlobalID + QStringLiteral(":") + well.WellName));
     t->setItem(row, LongitudeColumn, XSiteViewerParts::ReadOnlyCell(Coordinate(well.Longitude)));
     t->setItem(row, LatitudeColumn, XSiteViewerParts::ReadOnlyCell(Coordinate(well.Latitude)));
     t->setItem(row, CountyColumn, XSiteViewerParts::ReadOnlyCell(well.County));
-    t->setRowHeight(row, 26);
+    // New rows are that high already (the header's default size).
+    if (t->rowHeight(row) != 26)
+        t->setRowHeight(row, 26);
     return true;
 }
 

@@ -48,7 +48,7 @@ void XGTGWQViewerDialog::Register()
 // Headers 1 to 3 style every row; the others sort.
 XGTGWQViewerDialog::XGTGWQViewerDialog(QWidget* parent, XGTWellItem* item, Qt::WindowFlags flags)
     : XWQViewerDialogBase(parent, flags)
-    , XSiteViewerCore(this, this, new XSiteViewerTable(this, 4, {1, 3}, {1, 2, 3}), true)
+    , XSiteViewerCore(this, this, new XSiteViewerTable(this, 4, {1, 2, 3}), true)
 {
     setObjectName(QStringLiteral("XGTGWQViewerDialog"));
     setSizeGripEnabled(true);

@@ -8,7 +8,7 @@
 #include "charts/hydrographoptiondialog.h"
 #include "charts/wlaxisscales.h"
 #include "charts/xchartcontext.h"
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtablewidget.h"
@@ -78,11 +78,8 @@ bool XGTGWQViewerDialog::PopulateControlRow(int row, const GTWellRecord& well)
     auto* onOff = new QInt32Item(well.QualityCurveOn, QString());
     onOff->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     t->setItem(row, 0, onOff);
-    for (int column : {1, 3}) {
-        auto* picker = new XColorPicker(t, row, column);
-        picker->setCurrentColor(column == 1 ? well.QualityLineColor : well.QualitySymbolColor);
-        t->setCellWidget(row, column, picker);
-    }
+    t->setItem(row, 1, XColorCellDelegate::NewCell(well.QualityLineColor));
+    t->setItem(row, 3, XColorCellDelegate::NewCell(well.QualitySymbolColor));
     auto* symbol = new QTableWidgetItem;
     symbol->setData(Qt::EditRole, well.QualitySymbol);
     t->setItem(row, 2, symbol);

@@ -28,7 +28,7 @@
 
 XWellViewerCore::XWellViewerCore(QDialog* dialog, XViewerCurves* chart, const QList<int>& styleColumns,
                                  bool withHeaderStates, const Fields& fields)
-    : XSiteViewerCore(dialog, chart, new XSiteViewerTable(dialog, XWellViewerParts::IdColumn, {1, 3}, styleColumns),
+    : XSiteViewerCore(dialog, chart, new XSiteViewerTable(dialog, XWellViewerParts::IdColumn, styleColumns),
                       withHeaderStates)
     , m_fields(fields)
     , m_styleColumns(styleColumns)

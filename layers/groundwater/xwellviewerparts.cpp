@@ -3,10 +3,9 @@
 #include "charts/comboboxdelegate.h"
 #include "charts/getsymbolstyle.h"
 #include "tree/qint32item.h"
-#include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
 #include "charts/viewerdatatable.h"
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 #include "charts/chartoptions.h"
 #include "charts/xchartcontext.h"
 #include "charts/xplotcurve.h"
@@ -43,7 +42,6 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPalette>
 #include <QPen>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -101,15 +99,7 @@ QPen CurvePen(const QColor& colour, int width, Qt::PenStyle style)
 XTableWidget* CreateControlTable(QWidget* page, const QStringList& symbolNames)
 {
     XTableWidget* t = XSiteViewerParts::NewTableWidget(page, ColumnCount, symbolNames);
-    // The selection's light grey through the palette: a style sheet on the
-    // table would be matched again for every cell widget a row brings, which
-    // makes filling a long table quadratic.
-    QPalette palette = t->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, QColor(128, 128, 128, 40));
-        palette.setColor(group, QPalette::HighlightedText, Qt::black);
-    }
-    t->setPalette(palette);
+    t->setStyleSheet(QStringLiteral("selection-background-color: rgba(128, 128, 128, 40); selection-color: black; "));
     const int widths[ColumnCount] = {24, 70, 70, 70, 70, 70, 150, 70, 70, 120, 70, 100, 100, 70, 100, 100};
     for (int c = 0; c < ColumnCount; ++c)
         t->setColumnWidth(c, widths[c]);
@@ -136,15 +126,11 @@ bool FillControlTableRow(QTableWidget* t, int row, const WellData& well, int on,
     auto* onItem = new QInt32Item(on, QString());
     onItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     t->setItem(row, 0, onItem);
-    auto* line = new XColorPicker(t, row, 1);
-    line->setCurrentColor(style.lineColor);
-    t->setCellWidget(row, 1, line);
+    t->setItem(row, 1, XColorCellDelegate::NewCell(style.lineColor));
     auto* symbol = new QTableWidgetItem(QString::number(style.symbol));
     symbol->setData(Qt::EditRole, style.symbol);
     t->setItem(row, 2, symbol);
-    auto* symbolColour = new XColorPicker(t, row, 3);
-    symbolColour->setCurrentColor(style.symbolColor);
-    t->setCellWidget(row, 3, symbolColour);
+    t->setItem(row, 3, XColorCellDelegate::NewCell(style.symbolColor));
     // The id as a number, so the column sorts numerically.
     QTableWidgetItem* idItem = ReadOnlyCell(QString());
     idItem->setData(Qt::DisplayRole, well.WellID);

@@ -112,13 +112,21 @@ void XWLCurve::DrawFittedLines(QPainter* painter, const QVector<QPointF>& sample
                 return v >= 0.0 ? std::floor(v + 0.5) : std::ceil(v - 0.5);
             return double(qint64(v >= 0.0 ? v + 0.5 : v - 0.5));
         };
-        double lastX = 0, lastY = 0;
-        for (int i = from; i <= to; ++i) {
+        // Each point is written, and kept only when it moved: whether a
+        // reading falls on the pixel of the one before is as good as random,
+        // and a branch on it is mispredicted about every other point. The
+        // point before is the last one kept or equal to it, and stays in
+        // registers rather than being read back from the line.
+        double lastX = rounded(xp + (in[from].x() - xs) * xc);
+        double lastY = rounded(yp + (in[from].y() - ys) * yc);
+        out[0] = QPointF(lastX, lastY);
+        n = 1;
+        for (int i = from + 1; i <= to; ++i) {
             const double x = rounded(xp + (in[i].x() - xs) * xc);
             const double y = rounded(yp + (in[i].y() - ys) * yc);
-            if (weedOut && n > 0 && x == lastX && y == lastY)
-                continue;
-            out[n++] = QPointF(x, y);
+            const bool same = weedOut & (x == lastX) & (y == lastY);
+            out[n] = QPointF(x, y);
+            n += same ? 0 : 1;
             lastX = x;
             lastY = y;
         }

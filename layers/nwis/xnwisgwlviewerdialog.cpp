@@ -285,7 +285,7 @@ void XNWISGWLViewerDialog::SetupControlTable()
     if (!m_table) {
         // Columns 1 to 3 set the style of every row from their headers; the
         // others sort.
-        m_table = new XSiteViewerTable(this, 4, {1, 3}, {1, 2, 3});
+        m_table = new XSiteViewerTable(this, 4, {1, 2, 3});
         connect(m_table, &XSiteViewerTable::cellEdited, this, &XNWISGWLViewerDialog::ControlTableValueChanged);
         connect(m_table, &XSiteViewerTable::styleHeaderClicked, this,
                 &XNWISGWLViewerDialog::ControlTableHeaderClicked);
@@ -435,7 +435,7 @@ void XNWISGWLViewerDialog::ControlTableHeaderClicked(int column)
     switch (column) {
     case 1:
     case 3:
-        // A real change of a row's picker comes back as an edit of its cell.
+        // A real change of a row's colour cell comes back as an edit of it.
         XSiteViewerParts::ColourEveryRow(m_table, this, column, [this, column](const QString& id, const QColor& colour) {
             NWISSite* site = Site(id);
             if (!site)

@@ -2,9 +2,8 @@
 
 #include "charts/comboboxdelegate.h"
 #include "charts/getsymbolstyle.h"
-#include "charts/qtcolorpicker.h"
 #include "charts/singlerowbackgrounddelegate.h"
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
 #include "charts/xtablewidget.h"
@@ -80,7 +79,7 @@ void XSWViewerStations::Restyle(QwtPlotCurve* curve, const int* code, const QCol
 }
 
 XSWViewerStations::XSWViewerStations(QObject* parent, XSWStationItem* item, int series)
-    : XSiteViewerTable(parent, 4, {1, 3}, {1, 2, 3}), m_item(item), m_series(series)
+    : XSiteViewerTable(parent, 4, {1, 2, 3}), m_item(item), m_series(series)
 {
 }
 
@@ -170,15 +169,11 @@ bool XSWViewerStations::FillRow(int row, const SWStationData& constStation)
     auto* on = new QInt32Item(*style.on, QString());
     on->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     t->setItem(row, 0, on);
-    auto* line = new XColorPicker(t, row, 1);
-    line->setCurrentColor(*style.line);
-    t->setCellWidget(row, 1, line);
+    t->setItem(row, 1, XColorCellDelegate::NewCell(*style.line));
     auto* symbol = new QTableWidgetItem(QString::number(*style.symbol));
     symbol->setData(Qt::EditRole, *style.symbol);
     t->setItem(row, 2, symbol);
-    auto* fill = new XColorPicker(t, row, 3);
-    fill->setCurrentColor(*style.fill);
-    t->setCellWidget(row, 3, fill);
+    t->setItem(row, 3, XColorCellDelegate::NewCell(*style.fill));
     // The id as a number, so the column sorts numerically.
     QTableWidgetItem* id = ReadOnlyCell(QString());
     id->setData(Qt::DisplayRole, station.SWStationID);
@@ -213,10 +208,10 @@ bool XSWViewerStations::ReadCell(int row, int column)
     }
     case 1:
     case 3: {
-        auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, column));
-        if (!picker)
+        const QColor colour = XColorCellDelegate::CellColor(m_controlTable, row, column);
+        if (!colour.isValid())
             return false;
-        *(column == 1 ? style.line : style.fill) = picker->picker->currentColor();
+        *(column == 1 ? style.line : style.fill) = colour;
         return true;
     }
     case 2: {
@@ -264,8 +259,7 @@ QStringList XSWViewerStations::RestyleAll(int column, QColor* colour, int* code)
                 item->setData(Qt::EditRole, *code);
         } else {
             *(column == 1 ? style.line : style.fill) = *colour;
-            if (auto* picker = qobject_cast<XColorPicker*>(m_controlTable->cellWidget(row, column)))
-                picker->setCurrentColor(*colour);
+            XColorCellDelegate::SetCellColor(m_controlTable, row, column, *colour);
         }
         ids << id;
     }

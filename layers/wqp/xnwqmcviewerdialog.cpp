@@ -217,7 +217,7 @@ void XNWQMCViewerDialog::SetupControlTable()
     ready = false;
     // Columns 1 to 3 set the style of every row from their headers; the
     // others sort.
-    m_table = new XSiteViewerTable(this, 4, {1, 3}, {1, 2, 3});
+    m_table = new XSiteViewerTable(this, 4, {1, 2, 3});
     connect(m_table, &XSiteViewerTable::cellEdited, this, &XNWQMCViewerDialog::ControlTableValueChanged);
     connect(m_table, &XSiteViewerTable::styleHeaderClicked, this, &XNWQMCViewerDialog::ControlTableHeaderClicked);
     connect(m_table, &XSiteViewerTable::pickRequested, this, &XNWQMCViewerDialog::UpdateDataTable);

@@ -57,6 +57,7 @@
 #include "map/xmapstate.h"
 #include "qmxserviceuser.h"
 #include "qmxsqlite.h"
+#include "qmxcolorcell.h"
 #include "qmxtest.h"
 #include "service/xutility_service.h"
 #include "tree/xobjectlist.h"
@@ -95,7 +96,7 @@
 #include <memory>
 #include "layers/crosssection/vbaseline.h"
 #include "layers/crosssection/xsectionviewerdialog.h"
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "layers/groundwater/gwlevelmodel.h"
@@ -384,7 +385,8 @@ void TestJourney::levelViewerFollowsTheCollection()
     QCOMPARE(viewer->CurrentWellID(), last);
 
     // The "Well ID" header sorts descending, then ascending; the current
-    // well's row stays current and every picker works on its own row.
+    // well's row stays current and every colour cell shows its own well's
+    // colour; the colour chosen in the current row recolours that well.
     for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
         viewer->ControlTableHeaderClicked(4);
         for (int row = 1; row < table->rowCount(); ++row) {
@@ -394,13 +396,12 @@ void TestJourney::levelViewerFollowsTheCollection()
         }
         QCOMPARE(viewer->ControlTableWellId(table->currentRow()), last);
         for (int row = 0; row < table->rowCount(); ++row)
-            QCOMPARE(qobject_cast<XColorPicker*>(table->cellWidget(row, 1))->row, row);
+            QCOMPARE(XColorCellDelegate::CellColor(table, row, 1),
+                     data->wellDataMap.value(viewer->ControlTableWellId(row)).WaterLevelStyle.lineColor);
     }
     const int lastRow = table->currentRow();
-    auto* picker = qobject_cast<XColorPicker*>(table->cellWidget(lastRow, 1));
-    picker->setCurrentColor(QColor(Qt::darkGreen));
-    emit picker->valueChanged(picker->row, 1);
-    QCOMPARE(data->wellDataMap.value(last).WaterLevelStyle.lineColor, QColor(Qt::darkGreen));
+    QVERIFY(qmxtest::ChooseCellColour(table, lastRow, 1, QColor(Qt::darkGreen)));
+    QTRY_COMPARE(data->wellDataMap.value(last).WaterLevelStyle.lineColor, QColor(Qt::darkGreen));
 
     // The chart shows the current well's curve at its levels.
     XWLPlot* chart = viewer->Chart();

@@ -11,7 +11,6 @@
 #include "data/xsettings.h"
 #include "data/xutility.h"
 #include "charts/qtcolorpicker.h"
-#include "charts/xcolorpicker.h"
 #include "charts/xplotcurve.h"
 #include "charts/xqwtweedingcurvefitter.h"
 #include "charts/xscrollzoomer.h"
@@ -29,6 +28,7 @@
 #include "map/xcanvas3d.h"
 #include "map/xmapstate.h"
 #include "qmxserviceuser.h"
+#include "qmxcolorcell.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbcdtimeseriesdata.h"
@@ -439,10 +439,8 @@ void TestXCDTimeSeriesViewerDialog::curveSwitch()
     table->item(six, 2)->setData(Qt::EditRole, 6);
     QCOMPARE(data->stations["6"].Symbol, 6);
     QCOMPARE(viewer->FindStationCurve("6")->symbol()->style(), QwtSymbol::Triangle);
-    // A picker's colour.
-    auto* picker = qobject_cast<XColorPicker*>(table->cellWidget(six, 3));
-    QVERIFY(picker);
-    picker->picker->setCurrentColor(Qt::magenta);
+    // A colour chosen in the cell.
+    QVERIFY(qmxtest::ChooseCellColour(table, six, 3, QColor(Qt::magenta)));
     QCOMPARE(data->stations["6"].SymbolColor, QColor(Qt::magenta));
     QCOMPARE(viewer->FindStationCurve("6")->symbol()->brush().color(), QColor(Qt::magenta));
     delete viewer;
@@ -521,7 +519,7 @@ void TestXCDTimeSeriesViewerDialog::headerColourAndSymbol()
     for (XPlotCurve* curve : qAsConst(viewer->curves))
         QCOMPARE(curve->pen().color(), QColor(200, 30, 40));
     for (int r = 0; r < table->rowCount(); ++r)
-        QCOMPARE(qobject_cast<XColorPicker*>(table->cellWidget(r, 1))->picker->currentColor(), QColor(200, 30, 40));
+        QCOMPARE(XColorCellDelegate::CellColor(table, r, 1), QColor(200, 30, 40));
     qmxtest::WhenShown<QInputDialog>([](QInputDialog* d) {
         d->setTextValue(QStringLiteral("Star"));
         d->accept();
@@ -549,9 +547,10 @@ void TestXCDTimeSeriesViewerDialog::sortingKeepsCurrentStation()
     table->horizontalHeader()->sectionClicked(4);
     QCOMPARE(viewer->getStationID(0), QStringLiteral("10"));
     QCOMPARE(viewer->getStationID(table->currentRow()), QStringLiteral("9"));
-    // The pickers follow their rows.
+    // Each colour cell moves with its station.
+    const ZWeatherStation* data = m_item->StationData();
     for (int r = 0; r < table->rowCount(); ++r)
-        QCOMPARE(qobject_cast<XColorPicker*>(table->cellWidget(r, 3))->row, r);
+        QCOMPARE(XColorCellDelegate::CellColor(table, r, 3), data->stations.value(viewer->getStationID(r)).SymbolColor);
     delete viewer;
 }
 

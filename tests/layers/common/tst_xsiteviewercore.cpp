@@ -29,7 +29,7 @@ class FakeViewer : public QDialog, public XViewerCurves, public XSiteViewerCore
 {
 public:
     explicit FakeViewer(bool echoesReturn)
-        : XSiteViewerCore(this, this, new XSiteViewerTable(this, 0, {}, {}), false), m_echoesReturn(echoesReturn)
+        : XSiteViewerCore(this, this, new XSiteViewerTable(this, 0, {}), false), m_echoesReturn(echoesReturn)
     {
         m_tableWidget = new QTableWidget(0, 2, this);
         m_table->Attach(m_tableWidget);

@@ -1,8 +1,8 @@
 // The control table of the time-series viewers: the id index through
-// removals and sorts, the pickers told their rows, one pick per burst of
+// removals and sorts, each colour cell moving with its site, one pick per burst of
 // row changes, held signals and the header clicks that sort or go back to
 // the viewer.
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 #include "layers/common/xsiteviewertable.h"
 #include "qmxtest.h"
 
@@ -16,15 +16,21 @@
 namespace {
 constexpr int kIdColumn = 2;
 
-// Rows of (picker, style text, id); the ids as numbers so the column sorts
-// numerically.
+// A site's own colour, so that a colour cell shows whose row it is in.
+QColor ColourOf(const QString& id)
+{
+    return QColor(id.toInt() * 5, 100, 200);
+}
+
+// Rows of (colour cell, style text, id); the ids as numbers so the column
+// sorts numerically.
 void Fill(XSiteViewerTable& rows, const QStringList& ids)
 {
     QTableWidget* table = rows.Table();
     XSiteViewerTable::Hold held(&rows);
     rows.Reset(ids);
     for (int row = 0; row < ids.size(); ++row) {
-        table->setCellWidget(row, 0, new XColorPicker(table, row, 0));
+        table->setItem(row, 0, XColorCellDelegate::NewCell(ColourOf(ids.at(row))));
         table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("style")));
         auto* id = new QTableWidgetItem;
         id->setData(Qt::DisplayRole, ids.at(row).toInt());
@@ -37,7 +43,7 @@ void CheckConsistent(const XSiteViewerTable& rows)
     QTableWidget* table = rows.Table();
     for (int row = 0; row < table->rowCount(); ++row) {
         QCOMPARE(rows.RowOf(rows.SiteId(row)), row);
-        QCOMPARE(qobject_cast<XColorPicker*>(table->cellWidget(row, 0))->row, row);
+        QCOMPARE(XColorCellDelegate::CellColor(table, row, 0), ColourOf(rows.SiteId(row)));
     }
 }
 } // namespace
@@ -64,7 +70,8 @@ private:
 void TestXSiteViewerTable::init()
 {
     m_table = std::make_unique<QTableWidget>(0, 3);
-    m_rows = std::make_unique<XSiteViewerTable>(nullptr, kIdColumn, QList<int>{0}, QList<int>{1});
+    m_table->setItemDelegateForColumn(0, new XColorCellDelegate(m_table.get()));
+    m_rows = std::make_unique<XSiteViewerTable>(nullptr, kIdColumn, QList<int>{1});
     m_rows->Attach(m_table.get());
     Fill(*m_rows, {QStringLiteral("5"), QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("40"),
                    QStringLiteral("7")});
@@ -181,8 +188,7 @@ void TestXSiteViewerTable::heldTablesReportNothing()
     QCOMPARE(edits.count(), 0);
     QVERIFY(!m_rows->PickTimer()->isActive());
     m_table->item(1, 1)->setText(QStringLiteral("edited"));
-    auto* picker = qobject_cast<XColorPicker*>(m_table->cellWidget(3, 0));
-    picker->setCurrentColor(Qt::red);
+    XColorCellDelegate::SetCellColor(m_table.get(), 3, 0, Qt::red);
     QCOMPARE(edits.count(), 2);
     QCOMPARE(edits.at(0).at(0).toInt(), 1);
     QCOMPARE(edits.at(1).at(0).toInt(), 3);

@@ -17,7 +17,6 @@
 #include "charts/chartoptions.h"
 #include "charts/hydrographoptiondialog.h"
 #include "charts/xchartcontext.h"
-#include "charts/xcolorpicker.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscrollzoomer.h"
 #include "charts/xtableview.h"
@@ -38,6 +37,7 @@
 #include "map/xmapstate.h"
 #include "qmxbook.h"
 #include "qmxserviceuser.h"
+#include "qmxcolorcell.h"
 #include "qmxtest.h"
 #include "service/dataserviceclient.h"
 #include "service/dbgtgwlelevationdata.h"
@@ -435,12 +435,10 @@ void TestGTGWLViewer::sortingKeepsWellAndPickers()
     emit t->horizontalHeader()->sectionClicked(4);
     QCOMPARE(viewer->getWellID(0), expected.last());
     QCOMPARE(viewer->getWellID(t->currentRow()), current);
-    // The pickers edit the wells of the rows they now stand in.
+    // The colour cells edit the wells of the rows they now stand in.
     emit t->horizontalHeader()->sectionClicked(4);
     const QString atTop = viewer->getWellID(0);
-    auto* picker = qobject_cast<XColorPicker*>(t->cellWidget(0, 1));
-    QVERIFY(picker);
-    picker->setCurrentColor(QColor(Qt::magenta));
+    QVERIFY(qmxtest::ChooseCellColour(t, 0, 1, QColor(Qt::magenta)));
     QCOMPARE(item->Wells()->Wells[atTop].LevelLineColor, QColor(Qt::magenta));
     QCOMPARE(Curve(viewer, atTop)->pen().color(), QColor(Qt::magenta));
     for (const QString& id : before)

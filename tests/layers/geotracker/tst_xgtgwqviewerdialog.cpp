@@ -39,7 +39,7 @@
 
 #include "charts/hydrographoptiondialog.h"
 #include "charts/qtcolorpicker.h"
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 
 #include <qwt_symbol.h>
 
@@ -603,7 +603,7 @@ void TestGTGWQViewer::styleHeadersAndOptions()
     QCOMPARE(viewer->curves.size(), 2);
     for (XPlotCurve* curve : qAsConst(viewer->curves))
         QCOMPARE(curve->pen().color(), QColor(200, 30, 40));
-    QCOMPARE(qobject_cast<XColorPicker*>(table->cellWidget(0, 1))->picker->currentColor(), QColor(200, 30, 40));
+    QCOMPARE(XColorCellDelegate::CellColor(table, 0, 1), QColor(200, 30, 40));
     QString chooser;
     qmxtest::WhenShown<QInputDialog>([&chooser](QInputDialog* d) {
         chooser = d->windowTitle();

@@ -7,13 +7,14 @@
 #include "nwisfixture.h"
 #include "nwisstandin.h"
 #include "qmxbook.h"
+#include "qmxcolorcell.h"
 #include "qmxtest.h"
 #include "qmxwebfixture.h"
 
 #include "charts/chartoptions.h"
 #include "charts/hydrographoptiondialog.h"
 #include "charts/qtcolorpicker.h"
-#include "charts/xcolorpicker.h"
+#include "charts/xcolorcelldelegate.h"
 #include "charts/xplotcurve.h"
 #include "charts/xscaledraw.h"
 #include "charts/xscrollzoomer.h"
@@ -339,6 +340,7 @@ void TestXNWISGWLViewerDialog::controlRows()
     data->Sites["20"].Selected = false;
     data->Sites["10"].Longitude = -121.1234567;
     data->Sites["10"].GWLOn = 0;
+    data->Sites["20"].GWLLineColor = QColor(1, 2, 3);
     v->PopulateControlTable();
     XTableWidget* t = v->pControlTable;
     QCOMPARE(t->rowCount(), 2);
@@ -351,7 +353,7 @@ void TestXNWISGWLViewerDialog::controlRows()
     QCOMPARE(t->item(0, 5)->text(), QStringLiteral("Site 10"));
     QVERIFY(!(t->item(0, 4)->flags() & Qt::ItemIsEditable));
     QCOMPARE(t->rowHeight(0), 26);
-    QVERIFY(qobject_cast<XColorPicker*>(t->cellWidget(1, 3)));
+    QCOMPARE(XColorCellDelegate::CellColor(t, 1, 3), data->Sites["30"].GWLSymbolColor);
     // Added and removed by site; a site listed already, or unknown, is not
     // added.
     QVERIFY(!v->AddSiteRow("30"));
@@ -362,8 +364,8 @@ void TestXNWISGWLViewerDialog::controlRows()
     QVERIFY(!v->RemoveSiteRow("10"));
     QVERIFY(!v->HasSiteRow("10"));
     QVERIFY(v->HasSiteRow("20"));
-    // The pickers know their new rows.
-    QCOMPARE(t->cellWidget(1, 1)->property("row").toInt(), 1);
+    // The colour cells moved up with their sites.
+    QCOMPARE(XColorCellDelegate::CellColor(t, 1, 1), QColor(1, 2, 3));
     QVERIFY(v->SelectSiteRow("20"));
     QVERIFY(!v->SelectSiteRow("20"));
     QVERIFY(!v->SelectSiteRow("10"));
@@ -386,9 +388,7 @@ void TestXNWISGWLViewerDialog::styleEditsTheKindsGroup()
     v->PopulateControlTable();
     v->dataReceived("1001");
     QCOMPARE(v->curves.size(), 1);
-    auto* picker = qobject_cast<XColorPicker*>(v->pControlTable->cellWidget(0, 1));
-    QVERIFY(picker);
-    picker->setCurrentColor(QColor(Qt::red));
+    QVERIFY(qmxtest::ChooseCellColour(v->pControlTable, 0, 1, QColor(Qt::red)));
     const NWISSite& site = data->Sites["1001"];
     QCOMPARE(wells ? site.GWLLineColor : site.FlowLineColor, QColor(Qt::red));
     // The other viewer's group stays as it was.
@@ -411,6 +411,9 @@ void TestXNWISGWLViewerDialog::headerSortedTwice()
 {
     XNWISGWLViewerDialog* v = Open(true, {"1", "2", "3"});
     v->show();
+    ZNWISData* data = m_owner->Collection();
+    for (const QString id : {"1", "2", "3"})
+        data->Sites[id].GWLSymbolColor = QColor(id.toInt() * 40, 0, 0);
     v->PopulateControlTable();
     QVERIFY(v->SelectSiteRow("2"));
     QHeaderView* header = v->pControlTable->horizontalHeader();
@@ -423,7 +426,7 @@ void TestXNWISGWLViewerDialog::headerSortedTwice()
     QCOMPARE(v->GetSiteID(2), QStringLiteral("3"));
     QCOMPARE(v->GetSiteID(v->pControlTable->currentRow()), QStringLiteral("2"));
     for (int row = 0; row < 3; ++row)
-        QCOMPARE(v->pControlTable->cellWidget(row, 3)->property("row").toInt(), row);
+        QCOMPARE(XColorCellDelegate::CellColor(v->pControlTable, row, 3), data->Sites[v->GetSiteID(row)].GWLSymbolColor);
     // The sort moved rows without a pick.
     QTest::qWait(400);
     QVERIFY(m_owner->picks.isEmpty());
