@@ -330,26 +330,19 @@ void BM_PlainShapefile(benchmark::State& state)
 
 const int kStations = qmxbench::Size(10000, 500);
 
-BENCHMARK(BM_OursFirstRefresh)
-    ->Arg(kStations)
-    ->Apply(qmxbench::LargerArgs<2000>)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_PlainFirstRefresh)
-    ->Arg(kStations)
-    ->Apply(qmxbench::LargerArgs<2000>)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_OursRefreshAfterPause)
-    ->Arg(kStations)
-    ->Apply(qmxbench::LargerArgs<2000>)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_PlainRefreshAfterPause)
-    ->Arg(kStations)
-    ->Apply(qmxbench::LargerArgs<2000>)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()->UseRealTime();
+// The drawings at both sizes, on wall time and the whole process's CPU time.
+void Drawing(benchmark::internal::Benchmark* b)
+{
+    b->Arg(kStations)
+        ->Apply(qmxbench::LargerArgs<2000>)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+}
+BENCHMARK(BM_OursFirstRefresh)->Apply(Drawing);
+BENCHMARK(BM_PlainFirstRefresh)->Apply(Drawing);
+BENCHMARK(BM_OursRefreshAfterPause)->Apply(Drawing);
+BENCHMARK(BM_PlainRefreshAfterPause)->Apply(Drawing);
 BENCHMARK(BM_OursShapefile)->Arg(kStations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainShapefile)->Arg(kStations)->Unit(benchmark::kMillisecond);
 const bool g_pairs = [] {
