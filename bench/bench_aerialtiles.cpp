@@ -220,6 +220,10 @@ void BM_PlainStoreReads(benchmark::State& state)
 
 // CPU seconds per tile: the threads' (this program's) and the floor's.
 double g_oursCpuPerTile = 0;
+// The plain client's, and the service's while each side downloads.
+double g_plainCpuPerTile = 0;
+double g_oursServicePerTile = 0;
+double g_plainServicePerTile = 0;
 double g_floorPerTile = 0;
 // The same floor with every decoded tile held until the last is done, as
 // the threads hold theirs in the layer's table: each tile's pixels are new
@@ -280,6 +284,7 @@ struct Service
         }
     }
     int Level() const { return photo.GetLevelCount() - 1; }
+    double ServiceCpuSeconds() { return qmxbench::ProcessCpuSeconds(server.Process().processId()); }
     QString TileFile(int tile) const
     {
         return server.FilesFolder() + QLatin1Char('/') + ZTiledMapData::TilePath(photo, Level(), tile);
@@ -301,18 +306,20 @@ void BM_OursThreadDownloads(benchmark::State& state)
     TiledMapDownloads downloads;
     bench.downloads = &downloads;
     int held = 0;
-    double cpu = 0;
+    double cpu = 0, serviceCpu = 0;
     for (auto _ : state) {
         if (!service.ok) {
             state.SkipWithError("the service gave no tiles");
             break;
         }
+        const double serviceBefore = service.ServiceCpuSeconds();
         const double before = CpuSeconds();
         ZTiledMapData data(&service.photo);
         for (int tile : qAsConst(service.tiles))
             downloads.RequestTile(&data, tile, service.Level());
         downloads.WaitForThreads();
         cpu += CpuSeconds() - before;
+        serviceCpu += service.ServiceCpuSeconds() - serviceBefore;
         held = data.TileCount();
         if (held != service.tiles.size()) {
             state.SkipWithError("the threads brought fewer tiles than asked");
@@ -320,8 +327,12 @@ void BM_OursThreadDownloads(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * held);
-    if (state.iterations() > 0 && held > 0)
+    if (state.iterations() > 0 && held > 0) {
         g_oursCpuPerTile = cpu / double(state.iterations()) / held;
+        g_oursServicePerTile = serviceCpu / double(state.iterations()) / held;
+        state.counters["cpu_ms_per_tile"] = g_oursCpuPerTile * 1e3;
+        state.counters["service_ms_per_tile"] = g_oursServicePerTile * 1e3;
+    }
 }
 
 // The plain way: one client of the SOAP proxy, one request after the
@@ -330,7 +341,10 @@ void BM_PlainSoapDownloads(benchmark::State& state)
 {
     Service& service = TheService();
     int decoded = 0;
+    double cpu = 0, serviceCpu = 0;
     for (auto _ : state) {
+        const double serviceBefore = service.ServiceCpuSeconds();
+        const double before = CpuSeconds();
         // The proxy points at the endpoint's text without copying it.
         const QByteArray endpoint = service.server.Endpoint();
         DataService2SoapProxy proxy(endpoint.constData());
@@ -358,12 +372,20 @@ void BM_PlainSoapDownloads(benchmark::State& state)
             }
             proxy.destroy();
         }
+        cpu += CpuSeconds() - before;
+        serviceCpu += service.ServiceCpuSeconds() - serviceBefore;
         if (decoded != service.tiles.size()) {
             state.SkipWithError("the plain client decoded fewer tiles");
             break;
         }
     }
     state.SetItemsProcessed(state.iterations() * decoded);
+    if (state.iterations() > 0 && decoded > 0) {
+        g_plainCpuPerTile = cpu / double(state.iterations()) / decoded;
+        g_plainServicePerTile = serviceCpu / double(state.iterations()) / decoded;
+        state.counters["cpu_ms_per_tile"] = g_plainCpuPerTile * 1e3;
+        state.counters["service_ms_per_tile"] = g_plainServicePerTile * 1e3;
+    }
 }
 
 // The floor of one tile's way: each stage once, plainly, on this thread,
@@ -485,6 +507,11 @@ int main(int argc, char** argv)
         std::printf("tile downloads: the threads' CPU %.3f ms per tile, the floor %.3f ms per tile: %.2f times the "
                     "floor (goal at most 1.3)\n",
                     g_oursCpuPerTile * 1e3, g_floorPerTile * 1e3, g_oursCpuPerTile / g_floorPerTile);
+    if (g_oursCpuPerTile > 0 && g_plainCpuPerTile > 0)
+        std::printf("tile downloads: CPU per tile, the threads %.3f ms and the service %.3f ms; the plain client "
+                    "%.3f ms and the service %.3f ms\n",
+                    g_oursCpuPerTile * 1e3, g_oursServicePerTile * 1e3, g_plainCpuPerTile * 1e3,
+                    g_plainServicePerTile * 1e3);
     if (g_heldFloorPerTile > 0 && g_oursCpuPerTile > 0)
         std::printf("tile downloads: the floor with the tiles held %.3f ms per tile: the threads' CPU %.2f times it\n",
                     g_heldFloorPerTile * 1e3, g_oursCpuPerTile / g_heldFloorPerTile);

@@ -254,12 +254,13 @@ void BM_BareRequestsPlainReader(benchmark::State& state)
     state.counters["strips"] = Strips();
 }
 
-// The merge alone: the search's own reply step over the replies.
+// The merge alone: the search's own reply steps over the replies, reading
+// and merging one after the other on one thread.
 class Merger : public NWISSiteSearch
 {
 public:
     using NWISSiteSearch::NWISSiteSearch;
-    bool Take(const QByteArray& body) { return TakeReply(body); }
+    bool Take(const QByteArray& body) { return OffThreadReader()(body)(); }
 };
 
 void BM_NWISMerge(benchmark::State& state)

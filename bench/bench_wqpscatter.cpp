@@ -2,7 +2,9 @@
 // results each (200 in a smoke run), zipped as the Portal sends them.
 // Parse and statistics: the map's reply reader and per-site statistics over
 // the replies in memory, against plain QuaZip reading each entry, a plain
-// split on line ends and tabs and a plain accumulation of the same values.
+// split on line ends and tabs and a plain accumulation of the same values;
+// the floor the zipped replies force, zlib alone inflating each entry, is
+// printed beside them.
 // The whole download: the map's LoadData against a local stand-in that
 // answers each site's request out of order, against the floor its one
 // request per site forces, bare QNetworkAccessManager requests of the same
@@ -153,7 +155,7 @@ void SetUp(ZWQP_DM& map)
 
 void BM_OursParseAndStatistics(benchmark::State& state)
 {
-    App();
+    Replies(); // made before the timing
     int records = 0;
     for (auto _ : state) {
         ZWQP_DM map;
@@ -173,7 +175,7 @@ void BM_OursParseAndStatistics(benchmark::State& state)
 // characteristic accumulated per site by the same rules of value and unit.
 void BM_PlainParseAndStatistics(benchmark::State& state)
 {
-    App();
+    Replies();
     int sites = 0;
     for (auto _ : state) {
         struct Sum
@@ -206,6 +208,28 @@ void BM_PlainParseAndStatistics(benchmark::State& state)
     }
     if (sites != kSites)
         state.SkipWithError("the plain read summed a different number of sites");
+}
+
+// The floor the zipped replies force: every entry inflated by zlib alone.
+void BM_FloorZlibInflate(benchmark::State& state)
+{
+    Replies();
+    size_t bytes = 0;
+    std::vector<char> out;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const QByteArray& reply : Replies()) {
+            const size_t inflated = wqpbench::InflateFloor(reply, &out);
+            if (inflated == 0) {
+                bytes = 0;
+                break;
+            }
+            bytes += inflated;
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    if (bytes == 0)
+        state.SkipWithError("zlib inflated nothing");
 }
 
 // --- The whole download ------------------------------------------------------------
@@ -266,6 +290,9 @@ BENCHMARK(BM_OursParseAndStatistics)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_PlainParseAndStatistics)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
 static const bool kParsePair = qmxbench::ComparePair("BM_OursParseAndStatistics/" + qmxbench::IterationsName(3),
                                                      "BM_PlainParseAndStatistics/" + qmxbench::IterationsName(3));
+BENCHMARK(BM_FloorZlibInflate)->Unit(benchmark::kMillisecond)->Iterations(qmxbench::Iterations(3));
+static const bool kInflateFloor = qmxbench::ComparePair("BM_OursParseAndStatistics/" + qmxbench::IterationsName(3),
+                                                        "BM_FloorZlibInflate/" + qmxbench::IterationsName(3));
 BENCHMARK(BM_OursDownload)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(qmxbench::Iterations(3))

@@ -78,6 +78,7 @@ qmx_find_cmake(GDAL libgdal-dev)
 qmx_find_cmake(PROJ libproj-dev)
 qmx_find_cmake(SQLite3 libsqlite3-dev)
 qmx_find_cmake(ZLIB zlib1g-dev)
+qmx_find_cmake(PNG libpng-dev)
 qmx_find_cmake(OpenSSL libssl-dev)
 qmx_find_cmake(QuaZip-Qt5 libquazip1-qt5-dev)
 

@@ -17,6 +17,18 @@ constexpr uint32_t kNoCode = 0xfffffffeu;
 constexpr uint32_t kPairFlag = 0x80;
 // What Decode answers for a look-up that found two literals.
 constexpr int kTwoLiterals = 512;
+// The walk that only follows the stream reads this many bits per look-up;
+// its two tables (literal/length, then distance) lie one after the other.
+constexpr int kFastBits = 10;
+constexpr uint32_t kFastSize = 1u << kFastBits;
+// An entry holds the bits to drop and, above them, the offset of the table
+// that reads the next code; these flags mark the end of the block and
+// codes longer than the table's bits.
+constexpr uint32_t kFastToDistances = kFastSize << 8;
+constexpr uint32_t kFastEnd = 0x80000000u;
+constexpr uint32_t kFastLong = 0x40000000u;
+// No distance reaches further back than this.
+constexpr uint64_t kWindow = 32768;
 
 const uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -109,10 +121,11 @@ class Code
 public:
     enum class Kind { CodeLengths, Lengths, Distances };
 
-    // Builds the code of the lengths; false where zlib refuses the set: one
+    // Takes the code of the lengths; false where zlib refuses the set: one
     // over-subscribed, or incomplete (for the code-length code always, for
-    // the others unless its longest code is one bit long).
-    bool Build(const uint8_t* lengths, int n, Kind kind)
+    // the others unless its longest code is one bit long). The look-up
+    // table of Decode() is filled only when table is set.
+    bool Build(const uint8_t* lengths, int n, Kind kind, bool table = true)
     {
         int count[kMaxBits + 1] = {};
         for (int s = 0; s < n; ++s)
@@ -120,10 +133,16 @@ public:
         int max = kMaxBits;
         while (max >= 1 && count[max] == 0)
             --max;
-        for (uint32_t& e : m_table)
-            e = kNoCode;
-        if (max == 0)
+        m_max = max;
+        m_complete = false;
+        m_kind = kind;
+        for (int len = 0; len <= kMaxBits; ++len)
+            m_count[len] = uint16_t(len == 0 ? 0 : count[len]);
+        if (max == 0) {
+            if (table)
+                FillTable();
             return kind != Kind::CodeLengths;
+        }
         int left = 1;
         for (int len = 1; len <= kMaxBits; ++len) {
             left <<= 1;
@@ -133,20 +152,31 @@ public:
         }
         if (left > 0 && (kind == Kind::CodeLengths || max != 1))
             return false;
+        m_complete = left == 0;
         int offsets[kMaxBits + 2] = {};
         for (int len = 1; len <= kMaxBits; ++len)
             offsets[len + 1] = offsets[len] + count[len];
-        for (int len = 0; len <= kMaxBits; ++len)
-            m_count[len] = uint16_t(count[len]);
-        m_count[0] = 0;
         for (int s = 0; s < n; ++s)
             if (lengths[s])
                 m_sorted[offsets[lengths[s]]++] = uint16_t(s);
+        if (table)
+            FillTable();
+        return true;
+    }
+
+    // Whether every sequence of bits names a code of the set.
+    bool Complete() const { return m_complete; }
+
+    // The look-up table of Decode().
+    void FillTable()
+    {
+        for (uint32_t& e : m_table)
+            e = kNoCode;
         // Canonical codes, reversed into read order for the table.
         uint32_t code = 0;
         int index = 0;
-        for (int len = 1; len <= max; ++len) {
-            for (int k = 0; k < count[len]; ++k, ++index, ++code) {
+        for (int len = 1; len <= m_max; ++len) {
+            for (int k = 0; k < m_count[len]; ++k, ++index, ++code) {
                 if (len > kTableBits) {
                     const uint32_t prefix = Reversed(code >> (len - kTableBits), kTableBits);
                     m_table[prefix] = kLongCode;
@@ -158,23 +188,45 @@ public:
             }
             code <<= 1;
         }
-        if (kind == Kind::Lengths)
+        if (m_kind == Kind::Lengths)
             PairLiterals();
-        return true;
     }
 
-    // The next symbol, or -1 for bits that name no code of the set. The
-    // reader holds at least kMaxBits bits.
-    int Decode(BitReader& in) const
+    // Fills the table of the walk that only follows the stream (see
+    // WalkLengths) for a complete code: per kFastBits bits, the bits the
+    // code and its extra bits take and which table reads the next code.
+    void FillFastTable(uint32_t* table) const
     {
-        const uint32_t entry = m_table[in.Peek(kTableBits)];
-        if (entry < kNoCode) {
-            in.Drop(int(entry & 0x1f));
-            return (entry & kPairFlag) ? kTwoLiterals : int(entry >> 8);
+        const bool lengths = m_kind == Kind::Lengths;
+        uint32_t code = 0;
+        int index = 0;
+        for (int len = 1; len <= m_max; ++len) {
+            for (int k = 0; k < m_count[len]; ++k, ++index, ++code) {
+                const int symbol = m_sorted[index];
+                if (len > kFastBits) {
+                    table[Reversed(code >> (len - kFastBits), kFastBits)] = kFastLong;
+                    continue;
+                }
+                uint32_t entry;
+                if (!lengths)
+                    entry = uint32_t(len + kDistanceExtra[symbol]);
+                else if (symbol < 256)
+                    entry = uint32_t(len);
+                else if (symbol == 256)
+                    entry = kFastEnd | uint32_t(len);
+                else
+                    entry = uint32_t(len + kLengthExtra[symbol - 257]) | kFastToDistances;
+                for (uint32_t at = Reversed(code, len); at < (1u << kFastBits); at += 1u << len)
+                    table[at] = entry;
+            }
+            code <<= 1;
         }
-        if (entry == kNoCode)
-            return -1;
-        // Bit by bit over the canonical counts.
+    }
+
+    // The symbol of a code longer than the table's, read bit by bit over
+    // the canonical counts; -1 where the bits name none.
+    int DecodeBitwise(BitReader& in) const
+    {
         int code = 0, first = 0, index = 0;
         for (int len = 1; len <= kMaxBits; ++len) {
             code |= int(in.Peek(len) >> (len - 1)) & 1;
@@ -188,6 +240,20 @@ public:
             code <<= 1;
         }
         return -1;
+    }
+
+    // The next symbol, or -1 for bits that name no code of the set. The
+    // reader holds at least kMaxBits bits.
+    int Decode(BitReader& in) const
+    {
+        const uint32_t entry = m_table[in.Peek(kTableBits)];
+        if (entry < kNoCode) {
+            in.Drop(int(entry & 0x1f));
+            return (entry & kPairFlag) ? kTwoLiterals : int(entry >> 8);
+        }
+        if (entry == kNoCode)
+            return -1;
+        return DecodeBitwise(in);
     }
 
 private:
@@ -223,6 +289,9 @@ private:
     uint32_t m_table[1u << kTableBits];
     uint16_t m_count[kMaxBits + 1] = {};
     uint16_t m_sorted[288] = {};
+    int m_max = 0;
+    bool m_complete = false;
+    Kind m_kind = Kind::Lengths;
 };
 
 // The symbols of one compressed block up to its end-of-block code.
@@ -274,6 +343,55 @@ bool WalkBlock(BitReader& reader, const Code& lengths, const Code& distances, ui
     return ok;
 }
 
+// The walk over a block whose codes are both complete, once the output is
+// longer than the window: no code can then be undefined and no distance
+// reach before the start, so only the bits each code and its extra bits
+// take are followed, up to the end-of-block code.
+bool WalkLengths(BitReader& reader, const Code& lengths, const Code& distances, const uint32_t* table)
+{
+    BitReader in = reader;
+    uint32_t base = 0;
+    for (;;) {
+        in.Refill();
+        if (in.Overran())
+            return false;
+        // A code and its extra bits take at most 28 bits, so two fit into
+        // the 56 held.
+        for (int step = 0; step < 2; ++step) {
+            const uint32_t entry = table[base + in.Peek(kFastBits)];
+            if (entry < kFastLong) {
+                in.Drop(int(entry & 0xff));
+                base = entry >> 8;
+                continue;
+            }
+            if (entry & kFastEnd) {
+                in.Drop(int(entry & 0xff));
+                reader = in;
+                return !in.Overran();
+            }
+            if (base == 0) {
+                const int symbol = lengths.DecodeBitwise(in);
+                if (symbol < 0 || symbol - 257 >= 29)
+                    return false;
+                if (symbol == 256) {
+                    reader = in;
+                    return !in.Overran();
+                }
+                if (symbol > 256) {
+                    in.Drop(kLengthExtra[symbol - 257]);
+                    base = kFastSize;
+                }
+            } else {
+                const int d = distances.DecodeBitwise(in);
+                if (d < 0 || d >= 30)
+                    return false;
+                in.Drop(kDistanceExtra[d]);
+                base = 0;
+            }
+        }
+    }
+}
+
 bool ReadDynamicHeader(BitReader& in, Code* lengths, Code* distances)
 {
     in.Refill();
@@ -321,7 +439,8 @@ bool ReadDynamicHeader(BitReader& in, Code* lengths, Code* distances)
     }
     if (in.Overran() || all[256] == 0)
         return false;
-    return lengths->Build(all, nlen, Code::Kind::Lengths) && distances->Build(all + nlen, ndist, Code::Kind::Distances);
+    return lengths->Build(all, nlen, Code::Kind::Lengths, false)
+           && distances->Build(all + nlen, ndist, Code::Kind::Distances, false);
 }
 
 } // namespace
@@ -345,6 +464,7 @@ bool AcceptedByZlib(const unsigned char* data, size_t size, size_t* used)
             return false;
     }
     static thread_local Code lengths, distances;
+    static thread_local uint32_t fast[2 * kFastSize];
     uint64_t produced = 0;
     bool last = false;
     while (!last) {
@@ -363,8 +483,20 @@ bool AcceptedByZlib(const unsigned char* data, size_t size, size_t* used)
             if (!WalkBlock(in, fixedLengths, fixedDistances, &produced))
                 return false;
         } else if (type == 2) {
-            if (!ReadDynamicHeader(in, &lengths, &distances) || !WalkBlock(in, lengths, distances, &produced))
+            if (!ReadDynamicHeader(in, &lengths, &distances))
                 return false;
+            if (produced >= kWindow && lengths.Complete() && distances.Complete()) {
+                lengths.FillFastTable(fast);
+                distances.FillFastTable(fast + kFastSize);
+                // The output grows, but is already longer than any distance.
+                if (!WalkLengths(in, lengths, distances, fast))
+                    return false;
+            } else {
+                lengths.FillTable();
+                distances.FillTable();
+                if (!WalkBlock(in, lengths, distances, &produced))
+                    return false;
+            }
         } else {
             return false;
         }

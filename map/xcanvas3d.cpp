@@ -8,6 +8,7 @@
 #include "map/vpushpin.h"
 #include "map/vscale.h"
 #include "map/xcanvasmotion.h"
+#include "map/xmaprenderwindow.h"
 #include "map/xmapstate.h"
 #include "map/xutility_map.h"
 #include "map/zpushpindata.h"
@@ -116,13 +117,14 @@ XCanvas3D::XCanvas3D(QWidget* parent) : QWidget(parent)
 
     // VTK 9: QVTKOpenGLNativeWidget draws through a generic OpenGL window
     // into the widget's own frame buffer (VTK 7.1's QVTKWidget took any window).
-    m_renderWindow = vtkSmartPointer<vtkGenericOpenGLRenderWindow>::New();
+    // Ours draws the requests of one action once (xmaprenderwindow.h).
+    m_renderWindow = vtkSmartPointer<XMapRenderWindow>::New();
     m_renderWindow->SetNumberOfLayers(2);
     m_renderWindow->SetLineSmoothing(true);
     m_renderWindow->AddRenderer(m_overlayRenderer);
     m_renderWindow->AddRenderer(m_renderer);
 
-    m_vtkWidget = new QVTKOpenGLNativeWidget(this);
+    m_vtkWidget = new XMapViewWidget(this);
     // The widget makes its interactor (a QVTKInteractor) for the window and
     // joins the two both ways.
     m_vtkWidget->setRenderWindow(m_renderWindow);
@@ -195,6 +197,8 @@ QImage XCanvas3D::GrabImage()
 {
     if (!m_vtkWidget->isVisible())
         return QImage();
+    if (auto* window = XMapRenderWindow::SafeDownCast(m_renderWindow))
+        window->DrawPending();
     return m_vtkWidget->grabFramebuffer();
 }
 
@@ -206,6 +210,8 @@ QImage XCanvas3D::RenderImage(int magnification)
     if (!XImageLimit::AllowsOrSays(double(size[0]) * magnification, double(size[1]) * magnification))
         return QImage();
     XMapState::imageMagnification = magnification;
+    // The filter renders the magnified frame and reads it back at once.
+    const XMapRenderWindow::DrawScope drawNow(m_renderWindow);
     vtkNew<vtkWindowToImageFilter> filter;
     filter->SetInput(m_renderWindow);
     filter->SetScale(magnification, magnification);
@@ -378,6 +384,8 @@ void XCanvas3D::FlyTo(double x, double y, double scale, int steps, double millis
     state->SetStopLoading(false);
     QElapsedTimer clock;
     clock.start();
+    // Every step drawn is meant to be seen, and the schedule counts its cost.
+    const XMapRenderWindow::DrawScope drawNow(m_renderWindow);
     for (int i = 0; i < steps; ++i) {
         const XCanvasMotion::CameraPose pose = XCanvasMotion::FlyStep(ReadPose(m_camera), x, y, scale, steps - i);
         m_camera->SetPosition(pose.position);

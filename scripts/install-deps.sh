@@ -17,7 +17,7 @@ PACKAGES=(
   # geodata and projections
   libgdal-dev gdal-bin libproj-dev proj-bin proj-data libgeotranz3-dev geotranz
   # storage, compression, archives
-  libsqlite3-dev sqlite3 zlib1g-dev libdeflate-dev libisal-dev libquazip1-qt5-dev
+  libsqlite3-dev sqlite3 zlib1g-dev libpng-dev libdeflate-dev libisal-dev libquazip1-qt5-dev
   # data-service SOAP runtime and code generator
   gsoap libgsoap-dev libssl-dev
   # spreadsheets

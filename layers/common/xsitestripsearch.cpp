@@ -78,13 +78,22 @@ private:
 XSiteStripSearch::XSiteStripSearch(const XWebClient::Service& service, QObject* parent)
     : QObject(parent), m_client(service)
 {
+    m_readers.setMaxThreadCount(1);
 }
 
 XSiteStripSearch::~XSiteStripSearch()
 {
-    // Requests still out must not call back into a search that is gone.
+    // Requests still out must not call back into a search that is gone, nor
+    // a read under way post to it.
     m_client.AbortAll();
+    DropReads();
+    m_readers.waitForDone();
     delete m_progress;
+}
+
+void XSiteStripSearch::DropReads()
+{
+    m_readers.clear();
 }
 
 bool XSiteStripSearch::Start(const XSiteCollectionState& state, int areaIndex, const QStringList& areaKeys)
@@ -92,6 +101,7 @@ bool XSiteStripSearch::Start(const XSiteCollectionState& state, int areaIndex, c
     // Whatever came before is outdated: aborted, and a reply of it that is
     // already on its way is dropped.
     m_client.AbortAll();
+    DropReads();
     FinishRows();
     ++m_search;
     m_running = false;
@@ -130,6 +140,7 @@ bool XSiteStripSearch::Start(const XSiteCollectionState& state, int areaIndex, c
     }
     m_strips = int(wanted);
     m_stripWidth = width / m_strips;
+    m_reader = OffThreadReader();
     m_running = true;
 
     if (progressParent) {
@@ -173,17 +184,53 @@ void XSiteStripSearch::Reply(int search, const XWebClient::Result& result)
 {
     if (search != m_search || !m_running || m_stopRequested)
         return;
-    ++m_answered;
-    const bool read = result.ok && TakeReply(result.body);
     // A reply that broke off keeps the sites read before the break; the
     // strip still counts as one that could not be read.
-    if (!result.ok && !result.timedOut && !result.tooLarge && result.httpStatus < 400
-        && !result.partialBody.isEmpty())
-        TakeBrokenReply(result.partialBody);
+    const bool broken = !result.ok && !result.timedOut && !result.tooLarge && result.httpStatus < 400
+                        && !result.partialBody.isEmpty();
+    if (!m_reader) {
+        const bool read = result.ok && TakeReply(result.body);
+        if (broken)
+            TakeBrokenReply(result.partialBody);
+        Answered(search, read);
+        return;
+    }
+    if (!result.ok && !broken) {
+        Answered(search, false);
+        return;
+    }
+    // Read on the worker while the GUI thread takes the next replies; the
+    // merge comes back as a queued call, in the order the reads were begun.
+    const bool whole = result.ok;
+    m_readers.start([this, search, whole, reader = m_reader, body = whole ? result.body : result.partialBody] {
+        Merge merge = reader(body);
+        QMetaObject::invokeMethod(
+            this,
+            [this, search, whole, merge] {
+                if (search != m_search || !m_running || m_stopRequested)
+                    return;
+                const bool read = merge && merge();
+                Answered(search, whole && read);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void XSiteStripSearch::Answered(int search, bool read)
+{
+    // What the merge told (the list changed) may have stopped this search
+    // or started another.
+    if (search != m_search || !m_running || m_stopRequested)
+        return;
+    ++m_answered;
     if (!read)
         ++m_failed;
+    // A modal progress window shown handles events as its value moves: the
+    // next replies' merges, Stop or a new search may run in there.
     if (m_progress)
         m_progress->setValue(m_answered);
+    if (search != m_search || !m_running || m_stopRequested)
+        return;
     emit progressChanged(m_answered, m_strips);
     const bool full = CapReached();
     if (full || m_answered >= m_strips) {
@@ -206,6 +253,7 @@ void XSiteStripSearch::End()
     m_stopRequested = true;
     m_running = false;
     m_client.AbortAll();
+    DropReads();
     FinishRows();
     if (m_progress) {
         m_progress->reset();

@@ -9,7 +9,10 @@
 // the new list. A strip whose reply fails (network error, time-out, a bound
 // passed, a body the kind cannot read) is left out and counted. Progress
 // shows in a window-modal dialog with Stop once the search lasts a second.
-// Each kind gives its strip density, its request and its reply reader.
+// Each kind gives its strip density, its request and its reply reader. A
+// kind may read its replies on a worker thread (OffThreadReader): the GUI
+// thread then only merges what was read, while the next replies come and
+// are read; replies are still taken one at a time, in the order they came.
 //
 // Library quillmere_sites. Errors: an area that cannot be told or is too
 // large shows its message through XMessageSink; nothing throws.
@@ -26,8 +29,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
 #include <QVector>
+
+#include <functional>
 
 class QProgressDialog;
 class QTableWidget;
@@ -89,6 +95,18 @@ protected:
     virtual QUrl StripUrl(int strip, double south, double west, double east, double north) const = 0;
     // A reply of the running search; false when it could not be read.
     virtual bool TakeReply(const QByteArray& body) = 0;
+
+    // Reading a reply apart from merging it. A reader runs on a worker
+    // thread, one reply at a time in the order they came, and must touch
+    // nothing of the search but what it captured by value; the merge it
+    // returns runs on the GUI thread, only while the reply's search is the
+    // running one, and says whether the reply could be read (for a reply
+    // that broke off the strip counts as failed whatever it says).
+    using Merge = std::function<bool()>;
+    using Reader = std::function<Merge(const QByteArray& body)>;
+    // Taken when a search starts. None (the default): TakeReply and
+    // TakeBrokenReply on the GUI thread as each reply comes.
+    virtual Reader OffThreadReader() { return Reader(); }
     // A reply that broke off: what came before the break (the strip counts
     // as failed whatever this keeps). Nothing here.
     virtual void TakeBrokenReply(const QByteArray& body) { Q_UNUSED(body); }
@@ -105,9 +123,15 @@ protected:
 private:
     void Send();
     void Reply(int search, const XWebClient::Result& result);
+    // A reply of the search taken: read (or not) and merged.
+    void Answered(int search, bool read);
     void End();
+    // Drops the reads not begun yet; a read under way ends unmerged.
+    void DropReads();
 
     XWebClient m_client;
+    Reader m_reader; // of the running search, when the kind has one
+    QThreadPool m_readers; // one thread: replies read in the order they came
     QString m_address; // of the running search's requests
     QPointer<QTableWidget> m_rowsTable; // its sorting suspended while rows come
     bool m_rowsSorting = false;

@@ -9,6 +9,8 @@
 #include <QTableWidgetItem>
 #include <QXmlStreamReader>
 
+#include <memory>
+
 NWISSiteSearch::NWISSiteSearch(const XSiteCollectionState& state, QObject* parent)
     : XSiteStripSearch(XWebClient::NWIS(), parent), m_state(state)
 {
@@ -79,6 +81,24 @@ void NWISSiteSearch::applyFilters(bool areaActive, int areaIndex, const QStringL
         Start(m_state, areaIndex, areaKeys);
 }
 
+struct NWISSiteSearch::SiteRead
+{
+    QString number;
+    QString name;
+    double latitude = 0;
+    double longitude = 0;
+
+    NWISSite Site() const
+    {
+        NWISSite site;
+        site.SiteID = number;
+        site.SiteName = name;
+        site.Latitude = latitude;
+        site.Longitude = longitude;
+        return site;
+    }
+};
+
 namespace {
 // Calls take(number, attributes) for each "site" element with a number of a
 // site list, in reply order, until take returns false. False when the reply
@@ -110,61 +130,99 @@ bool EachSite(const QByteArray& body, Take take)
     return rootSeen && !reader.hasError();
 }
 
-// The site's number and name, and its position when it is readable.
-bool ReadSite(const QString& number, const QXmlStreamAttributes& a, NWISSite* site)
+} // namespace
+
+bool NWISSiteSearch::ReadSite(const QString& number, const QXmlStreamAttributes& a, SiteRead* site)
 {
     bool latitudeRead = false, longitudeRead = false;
-    site->Latitude = a.value(QLatin1String("lat")).toDouble(&latitudeRead);
-    site->Longitude = a.value(QLatin1String("lng")).toDouble(&longitudeRead);
+    site->latitude = a.value(QLatin1String("lat")).toDouble(&latitudeRead);
+    site->longitude = a.value(QLatin1String("lng")).toDouble(&longitudeRead);
     if (!latitudeRead || !longitudeRead)
         return false;
-    site->SiteID = number;
-    site->SiteName = a.value(QLatin1String("sna")).toString();
+    site->number = number;
+    site->name = a.value(QLatin1String("sna")).toString();
     return true;
 }
-} // namespace
 
 bool NWISSiteSearch::ReadSites(const QByteArray& body, int limit, QList<NWISSite>* sites)
 {
     return EachSite(body, [&](const QString& number, const QXmlStreamAttributes& a) {
-        NWISSite site;
-        if (ReadSite(number, a, &site))
-            sites->append(site);
+        SiteRead read;
+        if (ReadSite(number, a, &read))
+            sites->append(read.Site());
         return sites->size() <= limit;
     });
+}
+
+bool NWISSiteSearch::MergeSite(const SiteRead& read, Rows* rows)
+{
+    if (listedIds.size() + rows->size() >= siteCap)
+        return false;
+    const auto at = foundSites.lowerBound(read.number);
+    if ((at != foundSites.end() && at.key() == read.number) || !InArea(read.longitude, read.latitude))
+        return true;
+    foundSites.insert(at, read.number, read.Site());
+    rows->append({read.number, read.name});
+    return true;
 }
 
 bool NWISSiteSearch::TakeReply(const QByteArray& body)
 {
     // Each site is merged as it is read: a site listed already costs one
     // lookup, and only new sites are built.
-    QVector<QPair<QString, QString>> rows;
+    Rows rows;
     const bool read = EachSite(body, [&](const QString& number, const QXmlStreamAttributes& a) {
         if (listedIds.size() + rows.size() >= siteCap)
             return false;
-        const auto at = foundSites.lowerBound(number);
-        if (at != foundSites.end() && at.key() == number)
+        if (foundSites.contains(number))
             return true;
-        NWISSite site;
-        if (!ReadSite(number, a, &site) || !InArea(site.Longitude, site.Latitude))
-            return true;
-        foundSites.insert(at, number, site);
-        rows.append({number, site.SiteName});
-        return true;
+        SiteRead site;
+        return !ReadSite(number, a, &site) || MergeSite(site, &rows);
     });
-    if (!rows.isEmpty()) {
-        // Rows added unsorted, then sorted once: the cost follows the sites.
-        AppendRows(table, rows);
-        for (const auto& row : qAsConst(rows))
-            listedIds.append(row.first);
-        emit listChanged();
-    }
+    AddRows(rows);
     return read;
 }
 
 void NWISSiteSearch::TakeBrokenReply(const QByteArray& body)
 {
     TakeReply(body);
+}
+
+void NWISSiteSearch::AddRows(const Rows& rows)
+{
+    if (rows.isEmpty())
+        return;
+    // Rows added unsorted, then sorted once: the cost follows the sites.
+    AppendRows(table, rows);
+    for (const auto& row : rows)
+        listedIds.append(row.first);
+    emit listChanged();
+}
+
+XSiteStripSearch::Reader NWISSiteSearch::OffThreadReader()
+{
+    const int limit = siteCap;
+    return [this, limit](const QByteArray& body) -> Merge {
+        auto sites = std::make_shared<QVector<SiteRead>>();
+        const bool read = EachSite(body, [&](const QString& number, const QXmlStreamAttributes& a) {
+            SiteRead site;
+            if (ReadSite(number, a, &site))
+                sites->append(site);
+            return sites->size() <= limit;
+        });
+        // A reply of more sites than a list holds is merged as it is read,
+        // so that its duplicates never stand in for the sites after them.
+        if (sites->size() > limit)
+            return [this, body] { return TakeReply(body); };
+        return [this, sites, read] {
+            Rows rows;
+            for (const SiteRead& site : qAsConst(*sites))
+                if (!MergeSite(site, &rows))
+                    break;
+            AddRows(rows);
+            return read;
+        };
+    };
 }
 
 void NWISSiteSearch::CapWarning()

@@ -6,8 +6,9 @@
 // a site listed once, the saved view's outline test, the cap of 50,000 with
 // its warning once. A site without a number or without a readable position
 // is not listed. A reply that breaks off keeps the sites read before the
-// break and counts as a strip that could not be read. The site search
-// dialog holds one and shows its list; the search runs headless as well.
+// break and counts as a strip that could not be read. Replies are read on a
+// worker thread and merged on the GUI thread. The site search dialog holds
+// one and shows its list; the search runs headless as well.
 //
 // Library quillmere_nwis. Errors: area messages and the cap warning go
 // through XMessageSink; a strip that fails is counted (FailureText).
@@ -19,6 +20,7 @@
 #include <QStringList>
 
 class QTableWidget;
+class QXmlStreamAttributes;
 class XSiteCollectionState;
 
 class NWISSiteSearch : public XSiteStripSearch
@@ -66,11 +68,21 @@ protected:
     QUrl StripUrl(int strip, double south, double west, double east, double north) const override;
     bool TakeReply(const QByteArray& body) override;
     void TakeBrokenReply(const QByteArray& body) override;
+    Reader OffThreadReader() override;
     bool CapReached() const override { return listedIds.size() >= siteCap; }
     void CapWarning() override;
 
 private:
     void ClearList();
+    // A site as a reply gives it: number, name and position.
+    struct SiteRead;
+    // The site's number and name, and its position when it is readable.
+    static bool ReadSite(const QString& number, const QXmlStreamAttributes& a, SiteRead* site);
+    using Rows = QVector<QPair<QString, QString>>;
+    // Lists the site unless it is listed already, the list is full or it
+    // lies outside the saved view's outline; false once the list is full.
+    bool MergeSite(const SiteRead& read, Rows* rows);
+    void AddRows(const Rows& rows);
 
     const XSiteCollectionState& m_state;
 };

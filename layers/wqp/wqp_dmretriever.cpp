@@ -8,13 +8,39 @@
 
 #include <QDebug>
 #include <QEventLoop>
+#include <QMutexLocker>
 #include <QProgressDialog>
 
 #include <cstring>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+constexpr int kProgressStepMs = 40;
+
+// The reader thread yields the processor to the GUI thread and the network:
+// a reply read a little later costs nothing, a request sent late or a
+// window that stalls does. Once per thread.
+void YieldToTheWindow()
+{
+#ifdef Q_OS_LINUX
+    static thread_local bool lowered = false;
+    if (!lowered) {
+        lowered = true;
+        (void)::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10);
+    }
+#endif
+}
+} // namespace
+
 WQP_DMRetriever::WQP_DMRetriever(ZWQP_DM* data)
     : m_data(data), m_client(WQPService()), m_limits(WQPEnvelope::SettingsLimits())
 {
+    m_reader.setMaxThreadCount(1);
     m_progress = new QProgressDialog(XWQPState::Current().MainWindow(), Qt::WindowTitleHint);
     m_progress->setModal(true);
     m_progress->setAutoClose(false);
@@ -30,6 +56,9 @@ WQP_DMRetriever::WQP_DMRetriever(ZWQP_DM* data)
 WQP_DMRetriever::~WQP_DMRetriever()
 {
     m_client.AbortAll();
+    m_dropWaiting = true;
+    m_reader.clear();
+    m_reader.waitForDone();
     delete m_progress.data();
 }
 
@@ -37,7 +66,7 @@ QUrl WQP_DMRetriever::ResultUrl(const QString& key) const
 {
     // Both are values of the query: an id's or a name's own "&", "#", "+"
     // or ";" stays in it.
-    QUrl url(m_client.Address());
+    QUrl url(m_address.isEmpty() ? m_client.Address() : m_address);
     url.setPath(QStringLiteral("/data/Result/search"));
     url.setQuery(QStringLiteral("zip=yes&mimeType=tsv&siteid=") + QString::fromLatin1(QUrl::toPercentEncoding(key))
                      + QStringLiteral("&characteristicName=")
@@ -55,6 +84,11 @@ void WQP_DMRetriever::Run(const QList<NWQMCSite>& sites)
     m_aborted = false;
     m_finished = 0;
     m_failed.clear();
+    m_analyte = m_data->analyte;
+    m_dropWaiting = false;
+    m_shown.invalidate();
+    // The address setting read once for all the sites' requests.
+    m_address = m_client.Address();
     m_progress->setWindowTitle(QStringLiteral("Downloading Data from NWQMC..."));
     m_progress->setRange(0, m_keys.size() >= 2 ? m_keys.size() : 0);
     m_progress->setValue(0);
@@ -64,11 +98,18 @@ void WQP_DMRetriever::Run(const QList<NWQMCSite>& sites)
         for (const QString& key : qAsConst(m_keys))
             m_client.Get(ResultUrl(key), [this, key](const XWebClient::Result& reply) { requestFinished(key, reply); });
     }
+    m_address.clear();
     QEventLoop loop;
     m_loop = &loop;
     if (!m_aborted && m_finished < m_keys.size())
         loop.exec();
     m_loop = nullptr;
+    // After Stop: the reply being read ends and is stored, the waiting ones
+    // are dropped; nothing is left to store once Run has returned.
+    m_dropWaiting = true;
+    m_reader.clear();
+    m_reader.waitForDone();
+    StoreRead();
     m_progress->hide();
     if (!m_failed.isEmpty()) {
         XMessageSink::Show(XMessageSink::Warning,
@@ -83,19 +124,29 @@ void WQP_DMRetriever::Run(const QList<NWQMCSite>& sites)
 
 bool WQP_DMRetriever::ReadReply(const QByteArray& body)
 {
+    QVector<QSharedPointer<NWQMCTimeSeries>> series;
+    if (!ReadSeries(body, m_data->analyte, m_limits, &m_replyTexts, &series))
+        return false;
+    for (const QSharedPointer<NWQMCTimeSeries>& s : qAsConst(series))
+        m_data->siteResults.insert(s->siteId, s);
+    return true;
+}
+
+bool WQP_DMRetriever::ReadSeries(const QByteArray& body, const QString& analyte, const WQPEnvelope::Limits& limits,
+                                 NWQMCTimeSeries::RowTexts* texts, QVector<QSharedPointer<NWQMCTimeSeries>>* series)
+{
     QVector<int> columns;
     int idColumn = -1;
     bool complete = false;
     QString currentId;
     NWQMCTimeSeries* current = nullptr;
-    const QString analyte = m_data->analyte;
     const auto StartSeries = [&](const QString& id) {
         currentId = id;
-        auto series = QSharedPointer<NWQMCTimeSeries>::create();
-        series->siteId = id;
-        series->siteName = id;
-        current = series.data();
-        m_data->siteResults.insert(id, series);
+        auto started = QSharedPointer<NWQMCTimeSeries>::create();
+        started->siteId = id;
+        started->siteName = id;
+        current = started.data();
+        series->append(started);
     };
     const auto header = [&](const QStringList& names) {
         columns = NWQMCTimeSeries::FindResultColumns(names);
@@ -109,7 +160,6 @@ bool WQP_DMRetriever::ReadReply(const QByteArray& body)
     };
     const int characteristic = NWQMCTimeSeries::ResultColumns().indexOf(QStringLiteral("CharacteristicName"));
     const QByteArray wantedName = analyte.toUtf8();
-    NWQMCTimeSeries::RowTexts texts;
     QByteArray lastId;
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!complete)
@@ -138,7 +188,7 @@ bool WQP_DMRetriever::ReadReply(const QByteArray& body)
                 return;
         }
         NWQMCTimeSeriesRecord record;
-        if (!NWQMCTimeSeries::ReadResultRow(fields, columns, &record, &texts))
+        if (!NWQMCTimeSeries::ReadResultRow(fields, columns, &record, texts))
             return;
         record.depthValue.clear();
         record.depthUnitCode.clear();
@@ -146,7 +196,7 @@ bool WQP_DMRetriever::ReadReply(const QByteArray& body)
         current->records.append(std::move(record));
     };
     QString why;
-    if (WQPEnvelope::Read(body, m_limits, header, row, &why) != WQPEnvelope::Status::Read) {
+    if (WQPEnvelope::Read(body, limits, header, row, &why) != WQPEnvelope::Status::Read) {
         qDebug().noquote() << "Portal result reply left out:" << why;
         return false;
     }
@@ -157,15 +207,74 @@ void WQP_DMRetriever::requestFinished(const QString& key, const XWebClient::Resu
 {
     if (m_aborted)
         return;
-    const bool read = reply.ok && ReadReply(reply.body);
-    if (!read)
+    if (!reply.ok) {
+        Store(key, false, {});
+        ShowProgress();
+        return;
+    }
+    // The body is shared, not copied; the reply itself is the web client's.
+    const QByteArray body = reply.body;
+    const QString analyte = m_analyte;
+    const WQPEnvelope::Limits limits = m_limits;
+    m_reader.start([this, key, body, analyte, limits] {
+        if (m_dropWaiting)
+            return;
+        YieldToTheWindow();
+        Read read;
+        read.key = key;
+        read.ok = ReadSeries(body, analyte, limits, &m_readerTexts, &read.series);
+        bool first = false;
+        {
+            QMutexLocker lock(&m_readLock);
+            first = m_read.isEmpty();
+            m_read.append(std::move(read));
+        }
+        // One call stores everything read until it runs.
+        if (first)
+            QMetaObject::invokeMethod(this, [this] { StoreRead(); }, Qt::QueuedConnection);
+    });
+}
+
+void WQP_DMRetriever::StoreRead()
+{
+    QVector<Read> read;
+    {
+        QMutexLocker lock(&m_readLock);
+        read.swap(m_read);
+    }
+    if (read.isEmpty())
+        return;
+    for (const Read& r : qAsConst(read))
+        Store(r.key, r.ok, r.series);
+    ShowProgress();
+}
+
+void WQP_DMRetriever::Store(const QString& key, bool ok, const QVector<QSharedPointer<NWQMCTimeSeries>>& series)
+{
+    if (ok) {
+        for (const QSharedPointer<NWQMCTimeSeries>& s : series)
+            m_data->siteResults.insert(s->siteId, s);
+    } else {
         m_failed << key;
+    }
     ++m_finished;
+}
+
+void WQP_DMRetriever::ShowProgress()
+{
+    if (m_aborted)
+        return;
+    const bool done = m_finished >= m_keys.size();
+    // A modal progress dialog processes events and paints on every new
+    // value: it is set at most every few hundredths of a second, not for
+    // each of thousands of replies, and only after the replies of one
+    // StoreRead are all stored.
+    if (!done && m_shown.isValid() && m_shown.elapsed() < kProgressStepMs)
+        return;
+    m_shown.restart();
     if (m_progress && m_progress->maximum() > 0)
-        m_progress->setValue(qMin(m_finished, m_progress->maximum()));
-    if (m_finished >= m_keys.size()) {
-        if (m_progress)
-            m_progress->setValue(m_progress->maximum());
+        m_progress->setValue(done ? m_progress->maximum() : qMin(m_finished, m_progress->maximum()));
+    if (done) {
         emit DataRequestCompleted();
         if (m_loop)
             m_loop->quit();

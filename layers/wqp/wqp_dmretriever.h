@@ -15,14 +15,22 @@
 // named once at the end through XMessageSink.
 
 #include "layers/wqp/nwqmcsite.h"
+#include "layers/wqp/nwqmctimeseries.h"
 #include "layers/wqp/wqpenvelope.h"
 #include "service/xwebclient.h"
 
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QSharedPointer>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
+#include <QVector>
+
+#include <atomic>
 
 class QEventLoop;
 class ZWQP_DM;
@@ -43,6 +51,12 @@ public:
     // One reply's rows into series stored in the map; false when the reply
     // is not a readable envelope or lacks a needed column.
     bool ReadReply(const QByteArray& body);
+    // One reply's rows as series of the analyte, in the order they start;
+    // false as ReadReply. Touches no retriever or map: any thread may call
+    // it, with texts of its own (shared by the replies it reads: a run's
+    // units, methods and laboratories are made once).
+    static bool ReadSeries(const QByteArray& body, const QString& analyte, const WQPEnvelope::Limits& limits,
+                           NWQMCTimeSeries::RowTexts* texts, QVector<QSharedPointer<NWQMCTimeSeries>>* series);
 
     const QStringList& RequestKeys() const { return m_keys; }
     int Finished() const { return m_finished; }
@@ -59,10 +73,31 @@ signals:
     void DataRequestCompleted();
 
 private:
+    // A reply read on the reader thread, waiting for the GUI thread.
+    struct Read
+    {
+        QString key;
+        bool ok = false;
+        QVector<QSharedPointer<NWQMCTimeSeries>> series;
+    };
     void requestFinished(const QString& key, const XWebClient::Result& reply);
+    // Stores the replies read so far, in arrival order.
+    void StoreRead();
+    void Store(const QString& key, bool ok, const QVector<QSharedPointer<NWQMCTimeSeries>>& series);
+    void ShowProgress();
 
     ZWQP_DM* m_data;
     XWebClient m_client;
+    QString m_analyte;
+    QString m_address; // the Portal's, while Run asks for the requests
+    // One thread: the replies are read in the order they came.
+    QThreadPool m_reader;
+    NWQMCTimeSeries::RowTexts m_readerTexts; // the reader thread's
+    NWQMCTimeSeries::RowTexts m_replyTexts;  // ReadReply's
+    std::atomic<bool> m_dropWaiting{false};
+    QMutex m_readLock;
+    QVector<Read> m_read; // under m_readLock
+    QElapsedTimer m_shown;
     WQPEnvelope::Limits m_limits;
     QStringList m_keys;
     QStringList m_failed;

@@ -9,7 +9,6 @@
 #include "layers/wqp/xwqpstate.h"
 
 #include <QFile>
-#include <QSet>
 #include <QTextStream>
 
 #include <cmath>
@@ -56,6 +55,7 @@ ZWQP_DM::~ZWQP_DM()
 void ZWQP_DM::ClearSiteResults()
 {
     siteResults.clear();
+    m_sums.clear();
 }
 
 bool ZWQP_DM::LoadData()
@@ -72,29 +72,36 @@ bool ZWQP_DM::LoadData()
     const bool any = ComputeSiteStatistics();
     // Averaging mg/L with ug/L means nothing: a map whose period holds
     // several units starts on the most common one ("All" stays a choice).
+    // Its records come from the sums already made.
     if (any && units.size() > 2) {
         unit = MostCommonUnit();
-        return ComputeSiteStatistics();
+        return MakeRecords();
     }
     return any;
 }
 
+void ZWQP_DM::Sums::Add(double v)
+{
+    ++count;
+    sum += v;
+    minimum = std::min(minimum, v);
+    maximum = std::max(maximum, v);
+}
+
 QString ZWQP_DM::MostCommonUnit() const
 {
-    const double t0 = XUtility::DateTimeToSeconds(startDate);
-    const double t1 = XUtility::DateTimeToSeconds(endDate);
-    QHash<QString, int> counts;
-    for (auto it = siteResults.cbegin(); it != siteResults.cend(); ++it)
-        for (const NWQMCTimeSeriesRecord& r : it.value()->records)
-            if (r.seconds >= t0 && r.seconds <= t1)
-                ++counts[r.unitCode];
     QString best = AllUnits();
     int most = 0;
     // Ties go to the unit met first.
-    for (const QString& u : units) {
-        if (u != AllUnits() && counts.value(u) > most) {
-            most = counts.value(u);
-            best = u;
+    for (int u = 0; u < units.size(); ++u) {
+        if (units.at(u) == AllUnits())
+            continue;
+        int count = 0;
+        for (const SiteSums& site : m_sums)
+            count += u < site.byUnit.size() ? site.byUnit.at(u).count : 0;
+        if (count > most) {
+            most = count;
+            best = units.at(u);
         }
     }
     return best;
@@ -102,10 +109,14 @@ QString ZWQP_DM::MostCommonUnit() const
 
 bool ZWQP_DM::ComputeSiteStatistics()
 {
-    records.clear();
-    classification.DefaultMinValue = kLargest;
-    classification.DefaultMaxValue = -kLargest;
-    // The sites by id, a later one replacing an earlier; records follow the
+    SumSiteResults();
+    return MakeRecords();
+}
+
+void ZWQP_DM::SumSiteResults()
+{
+    m_sums.clear();
+    // The sites by id, a later one replacing an earlier; the sums follow the
     // order in which the ids first appear.
     QHash<QString, int> byId;
     QStringList order;
@@ -116,13 +127,15 @@ bool ZWQP_DM::ComputeSiteStatistics()
     }
     const double t0 = XUtility::DateTimeToSeconds(startDate);
     const double t1 = XUtility::DateTimeToSeconds(endDate);
-    QSet<QString> known(units.cbegin(), units.cend());
-    const bool all = unit == AllUnits();
+    QHash<QString, int> known;
+    for (int u = 0; u < units.size(); ++u)
+        known.insert(units.at(u), u);
     for (const QString& id : qAsConst(order)) {
         const auto series = siteResults.constFind(id);
         if (series == siteResults.constEnd())
             continue;
-        NWQMCSite& site = sites[byId.value(id)];
+        const int index = byId.value(id);
+        NWQMCSite& site = sites[index];
         double x = 0, y = 0;
         if (XUtility::GeodeticToMap(site.latitude, site.longitude, QStringLiteral("WGE"), x, y,
                                     QStringLiteral("WGE"))
@@ -130,35 +143,60 @@ bool ZWQP_DM::ComputeSiteStatistics()
             continue;
         site.mapX = x;
         site.mapY = y;
-        int count = 0;
-        double sum = 0, minimum = kLargest, maximum = -kLargest;
+        SiteSums sums;
+        sums.site = index;
+        sums.x = x;
+        sums.y = y;
+        // A series' results mostly repeat the unit of the one before.
+        QString lastUnit;
+        int u = -1;
         for (const NWQMCTimeSeriesRecord& r : series.value()->records) {
             if (!(r.seconds >= t0 && r.seconds <= t1))
                 continue;
-            if (!known.contains(r.unitCode)) {
-                known.insert(r.unitCode);
-                units << r.unitCode;
+            if (u < 0 || r.unitCode != lastUnit) {
+                lastUnit = r.unitCode;
+                const auto found = known.constFind(lastUnit);
+                if (found != known.constEnd()) {
+                    u = found.value();
+                } else {
+                    u = units.size();
+                    known.insert(lastUnit, u);
+                    units << lastUnit;
+                }
             }
-            if (!all && r.unitCode != unit)
-                continue;
-            ++count;
-            sum += r.value;
-            minimum = std::min(minimum, r.value);
-            maximum = std::max(maximum, r.value);
+            if (sums.byUnit.size() <= u)
+                sums.byUnit.resize(u + 1);
+            sums.byUnit[u].Add(r.value);
+            sums.all.Add(r.value);
         }
-        if (count < 1)
+        if (sums.all.count > 0)
+            m_sums.push_back(std::move(sums));
+    }
+}
+
+bool ZWQP_DM::MakeRecords()
+{
+    records.clear();
+    classification.DefaultMinValue = kLargest;
+    classification.DefaultMaxValue = -kLargest;
+    const bool all = unit == AllUnits();
+    const int u = all ? -1 : units.indexOf(unit);
+    for (const SiteSums& sums : m_sums) {
+        const Sums* chosen = all ? &sums.all : u >= 0 && u < sums.byUnit.size() ? &sums.byUnit.at(u) : nullptr;
+        if (!chosen || chosen->count < 1)
             continue;
+        const NWQMCSite& site = sites.at(sums.site);
         DataMappingRecord record;
         record.siteIDText = site.siteId;
         record.siteName = site.siteName;
-        record.average = sum / count;
-        record.minimum = minimum;
-        record.maximum = maximum;
-        record.mapX = x;
-        record.mapY = y;
+        record.average = chosen->sum / chosen->count;
+        record.minimum = chosen->minimum;
+        record.maximum = chosen->maximum;
+        record.mapX = sums.x;
+        record.mapY = sums.y;
         record.latitude = site.latitude;
         record.longitude = site.longitude;
-        record.valueCount = count;
+        record.valueCount = chosen->count;
         records.append(record);
     }
     if (records.isEmpty())

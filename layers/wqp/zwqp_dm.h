@@ -26,7 +26,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QVector>
+
+#include <limits>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class WQP_DMRetriever;
@@ -56,7 +60,8 @@ public:
     void ClearSiteResults();
     // Record i's value of the statistic that colours and sizes the symbols.
     double RecordValue(int i) const;
-    // The unit with the most results in the period ("All" when none).
+    // The unit with the most results in the period at the sites of the
+    // last statistics ("All" when none).
     QString MostCommonUnit() const;
 
     // Asks for a file ("Save", "Tab-separated files (*.tsv)") and writes it.
@@ -102,4 +107,30 @@ public:
     QDateTime endDate;
     std::unique_ptr<WQP_DMRetriever> retriever;
     bool closing = false;
+
+private:
+    // One site's results in the period, in every unit together and in each
+    // unit of `units` (by its place there), summed in the series' order.
+    struct Sums
+    {
+        int count = 0;
+        double sum = 0;
+        double minimum = std::numeric_limits<double>::max();
+        double maximum = -std::numeric_limits<double>::max();
+        void Add(double v);
+    };
+    struct SiteSums
+    {
+        int site = 0; // in `sites`
+        double x = 0, y = 0;
+        Sums all;
+        QVector<Sums> byUnit;
+    };
+    // One pass over the results of the sites with a map position: their
+    // sums, the units met appended to `units`.
+    void SumSiteResults();
+    // The records and value ranges of `unit` from the sums.
+    bool MakeRecords();
+
+    std::vector<SiteSums> m_sums; // sites in order of their ids' first place
 };

@@ -30,6 +30,7 @@
 #include "layers/shapefiles/zdm.h"
 #include "layers/views/xviewfolder.h"
 #include "layers/views/xviewitem.h"
+#include "map/vlogo.h"
 #include "map/zviewdata.h"
 #include "qmxbook.h"
 
@@ -225,6 +226,7 @@ private slots:
     void importWellsThroughTheDialog();
     void mapShowsTheWells();
     void zoomsShowTheWellsAtOnce();
+    void logoLeavesTheWellsInItsCornerInSight();
     void clickedWellFillsProperties();
     void keysWithAltOrCtrlLeaveThePickedWell();
     void bandSelectsWells();
@@ -569,6 +571,65 @@ void TestJourney::zoomsShowTheWellsAtOnce()
     QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Wells")}), qPrintable(p.why));
     failed = check(QStringLiteral("zoomed-to-all-wells"));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
+}
+
+// The logo lies over the map's lower right corner (17 % of the width, 10 %
+// of the height) without hiding the wells there: a well the user drags to
+// places across that corner shows between the logo's strokes, and most of
+// the corner shows what lies beneath.
+void TestJourney::logoLeavesTheWellsInItsCornerInSight()
+{
+    XStationItem* item = p.Collection();
+    QVERIFY(item);
+    VLogo* logo = p.Canvas()->GetLogo();
+    QVERIFY(logo && logo->LogoWidget() && logo->LogoWidget()->GetEnabled());
+    QString id;
+    QPoint start;
+    QVERIFY2(p.WellStandingAlone(false, &id, &start), "a well standing alone on the map");
+    const WellData& well = item->StationData()->wellDataMap.find(id).value();
+    const int* size = p.Canvas()->GetRenderWindow()->GetSize();
+    // Display pixels, counted from the bottom as the map's are.
+    const QRect corner(int(0.83 * size[0]), 0, size[0] - int(0.83 * size[0]), int(0.1 * size[1]));
+    const auto same = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) <= 24;
+    };
+    for (const double across : {0.2, 0.5, 0.8}) {
+        QPoint at;
+        QVERIFY(p.WellPixel(well, &at));
+        p.DragOnMap(at, QPoint(corner.left() + int(across * corner.width()), corner.height() / 2), 10);
+        QVERIFY(p.WellPixel(well, &at));
+        QVERIFY2(corner.adjusted(6, 6, -6, -6).contains(at), qPrintable(QStringLiteral("well at %1, %2").arg(at.x()).arg(at.y())));
+        p.Canvas()->GetRenderWindow()->Render();
+        const QImage shown = p.Canvas()->GrabImage();
+        p.Shot(QStringLiteral("well-under-the-logo-%1").arg(int(across * 100)));
+        // The same map without the logo tells what lies beneath it.
+        logo->LogoWidget()->Off();
+        p.Canvas()->GetRenderWindow()->Render();
+        const QImage beneath = p.Canvas()->GrabImage();
+        logo->LogoWidget()->On();
+        p.Canvas()->GetRenderWindow()->Render();
+        QVERIFY(!shown.isNull() && shown.size() == beneath.size());
+        const auto row = [&](int fromBottom) { return shown.height() - 1 - fromBottom; };
+        // The well's symbol and the map just around it.
+        int around = 0, inSight = 0;
+        for (int dy = -5; dy <= 5; ++dy)
+            for (int dx = -5; dx <= 5; ++dx, ++around) {
+                const QPoint pixel(at.x() + dx, row(at.y() + dy));
+                inSight += same(shown.pixel(pixel), beneath.pixel(pixel)) ? 1 : 0;
+            }
+        // Under the badge the logo once had, hardly any.
+        QVERIFY2(inSight * 5 >= around, qPrintable(QStringLiteral("%1 of %2 pixels at the well in sight, %3 % across")
+                                                       .arg(inSight)
+                                                       .arg(around)
+                                                       .arg(int(across * 100))));
+        int changed = 0, all = 0;
+        for (int y = corner.top(); y <= corner.bottom(); ++y)
+            for (int x = corner.left(); x <= corner.right(); ++x, ++all)
+                changed += same(shown.pixel(x, row(y)), beneath.pixel(x, row(y))) ? 0 : 1;
+        QVERIFY2(changed * 2 < all, qPrintable(QStringLiteral("the logo changes %1 of %2 pixels").arg(changed).arg(all)));
+    }
+    // Back to the view of the steps that follow.
+    QVERIFY2(p.TreeMenu(item, {QStringLiteral("Zoom to All Wells")}), qPrintable(p.why));
 }
 
 void TestJourney::clickedWellFillsProperties()

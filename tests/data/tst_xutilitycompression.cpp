@@ -299,29 +299,31 @@ void TestXUtilityCompression::craftedStreamsGetZlibsVerdict_data()
     QTest::addColumn<QByteArray>("deflated");
     QTest::addColumn<int>("n");
     QTest::addColumn<bool>("zlibTakes");
+    // The verdict after the letters in stored blocks that the test puts first.
+    QTest::addColumn<bool>("zlibTakesAfterLetters");
     QTest::newRow("an incomplete literal/length code")
         << QByteArray::fromHex("05c001010000008090adfd3f1110")
-        << 2 << false;
+        << 2 << false << false;
     QTest::newRow("a literal/length code of one two-bit code")
         << QByteArray::fromHex("05c001010000008090ffaf03")
-        << 0 << false;
+        << 0 << false << false;
     QTest::newRow("an incomplete distance code")
         << QByteArray::fromHex("0dc101010000008090adfe9fa83201")
-        << 4 << false;
+        << 4 << false << false;
     QTest::newRow("an incomplete code-length code")
         << QByteArray::fromHex("05c0810100000000305ac13f1380")
-        << 1 << false;
-    QTest::newRow("287 literal/length codes") << QByteArray::fromHex("f5c08100000000009056ff134e08") << 1 << false;
-    QTest::newRow("288 literal/length codes") << QByteArray::fromHex("fdc08100000000009056ff135208") << 1 << false;
-    QTest::newRow("31 distance codes") << QByteArray::fromHex("05de8100000000009056ff139c08") << 1 << false;
-    QTest::newRow("32 distance codes") << QByteArray::fromHex("05df8100000000009056ff13a408") << 1 << false;
+        << 1 << false << false;
+    QTest::newRow("287 literal/length codes") << QByteArray::fromHex("f5c08100000000009056ff134e08") << 1 << false << false;
+    QTest::newRow("288 literal/length codes") << QByteArray::fromHex("fdc08100000000009056ff135208") << 1 << false << false;
+    QTest::newRow("31 distance codes") << QByteArray::fromHex("05de8100000000009056ff139c08") << 1 << false << false;
+    QTest::newRow("32 distance codes") << QByteArray::fromHex("05df8100000000009056ff13a408") << 1 << false << false;
     QTest::newRow("a zero run past the last length")
         << QByteArray::fromHex("05c0050900000000a0adfe3fe10001")
-        << 1 << false;
+        << 1 << false << false;
     QTest::newRow("a repeat before the first length")
         << QByteArray::fromHex("05c0050900000000a0d8eaff130a")
-        << 1 << false;
-    QTest::newRow("no end-of-block code") << QByteArray::fromHex("0dc08100000000009056ff15000000") << 1 << false;
+        << 1 << false << false;
+    QTest::newRow("no end-of-block code") << QByteArray::fromHex("0dc08100000000009056ff15000000") << 1 << false << false;
     QTest::newRow("distance code 30 in a fixed block")
         << QByteArray::fromHex("4b1c05a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251"
                                "300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c825130"
@@ -330,7 +332,7 @@ void TestXUtilityCompression::craftedStreamsGetZlibsVerdict_data()
                                "c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1"
                                "281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c128"
                                "1805a360148c8251300a46c128003e000000")
-        << 41284 << false;
+        << 41284 << false << false;
     QTest::newRow("distance code 31 in a fixed block")
         << QByteArray::fromHex("4b1c05a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251"
                                "300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c825130"
@@ -339,14 +341,17 @@ void TestXUtilityCompression::craftedStreamsGetZlibsVerdict_data()
                                "c1281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c1"
                                "281805a360148c8251300a46c1281805a360148c8251300a46c1281805a360148c8251300a46c128"
                                "1805a360148c8251300a46c128007e000000")
-        << 41284 << false;
-    QTest::newRow("length code 286 in a fixed block") << QByteArray::fromHex("4b1c0300") << 4 << false;
-    QTest::newRow("complete codes") << QByteArray::fromHex("05c08100000000009056ff1310") << 2 << true;
+        << 41284 << false << false;
+    QTest::newRow("length code 286 in a fixed block") << QByteArray::fromHex("4b1c0300") << 4 << false << false;
+    QTest::newRow("complete codes") << QByteArray::fromHex("05c08100000000009056ff1310") << 2 << true << true;
     QTest::newRow("only an end-of-block code of one bit")
         << QByteArray::fromHex("05c081000000000090ff6b00")
-        << 0 << true;
-    QTest::newRow("one distance code of one bit") << QByteArray::fromHex("0dc001010000008090adfe9f2816") << 4 << true;
-    QTest::newRow("no distance code") << QByteArray::fromHex("05c0010500000000a0adfd3f1101") << 1 << true;
+        << 0 << true << true;
+    QTest::newRow("one distance code of one bit") << QByteArray::fromHex("0dc001010000008090adfe9f2816") << 4 << true << true;
+    // The letters before it give the distance something to reach.
+    QTest::newRow("a distance before the start, codes complete")
+        << QByteArray::fromHex("0dc101010000008090adfe9f283c") << 4 << false << true;
+    QTest::newRow("no distance code") << QByteArray::fromHex("05c0010500000000a0adfd3f1101") << 1 << true << true;
 }
 
 void TestXUtilityCompression::craftedStreamsGetZlibsVerdict()
@@ -354,6 +359,7 @@ void TestXUtilityCompression::craftedStreamsGetZlibsVerdict()
     QFETCH(QByteArray, deflated);
     QFETCH(int, n);
     QFETCH(bool, zlibTakes);
+    QFETCH(bool, zlibTakesAfterLetters);
     // Each stream bare, and after 80,000 letters in stored blocks (a payload
     // that large is checked on another thread beside the decoder).
     constexpr int kStoredLetters = 80000;
@@ -370,6 +376,7 @@ void TestXUtilityCompression::craftedStreamsGetZlibsVerdict()
     for (const QByteArray& prefix : {QByteArray(), stored}) {
         const QByteArray raw = prefix + deflated;
         const QByteArray plain(n + (prefix.isEmpty() ? 0 : kStoredLetters), 'a');
+        const bool takes = prefix.isEmpty() ? zlibTakes : zlibTakesAfterLetters;
 
         // zlib's own verdict is the row's.
         z_stream stream{};
@@ -381,7 +388,7 @@ void TestXUtilityCompression::craftedStreamsGetZlibsVerdict()
         stream.avail_out = uInt(room.size());
         const bool zlibTook = inflate(&stream, Z_FINISH) == Z_STREAM_END;
         inflateEnd(&stream);
-        QCOMPARE(zlibTook, zlibTakes);
+        QCOMPARE(zlibTook, takes);
 
         // A payload's gzip member.
         QByteArray gzip = QByteArray::fromHex("1f8b0800000000000003") + raw;
@@ -391,8 +398,8 @@ void TestXUtilityCompression::craftedStreamsGetZlibsVerdict()
                 gzip += char((word >> (8 * b)) & 0xff);
         QByteArray out;
         XGzipCodec::Failure failure;
-        QCOMPARE(XGzipCodec::Inflate(gzip, &out, XGzipCodec::DefaultMaxInflatedBytes, &failure), zlibTakes);
-        if (zlibTakes)
+        QCOMPARE(XGzipCodec::Inflate(gzip, &out, XGzipCodec::DefaultMaxInflatedBytes, &failure), takes);
+        if (takes)
             QCOMPARE(out, plain);
         else
             QCOMPARE(int(failure.outcome), int(XGzipCodec::Outcome::DataError));
@@ -404,8 +411,8 @@ void TestXUtilityCompression::craftedStreamsGetZlibsVerdict()
             zlibForm += char((adler >> (8 * b)) & 0xff);
         QByteArray whole;
         QCOMPARE(XGzipCodec::InflateWholeZlib(zlibForm.constData(), zlibForm.size(), plain.size() + 16, &whole),
-                 zlibTakes);
-        if (zlibTakes)
+                 takes);
+        if (takes)
             QCOMPARE(whole, plain);
     }
 }

@@ -296,11 +296,13 @@ void TestVObject::bringToFrontPutsTheSymbolsOnTop()
     QCOMPARE(m_canvas->FindPickedVisual(symbolB), &lower);
     const double* range = renderer->GetActiveCamera()->GetClippingRange();
     QVERIFY2(range[0] < 10 && range[1] > 10, qPrintable(QStringLiteral("%1 .. %2").arg(range[0]).arg(range[1])));
-    QCOMPARE(renders, 1);
+    // Drawn once the action is back in the event loop.
+    QTRY_COMPARE(renders, 1);
 
     // Without a main renderer nothing happens.
     XMapState::Get()->renderer = nullptr;
     upper.BringToFront();
+    QCoreApplication::processEvents();
     QCOMPARE(renders, 1);
     XMapState::Get()->renderer = renderer;
     lower.RemoveFromRenderer(renderer, false);

@@ -4,6 +4,7 @@
 #include "data/zobjectdata.h"
 #include "map/vobject.h"
 #include "map/xcanvasmotion.h"
+#include "map/xmaprenderwindow.h"
 #include "map/zpoint3d.h"
 #include "store/xdocumentstate.h"
 
@@ -158,6 +159,9 @@ private slots:
     void flyToSteps();
     void stopLoadingEndsAFlight();
     void refreshRendersOnce();
+    void requestsOfOneActionDrawOnce();
+    void aGrabShowsTheLatestRequest();
+    void aPendingFrameDiesWithTheCanvas();
     void zoomToVisibleProps();
     void zoomToASmallDeepLayerLeavesRoomAbove();
     void enterAndLeave();
@@ -569,6 +573,65 @@ void TestXCanvas3D::refreshRendersOnce()
     QCOMPARE(m_canvas->GetRenderer()->GetViewProps()->GetNumberOfItems(), 50);
     for (auto& v : visuals)
         v->RemoveFromRenderer(m_canvas->GetRenderer(), false);
+}
+
+void TestXCanvas3D::requestsOfOneActionDrawOnce()
+{
+    ShowAt(0.0, 0.0, 50000.0);
+    vtkRenderWindow* window = m_canvas->GetRenderWindow();
+    QVERIFY(window->IsA("XMapRenderWindow"));
+    RenderCounter renders(window);
+    ZObjectData data;
+    // One action: three layers added, each asking for a frame, and a camera
+    // change asking again.
+    std::vector<std::unique_ptr<SquaresVisual>> visuals;
+    for (int i = 0; i < 3; ++i) {
+        visuals.push_back(std::make_unique<SquaresVisual>(&data, QList<ZPoint3D>{ZPoint3D(i * 500.0, 0, -20)},
+                                                          100.0, Qt::red));
+        visuals.back()->Create(false, 1);
+        visuals.back()->AddToRenderer(m_canvas->GetRenderer(), true);
+    }
+    m_canvas->GetCamera()->SetParallelScale(40000.0);
+    window->Render();
+    QCOMPARE(renders.count, 0);
+    // Drawn once the action is back in the event loop, and only once.
+    QTRY_COMPARE(renders.count, 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(renders.count, 1);
+
+    // An animation's steps are each drawn as they are asked for.
+    {
+        const XMapRenderWindow::DrawScope now(window);
+        window->Render();
+        window->Render();
+    }
+    QCOMPARE(renders.count, 3);
+    for (auto& v : visuals)
+        v->RemoveFromRenderer(m_canvas->GetRenderer(), false);
+}
+
+void TestXCanvas3D::aGrabShowsTheLatestRequest()
+{
+    ShowAt(0.0, 0.0, 50000.0);
+    QImage before = m_canvas->GrabImage();
+    QVERIFY(!before.isNull());
+    QCOMPARE(before.pixelColor(5, 5), QColor(230, 230, 210));
+    // Asked for and read back in the same action: the grab draws it first.
+    m_canvas->GetRenderer()->SetBackground(0.0, 0.0, 1.0);
+    m_canvas->GetRenderWindow()->Render();
+    const QImage after = Grab(QStringLiteral("xcanvas3d_grab_after_request"));
+    QCOMPARE(after.pixelColor(5, 5), QColor(0, 0, 255));
+    m_canvas->GetRenderer()->SetBackground(230.0 / 255.0, 230.0 / 255.0, 210.0 / 255.0);
+}
+
+void TestXCanvas3D::aPendingFrameDiesWithTheCanvas()
+{
+    ShowAt(0.0, 0.0, 50000.0);
+    m_canvas->GetRenderWindow()->Render();
+    m_canvas.reset();
+    // The frame asked for is not drawn into a window that is gone.
+    QCoreApplication::processEvents();
+    QVERIFY(!m_state->renderWindow);
 }
 
 void TestXCanvas3D::zoomToVisibleProps()

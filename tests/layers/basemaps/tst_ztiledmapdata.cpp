@@ -1,4 +1,5 @@
-// One aerial-photo layer's data: tiles read from the local tile store
+// One aerial-photo layer's data: tile pictures of every kind decoded and
+// keyed as QImage decodes them, tiles read from the local tile store
 // "data.db" with their colour key, tiles downloaded from the local data
 // service (and the refusals of tiles that are not the user's), the tries of
 // a failing service with their one log line, a held tile never asked again
@@ -69,6 +70,10 @@ class TestZTiledMapData : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void tilePicturesDecode_data();
+    void tilePicturesDecode();
+    void brokenPicturesRefused_data();
+    void brokenPicturesRefused();
     void storeTilesKeyed_data();
     void storeTilesKeyed();
     void missingStoreNotCreated();
@@ -87,6 +92,86 @@ private:
     QList<AerialPhotoData> m_mine;   // of a project of the user's
     QList<AerialPhotoData> m_others; // of projects the user is not in
 };
+
+namespace {
+// A tile picture of the format: a gradient with the frame's colour and a
+// translucent black; translucent pixels where the format has alpha.
+QImage TilePicture(QImage::Format format)
+{
+    QImage image(40, 24, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(6 * x, 10 * y, 255 - 6 * x, 255 - 4 * x));
+    image.setPixel(1, 1, qRgba(5, 5, 5, 255));
+    image.setPixel(2, 1, qRgba(0, 0, 0, 90));
+    if (format == QImage::Format_Indexed8)
+        return image.convertToFormat(format, Qt::ThresholdDither);
+    return image.convertToFormat(format);
+}
+
+QByteArray Encoded(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+} // namespace
+
+void TestZTiledMapData::tilePicturesDecode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("lossless"); // the frame's pixels come back as they went
+    QTest::newRow("RGB") << Encoded(TilePicture(QImage::Format_RGB32)) << true;
+    QTest::newRow("RGB with alpha") << Encoded(TilePicture(QImage::Format_ARGB32)) << true;
+    QTest::newRow("a palette") << Encoded(TilePicture(QImage::Format_Indexed8)) << true;
+    QTest::newRow("grey") << Encoded(TilePicture(QImage::Format_Grayscale8)) << true;
+    QTest::newRow("16 bits a channel") << Encoded(TilePicture(QImage::Format_RGBA64)) << true;
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    TilePicture(QImage::Format_RGB32).save(&buffer, "JPG");
+    QTest::newRow("JPEG") << jpeg << false;
+}
+
+void TestZTiledMapData::tilePicturesDecode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, lossless);
+    const QImage expected = ZMapTile::Keyed(QImage::fromData(bytes));
+    QVERIFY(!expected.isNull());
+    ZMapTile tile(static_cast<const AerialPhotoData*>(nullptr), 0, 0);
+    QVERIFY(tile.SetImage(bytes));
+    QCOMPARE(tile.image.format(), QImage::Format_ARGB32);
+    QCOMPARE(tile.image, expected);
+    if (lossless) {
+        QCOMPARE(qAlpha(tile.image.pixel(1, 1)), 0);
+        QCOMPARE(qAlpha(tile.image.pixel(2, 1)), 0);
+    }
+}
+
+void TestZTiledMapData::brokenPicturesRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray png = Encoded(TilePicture(QImage::Format_RGB32));
+    QTest::newRow("cut short") << png.left(png.size() / 2);
+    QTest::newRow("without its end") << png.left(png.size() - 12);
+    QByteArray flipped = png;
+    flipped[png.indexOf("IDAT") + 20] = char(flipped.at(png.indexOf("IDAT") + 20) ^ 0x40);
+    QTest::newRow("a damaged byte") << flipped;
+    QTest::newRow("the signature alone") << png.left(8);
+    QTest::newRow("no picture") << QByteArray("no picture at all");
+}
+
+void TestZTiledMapData::brokenPicturesRefused()
+{
+    QFETCH(QByteArray, bytes);
+    ZMapTile tile(static_cast<const AerialPhotoData*>(nullptr), 0, 0);
+    QVERIFY(tile.SetImage(Encoded(TilePicture(QImage::Format_RGB32))));
+    QVERIFY(!tile.SetImage(bytes));
+    QVERIFY(tile.image.isNull());
+}
 
 void TestZTiledMapData::initTestCase()
 {
@@ -173,6 +258,8 @@ void TestZTiledMapData::downloadsFromService_data()
     QTest::newRow("a level beyond the pyramid: none") << 0 << QString() << 40 << 0 << false << QString();
     QTest::newRow("a path outside the files folder")
         << 0 << "../../service.db" << 0 << 0 << false << "file paths may not leave the files folder";
+    QTest::newRow("a path outside the files folder by backslashes")
+        << 0 << "..\\..\\service.db" << 0 << 0 << false << "file paths may not leave the files folder";
     QTest::newRow("another project's photograph")
         << 1 << QString() << 0 << 0 << false << "the aerial photo is not of a project of the user's";
 }

@@ -33,6 +33,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 QStringList Box(const QString& request)
@@ -71,10 +72,26 @@ class TestNWISSiteSearch : public QObject
     // stand-in's.
     std::unique_ptr<qmxtest::WebFixture> OwnSiteList(std::function<WebStandInServer::Reply()> reply)
     {
+        return OwnStripLists([reply](double) { return reply(); });
+    }
+    // The same, the reply chosen by the strip's west edge.
+    std::unique_ptr<qmxtest::WebFixture> OwnStripLists(std::function<WebStandInServer::Reply(double west)> reply)
+    {
         auto web = std::make_unique<qmxtest::WebFixture>();
-        web->Server().On(QStringLiteral("/nwis/site/"), [reply](const WebStandInServer::Request&) { return reply(); });
+        web->Server().On(QStringLiteral("/nwis/site/"), [reply](const WebStandInServer::Request& request) {
+            return reply(Box(request.path + QLatin1Char('?') + request.query).value(0).toDouble());
+        });
         XSettings::SetValue(QStringLiteral("NWIS/WaterServicesAddress"), web->Address());
         return web;
+    }
+    // Sites numbered from first on, all at one place.
+    static QByteArray NumberedSites(int first, int count)
+    {
+        QList<QStringList> sites;
+        for (int i = 0; i < count; ++i)
+            sites << QStringList({QString::number(first + i), QStringLiteral("S"), QStringLiteral("38.7"),
+                                  QStringLiteral("-121.7")});
+        return SiteXml(sites);
     }
 
     void SetBox(double west, double south, double east, double north)
@@ -339,19 +356,27 @@ private slots:
         QCOMPARE(table.item(ascending ? 0 : last, column)->text(), QStringLiteral("0000"));
     }
 
+    // The cap holds whether one reply lists more sites than it or two
+    // replies do together: the first 50,000 in the order they came.
+    void capOfFiftyThousand_data()
+    {
+        QTest::addColumn<int>("perStrip");
+        QTest::addColumn<bool>("sameSites");
+        QTest::newRow("one reply over the cap, twice") << 50001 << true;
+        QTest::newRow("two replies over the cap together") << 30000 << false;
+    }
     void capOfFiftyThousand()
     {
-        QList<QStringList> many;
-        for (int i = 0; i < 50001; ++i)
-            many << QStringList({QString::number(100000 + i), QStringLiteral("S"), QStringLiteral("38.7"),
-                                 QStringLiteral("-121.7")});
-        const QByteArray body = SiteXml(many);
-        const auto web = OwnSiteList([body] {
+        QFETCH(int, perStrip);
+        QFETCH(bool, sameSites);
+        const QByteArray west = NumberedSites(100000, perStrip);
+        const QByteArray east = sameSites ? west : NumberedSites(200000, perStrip);
+        const auto web = OwnStripLists([west, east](double stripWest) {
             WebStandInServer::Reply reply;
-            reply.body = body;
+            reply.body = stripWest < -121.5 ? west : east;
             return reply;
         });
-        SetBox(-122, 38.5, -120.5, 39.5); // 2 strips, both over the cap
+        SetBox(-122, 38.5, -120.5, 39.5); // 2 strips
         NWISSiteSearch search(*m_state);
         QTableWidget table(0, 2);
         search.table = &table;
@@ -362,9 +387,73 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(search.listedIds.size(), 50000);
         QCOMPARE(table.rowCount(), 50000);
+        QCOMPARE(QSet<QString>(search.listedIds.cbegin(), search.listedIds.cend()).size(), 50000);
+        QCOMPARE(search.foundSites.size(), 50000);
         QCOMPARE(messages.Texts(),
                  QStringList{"The query resulted in more than 50000 sites. Only the first 50000 sites have been "
                              "retrieved."});
+        if (!sameSites) {
+            // Whichever strip came first is whole; the other fills the rest.
+            const bool westFirst = search.listedIds.first().startsWith(QLatin1Char('1'));
+            const int firstOfWest = westFirst ? 0 : 20000;
+            QCOMPARE(search.listedIds.at(firstOfWest), QStringLiteral("100000"));
+            QCOMPARE(search.listedIds.at(westFirst ? 30000 : 0), QStringLiteral("200000"));
+            QVERIFY(search.foundSites.contains(westFirst ? QStringLiteral("129999") : QStringLiteral("119999")));
+            QVERIFY(!search.foundSites.contains(westFirst ? QStringLiteral("220000") : QStringLiteral("120000")));
+        }
+    }
+
+    // Replies still being read when the search is stopped or destroyed:
+    // nothing more joins the list, the search ends once, and nothing calls
+    // into a search that is gone.
+    void repliesBeingReadDropped_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void repliesBeingReadDropped()
+    {
+        QFETCH(bool, destroy);
+        const auto web = OwnStripLists([](double stripWest) {
+            WebStandInServer::Reply reply;
+            reply.body = NumberedSites(100000 + int(std::lround((stripWest + 124) * 2)) * 10000, 10000);
+            return reply;
+        });
+        XSettings::SetValue(QStringLiteral("NWIS/RequestsInFlight"), 8);
+        SetBox(-124, 38, -120, 40); // 8 strips
+        const QStringList keys = {QStringLiteral("Current View"), QStringLiteral("Project Area")};
+        auto search = std::make_unique<NWISSiteSearch>(*m_state);
+        QTableWidget table(0, 2);
+        search->table = &table;
+        QSignalSpy ended(search.get(), &XSiteStripSearch::searchEnded);
+        QSignalSpy changed(search.get(), &NWISSiteSearch::listChanged);
+        search->applyFilters(true, 0, keys);
+        QVERIFY(changed.wait(20000));
+        QVERIFY(search->Running());
+        if (destroy) {
+            search.reset();
+            // Another search runs to its end: the event loop runs meanwhile.
+            NWISSiteSearch other(*m_state);
+            QSignalSpy otherEnded(&other, &XSiteStripSearch::searchEnded);
+            SetBox(-124, 38, -123.5, 40); // 1 strip
+            other.applyFilters(true, 0, keys);
+            QVERIFY(otherEnded.wait(20000));
+            QCOMPARE(other.listedIds.size(), 10000);
+            QCOMPARE(other.listedIds.first(), QStringLiteral("100000"));
+            return;
+        }
+        search->Stop();
+        QCOMPARE(ended.count(), 1);
+        const QStringList listed = search->listedIds;
+        const int rows = table.rowCount();
+        QVERIFY(rows < 80000);
+        changed.clear();
+        QVERIFY(!changed.wait(1500));
+        QCOMPARE(search->listedIds, listed);
+        QCOMPARE(table.rowCount(), rows);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(search->Answered() < search->StripCount());
     }
 
     void failingStripsCounted_data()

@@ -6,7 +6,8 @@
 // site by site (a busy indicator for one site, a reply of other
 // characteristics only, both date forms, interleaved sites in one reply,
 // replies that fail, a hang ended by the time-out, Stop while replies are
-// out, the values percent-encoded). Run under the address sanitizer.
+// out, replies stored in arrival order, the values percent-encoded). Run
+// under the address sanitizer.
 #include "data/xsettings.h"
 #include "layers/wqp/nwqmclookup.h"
 #include "layers/wqp/wqp_dmdialog.h"
@@ -458,6 +459,44 @@ private slots:
         QTest::qWait(400);
         QCOMPARE(data.siteResults.size(), arrived);
         QVERIFY(!retriever.Progress()->isVisible());
+    }
+
+    // Replies are stored in the order they arrive, however long each takes
+    // to read: a small reply that arrives after a large one still replaces
+    // the large one's series of the same id.
+    void laterReplyReplaces_data()
+    {
+        QTest::addColumn<QStringList>("keys"); // asked in this order, one at a time
+        QTest::addColumn<int>("records");      // of the stored series
+        QTest::newRow("the small reply comes later") << QStringList{"BIG", "SMALL"} << 1;
+        QTest::newRow("the large reply comes later") << QStringList{"SMALL", "BIG"} << 20000;
+    }
+    void laterReplyReplaces()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(int, records);
+        NoStandIn();
+        XSettings::SetValue(QStringLiteral("WQP/RequestsInFlight"), 1);
+        QList<QStringList> big;
+        for (int i = 0; i < 20000; ++i)
+            big << QStringList{"SHARED", QDate(1950, 1, 1).addDays(i).toString(Qt::ISODate), "", "Nitrate", "1", "mg/L"};
+        const QByteArray bigReply = ResultReply(big);
+        const QByteArray smallReply = ResultReply({{"SHARED", "2010-01-01", "", "Nitrate", "2", "mg/L"}});
+        m_web->On(QStringLiteral("/data/Result/search"), [&](const QString&, const QString& query) {
+            qmxtest::WebFixture::Reply reply;
+            reply.contentType = "application/zip";
+            reply.body = query.contains(QLatin1String("siteid=BIG")) ? bigReply : smallReply;
+            return reply;
+        });
+        ZWQP_DM data;
+        data.analyte = kNitrate;
+        for (const QString& key : keys)
+            data.sites << Site(key);
+        WQP_DMRetriever retriever(&data);
+        retriever.Run(data.sites);
+        QCOMPARE(retriever.Finished(), 2);
+        QCOMPARE(data.siteResults.keys(), QStringList{"SHARED"});
+        QCOMPARE(data.siteResults.value("SHARED")->records.size(), records);
     }
 
     void encodedValues()

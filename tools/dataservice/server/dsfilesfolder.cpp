@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 DsFilesFolder::DsFilesFolder(const QString& root)
@@ -11,6 +10,27 @@ DsFilesFolder::DsFilesFolder(const QString& root)
         return;
     QDir().mkpath(root);
     m_root = QFileInfo(root).canonicalFilePath();
+}
+
+QString DsFilesFolder::Refusal(const QString& requestPath)
+{
+    const auto separator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    const auto letter = [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    };
+    if ((!requestPath.isEmpty() && separator(requestPath.at(0)))
+        || (requestPath.size() >= 2 && letter(requestPath.at(0)) && requestPath.at(1) == QLatin1Char(':')))
+        return QStringLiteral("absolute file paths are not served");
+    // The parts between separators, looked at in place.
+    int start = 0;
+    for (int i = 0; i <= requestPath.size(); ++i) {
+        if (i < requestPath.size() && !separator(requestPath.at(i)))
+            continue;
+        if (QStringRef(&requestPath, start, i - start) == QLatin1String(".."))
+            return QStringLiteral("file paths may not leave the files folder");
+        start = i + 1;
+    }
+    return QString();
 }
 
 QString DsFilesFolder::Resolve(const QString& requestPath, QString* error) const
@@ -28,14 +48,10 @@ QString DsFilesFolder::Resolve(const QString& requestPath, QString* error) const
         return fail(QStringLiteral("empty file path"));
     if (path.contains(QChar(0)))
         return fail(QStringLiteral("invalid file path"));
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    if (path.startsWith(QLatin1Char('/')) || drive.match(path).hasMatch())
-        return fail(QStringLiteral("absolute file paths are not served"));
+    const QString refused = Refusal(path);
+    if (!refused.isEmpty())
+        return fail(refused);
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        if (part == QLatin1String(".."))
-            return fail(QStringLiteral("file paths may not leave the files folder"));
-    }
     const QString joined = m_root + QLatin1Char('/') + parts.join(QLatin1Char('/'));
     // A link inside the folder must not lead out of it.
     const QFileInfo info(joined);

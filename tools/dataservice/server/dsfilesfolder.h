@@ -17,6 +17,10 @@ public:
     // The absolute path of a request's file under the folder, or empty text
     // with *error set. The file need not exist.
     QString Resolve(const QString& requestPath, QString* error = nullptr) const;
+    // Why a request path is refused before it is looked for (an absolute
+    // path, a drive letter, a ".." part; "/" and "\" both separate), or
+    // empty text.
+    static QString Refusal(const QString& requestPath);
     // The request path of a file under the folder (forward slashes).
     QString RelativePath(const QString& absolutePath) const;
 

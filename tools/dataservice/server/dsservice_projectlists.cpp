@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cstring>
@@ -204,13 +203,9 @@ int DsService::DownloadAerialChunk3(_ns1__DownloadAerialChunk3* request,
     // Tiles are cut at their first request, so the tile's folder may not
     // exist yet: the path is checked by its parts here, and what is read or
     // written lies beside the photograph's source picture, resolved below.
-    QString why;
-    if (fromPath.startsWith(QLatin1Char('/')) || fromPath.startsWith(QLatin1Char('\\'))
-        || QRegularExpression(QStringLiteral("^[A-Za-z]:")).match(fromPath).hasMatch())
-        return Refuse(QStringLiteral("absolute file paths are not served"));
-    for (const QString& part : fromPath.split(QRegularExpression(QStringLiteral("[/\\\\]"))))
-        if (part == QLatin1String(".."))
-            return Refuse(QStringLiteral("file paths may not leave the files folder"));
+    QString why = DsFilesFolder::Refusal(fromPath);
+    if (!why.isEmpty())
+        return Refuse(why);
     // The tile must be one of a photograph of a project of the user's: the
     // path the program makes of the photograph's path, level and number.
     QString visible;
