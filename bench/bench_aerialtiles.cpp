@@ -12,7 +12,11 @@
 // decode, the colour key); goal: the threads' CPU time per tile at most 1.3
 // times the floor. The threads hold every tile they decode, which the
 // floor's decode stage does not: the floor is printed again with its tiles
-// held (new memory for each tile's pixels), the floor of that work.
+// held (new memory for each tile's pixels), the floor of that work. Both
+// download sides print their CPU per tile and the service's while it serves
+// them: with the service on the same two cores, the threads' rate is at most
+// the plain client's time per tile over half of theirs and the service's
+// CPU per tile.
 #include "qmxbench.h"
 #include "qmxbenchservice.h"
 #include "qmxsqlite.h"

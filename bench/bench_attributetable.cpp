@@ -74,14 +74,20 @@ double HeapBytes()
 }
 
 // A table opened: a sorting proxy over the model, sorted by the text column.
+// Its rows as the view would show them: an error when the table is empty or
+// the first row is not the least of the column.
 template <class Proxy>
-void SortByTextColumn(QAbstractItemModel& model)
+void SortByTextColumn(benchmark::State& state, QAbstractItemModel& model, int rows)
 {
     Proxy proxy;
     proxy.setDynamicSortFilter(true);
     proxy.setSourceModel(&model);
     proxy.sort(1, Qt::AscendingOrder);
-    benchmark::DoNotOptimize(proxy.index(0, 0));
+    const QModelIndex first = proxy.index(0, 1);
+    benchmark::DoNotOptimize(first);
+    if (proxy.rowCount() != rows
+        || (rows > 1 && first.data().toString() > proxy.index(1, 1).data().toString()))
+        state.SkipWithError("the table was not filled and sorted");
 }
 
 void BM_OursOpenAndSort(benchmark::State& state)
@@ -93,7 +99,7 @@ void BM_OursOpenAndSort(benchmark::State& state)
         const double before = HeapBytes();
         AttributeTableModel model(&layer);
         bytes = HeapBytes() - before;
-        SortByTextColumn<XAttributeTableProxyModel>(model);
+        SortByTextColumn<XAttributeTableProxyModel>(state, model, rows);
     }
     state.SetComplexityN(rows);
     state.counters["bytes/row"] = bytes / rows;
@@ -110,7 +116,7 @@ void BM_PlainOpenAndSort(benchmark::State& state)
             for (int c = 0; c < kColumns; ++c)
                 model.setItem(r, c, new QStandardItem(CellText(r, c)));
         bytes = HeapBytes() - before;
-        SortByTextColumn<QSortFilterProxyModel>(model);
+        SortByTextColumn<QSortFilterProxyModel>(state, model, rows);
     }
     state.SetComplexityN(rows);
     state.counters["bytes/row"] = bytes / rows;
@@ -123,7 +129,8 @@ void BM_OursFill(benchmark::State& state)
     WideLayer layer(rows);
     for (auto _ : state) {
         AttributeTableModel model(&layer);
-        benchmark::DoNotOptimize(model.rowCount());
+        if (model.rowCount() != rows)
+            state.SkipWithError("the table was not filled");
     }
     state.SetComplexityN(rows);
 }
@@ -134,7 +141,7 @@ void BM_OursSort(benchmark::State& state)
     WideLayer layer(rows);
     AttributeTableModel model(&layer);
     for (auto _ : state) {
-        SortByTextColumn<XAttributeTableProxyModel>(model);
+        SortByTextColumn<XAttributeTableProxyModel>(state, model, rows);
     }
     state.SetComplexityN(rows);
 }
@@ -149,12 +156,16 @@ void BM_OursThousandPicks(benchmark::State& state)
     proxy.setSourceModel(&model);
     proxy.sort(1, Qt::AscendingOrder);
     for (auto _ : state) {
-        int sum = 0;
+        int sum = 0, missed = 0;
         for (int i = 0; i < 1000; ++i) {
             const int source = model.RowOfFeature(QString::number(100000 + (i * 7919) % rows));
-            sum += proxy.mapFromSource(model.index(source, 0)).row();
+            const int row = proxy.mapFromSource(model.index(source, 0)).row();
+            missed += row < 0 ? 1 : 0;
+            sum += row;
         }
         benchmark::DoNotOptimize(sum);
+        if (missed > 0)
+            state.SkipWithError("a pick found no row");
     }
 }
 
@@ -174,12 +185,15 @@ void BM_PlainThousandLookups(benchmark::State& state)
         sortedRow[size_t(r)] = int((quint32(r) * 2654435761u) % quint32(rows));
     }
     for (auto _ : state) {
-        int sum = 0;
+        int sum = 0, missed = 0;
         for (int i = 0; i < 1000; ++i) {
             const int source = rowOfId.value(QString::number(100000 + (i * 7919) % rows), -1);
+            missed += source < 0 ? 1 : 0;
             sum += source < 0 ? 0 : sortedRow[size_t(source)];
         }
         benchmark::DoNotOptimize(sum);
+        if (missed > 0)
+            state.SkipWithError("a lookup found no row");
     }
 }
 

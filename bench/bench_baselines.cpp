@@ -23,6 +23,7 @@
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataMapper.h>
+#include <vtkPropCollection.h>
 
 #include <cmath>
 #include <memory>
@@ -77,11 +78,16 @@ void BM_BaselineMoveVertex(benchmark::State& state)
     // Vertex 20 of the middle baseline.
     const int cell = kBaselines / 2 * kEntries + (kEntries / 2 & ~1);
     int step = 0;
-    double point[3];
+    double point[3] = {0, 0, 0};
     for (auto _ : state) {
         PathPoint(step++, point);
         visual.MoveVertex(cell, point);
     }
+    // The dragged entry followed the pointer and the visual stands again.
+    const ZVertex2D& moved = g_collection->data.baselines[kBaselines / 2].vertices[kEntries / 2 & ~1];
+    vtkPropCollection* props = visual.GetCollection(0);
+    if (step > 0 && (moved.x != point[0] || moved.y != point[1] || !props || props->GetNumberOfItems() == 0))
+        state.SkipWithError("the move did not reach the visual");
 }
 
 // The same lines and squares into the poly data of two standing actors.
@@ -100,7 +106,7 @@ void BM_BareVtkPipeline(benchmark::State& state)
     squareActor->SetMapper(squareMapper);
     const size_t dragged = size_t(kBaselines / 2 * kEntries + (kEntries / 2 & ~1));
     int step = 0;
-    double point[3];
+    double point[3] = {0, 0, 0};
     for (auto _ : state) {
         PathPoint(step++, point);
         xy[dragged * 2] = point[0];
@@ -149,6 +155,8 @@ void BM_BareVtkPipeline(benchmark::State& state)
         squareMapper->SetInputData(squareData);
         benchmark::DoNotOptimize(lineMapper->GetInput());
     }
+    if (step > 0 && (!lineMapper->GetInput() || lineMapper->GetInput()->GetNumberOfPoints() != n))
+        state.SkipWithError("the lines were not filled");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // the plainest VTK glyph pipeline (points, a square glyph source, vtkGlyph3D,
 // a poly-data mapper and an actor) drawing the same squares in the same
 // window. Runs on a display: under xvfb-run on a machine without one.
+// Drawing also runs on the renderer's own threads: the drawing pairs print
+// wall time and the whole process's CPU time, and compare both.
 // Goal: at most 1.5 times the bare pipeline.
 #include "map/vobject.h"
 #include "map/xcanvas3d.h"
@@ -155,9 +157,9 @@ void BM_PlainGlyphPipeline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSymbols);
 }
 
-BENCHMARK(BM_OursSymbolLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainGlyphPipeline)->Unit(benchmark::kMillisecond);
-QMX_BENCH_COMPARE(BM_OursSymbolLayer, BM_PlainGlyphPipeline);
+BENCHMARK(BM_OursSymbolLayer)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PlainGlyphPipeline)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+const bool g_pair = qmxbench::CompareCpuPair("BM_OursSymbolLayer/process_time/real_time", "BM_PlainGlyphPipeline/process_time/real_time");
 } // namespace
 
 int main(int argc, char** argv)

@@ -239,6 +239,10 @@ void BM_FilterAndRescale(benchmark::State& state)
                 points.append(QPointF(r.ObservationDateTime / 1000.0, c.Apply(r.Value)));
         const CDViewerScaling::Axes axes = CDViewerScaling::RescaleAxes(options, 3.0e9, 3.9e9, points);
         benchmark::DoNotOptimize(axes);
+        if (points.isEmpty()) {
+            state.SkipWithError("the filter kept no values");
+            break;
+        }
     }
     state.SetComplexityN(n);
 }

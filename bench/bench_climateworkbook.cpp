@@ -3,6 +3,9 @@
 // .xlsx by the climate export, against the plainest use of libxlsxwriter
 // writing the same cells and formats; and the same export at a tenth of the
 // years, to see that the time grows with the cells.
+// Both sides keep the library's temporary files in the program's temporary
+// folder; ours packs its sheets at the fastest deflate level, the library at
+// its default, so each side prints the size of its file ("bytes").
 // Goal: at least 0.8 of plain libxlsxwriter's speed, linear in cells.
 #include "data/book/book.h"
 #include "data/xutility.h"
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "qmxbench.h"
+#include "qmxbenchbook.h"
 
 namespace {
 const int kStations = qmxbench::Size(50, 3);
@@ -90,16 +94,19 @@ void BM_OursClimateDaily(benchmark::State& state)
             cells += 4 * series.size();
     }
     state.SetItemsProcessed(state.iterations() * cells);
+    qmxbench::CountBytes(state, dir.filePath("climate.xlsx"));
 }
 
 void BM_PlainClimateDaily(benchmark::State& state)
 {
     const Data& data = Stations(int(state.range(0)));
     QTemporaryDir dir;
-    const QByteArray path = dir.filePath("plain.xlsx").toUtf8();
+    const QString file = dir.filePath("plain.xlsx");
+    const QByteArray path = QFile::encodeName(file);
+    qmxbench::PlainBook plain;
     qint64 cells = 0;
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.constData());
+        lxw_workbook* wb = plain.New(path);
         lxw_format* header = workbook_add_format(wb);
         format_set_bold(header);
         format_set_border(header, LXW_BORDER_THIN);
@@ -159,6 +166,7 @@ void BM_PlainClimateDaily(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * cells);
+    qmxbench::CountBytes(state, file);
 }
 
 BENCHMARK(BM_OursClimateDaily)->Arg(kYears)->Apply(qmxbench::LargerArgs<3>)->Unit(benchmark::kMillisecond);

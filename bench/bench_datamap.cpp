@@ -428,6 +428,10 @@ void BM_ClassIndexOf(benchmark::State& state)
 void BM_UpperBound(benchmark::State& state)
 {
     const ClassedValues& c = Classed();
+    if (c.values.empty()) {
+        state.SkipWithError("no values to classify");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(SumOfUpperBound(c));
 }

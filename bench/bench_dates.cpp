@@ -22,12 +22,16 @@ QStringList SampleTexts()
 void BM_ParseDateTime(benchmark::State& state)
 {
     const QStringList texts = SampleTexts();
+    int failed = 0;
     for (auto _ : state) {
         for (const QString& t : texts) {
             bool ok = false;
             benchmark::DoNotOptimize(XUtility::ParseDateTime(t, &ok));
+            failed += ok ? 0 : 1;
         }
     }
+    if (failed > 0)
+        state.SkipWithError("a text did not parse");
     state.SetItemsProcessed(state.iterations() * texts.size());
 }
 
@@ -35,10 +39,16 @@ void BM_QtFromString(benchmark::State& state)
 {
     const QStringList texts = SampleTexts();
     const QString format = QStringLiteral("M/d/yyyy h:mm:ss AP");
+    int failed = 0;
     for (auto _ : state) {
-        for (const QString& t : texts)
-            benchmark::DoNotOptimize(QDateTime::fromString(t, format));
+        for (const QString& t : texts) {
+            const QDateTime parsed = QDateTime::fromString(t, format);
+            benchmark::DoNotOptimize(parsed);
+            failed += parsed.isValid() ? 0 : 1;
+        }
     }
+    if (failed > 0)
+        state.SkipWithError("a text did not parse");
     state.SetItemsProcessed(state.iterations() * texts.size());
 }
 } // namespace

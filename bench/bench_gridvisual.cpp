@@ -88,6 +88,8 @@ void BM_VisualFirstBuild(benchmark::State& state)
         scene.Render();
         scene.Clear();
     }
+    if (!scene.ShowsCells())
+        state.SkipWithError("nothing was drawn");
 }
 
 void BM_VisualColourRebuild(benchmark::State& state)
@@ -108,6 +110,8 @@ void BM_VisualColourRebuild(benchmark::State& state)
         AddProps(visual, scene);
         scene.Render();
     }
+    if (!scene.ShowsCells())
+        state.SkipWithError("nothing was drawn");
 }
 
 // One quad per cell of 10 x 10, corners round from the lower left.
@@ -140,6 +144,8 @@ void BM_BarePipelineFirstBuild(benchmark::State& state)
         scene.Render();
         scene.Clear();
     }
+    if (!scene.ShowsCells())
+        state.SkipWithError("nothing was drawn");
 }
 
 void BM_BarePipelineColourRebuild(benchmark::State& state)
@@ -153,6 +159,8 @@ void BM_BarePipelineColourRebuild(benchmark::State& state)
         scene.renderer->AddActor(BareActor(Table((++flip % 2) ? Qt::darkRed : Qt::red)));
         scene.Render();
     }
+    if (!scene.ShowsCells())
+        state.SkipWithError("nothing was drawn");
 }
 
 } // namespace

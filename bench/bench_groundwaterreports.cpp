@@ -5,6 +5,9 @@
 // in one run. Items are cells, so the time per cell shows whether the cost
 // stays linear as wells grow; the quality rows' assembly is also timed at
 // two sizes of analytes and of samples, to show it linear in the results.
+// Both sides keep the library's temporary files in the program's temporary
+// folder; ours packs its sheets at the fastest deflate level, the library at
+// its default, so each side prints the size of its file ("bytes").
 // Goal: at least 0.8 of plain libxlsxwriter's speed, cost linear in cells.
 #include "charts/chartoptions.h"
 #include "data/xutility.h"
@@ -30,6 +33,7 @@
 #include <memory>
 
 #include "qmxbench.h"
+#include "qmxbenchbook.h"
 
 namespace {
 const int Records = qmxbench::Size(10000, 200);
@@ -104,6 +108,7 @@ void BM_LevelReport(benchmark::State& state)
     XGroundwaterState::Install(previous);
     XWellsState::Install(previousWells);
     state.SetItemsProcessed(state.iterations() * int64_t(wells) * Records * 5);
+    qmxbench::CountBytes(state, answer.path);
 }
 
 void BM_PlainLevelReport(benchmark::State& state)
@@ -111,12 +116,14 @@ void BM_PlainLevelReport(benchmark::State& state)
     const int wells = int(state.range(0));
     const std::unique_ptr<ZStationData> data = Collection(wells);
     QTemporaryDir dir;
-    const QByteArray path = dir.filePath(QStringLiteral("plain.xlsx")).toUtf8();
+    const QString file = dir.filePath(QStringLiteral("plain.xlsx"));
+    const QByteArray path = QFile::encodeName(file);
+    qmxbench::PlainBook plain;
     const QByteArray range = (kStart.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" to ")
                               + kEnd.toString(QStringLiteral("MM/dd/yyyy")))
                                  .toUtf8();
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.constData());
+        lxw_workbook* wb = plain.New(path);
         lxw_format* title = workbook_add_format(wb);
         format_set_bold(title);
         format_set_font_size(title, 16);
@@ -197,6 +204,7 @@ void BM_PlainLevelReport(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(wells) * Records * 5);
+    qmxbench::CountBytes(state, file);
 }
 
 const int Analytes = qmxbench::Size(100, 10);
@@ -253,6 +261,7 @@ void BM_QualitySheets(benchmark::State& state)
     }
     XGroundwaterState::Install(previous);
     state.SetItemsProcessed(state.iterations() * int64_t(wells) * Samples * (Analytes + 2));
+    qmxbench::CountBytes(state, path);
 }
 
 void BM_PlainQualitySheets(benchmark::State& state)
@@ -262,9 +271,11 @@ void BM_PlainQualitySheets(benchmark::State& state)
     for (int w = 1; w <= wells; ++w)
         answers << QualityRows(w);
     QTemporaryDir dir;
-    const QByteArray path = dir.filePath(QStringLiteral("plain-quality.xlsx")).toUtf8();
+    const QString file = dir.filePath(QStringLiteral("plain-quality.xlsx"));
+    const QByteArray path = QFile::encodeName(file);
+    qmxbench::PlainBook plain;
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.constData());
+        lxw_workbook* wb = plain.New(path);
         lxw_format* date = workbook_add_format(wb);
         format_set_num_format(date, "mm/dd/yyyy hh:mm:ss");
         for (int w = 1; w <= wells; ++w) {
@@ -297,6 +308,7 @@ void BM_PlainQualitySheets(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(wells) * Samples * (Analytes + 2));
+    qmxbench::CountBytes(state, file);
 }
 
 // The sample rows of one well's answer assembled at a base size, with four

@@ -7,6 +7,12 @@
 // The level viewer's alike: 200 wells of 1,000 levels each (20 wells in a
 // smoke run) through its workbook filling, against plain libxlsxwriter, and
 // at a tenth and twice the levels.
+// Both sides write the same sheets, cells and formats (the plain side also
+// writes the library's formatted blanks of the merged title row), and both
+// keep the library's temporary files in the program's temporary folder. What
+// ours adds: it writes the sheets' XML itself and packs those parts at the
+// fastest deflate level, where the library packs at its default level, so
+// its file is somewhat larger; each side prints its file's size ("bytes").
 #include "data/book/book.h"
 #include "data/book/reportformats.h"
 #include "data/xutility.h"
@@ -24,6 +30,7 @@
 #include <vector>
 
 #include "qmxbench.h"
+#include "qmxbenchbook.h"
 
 namespace {
 const int kWells = qmxbench::Size(200, 20);
@@ -99,6 +106,7 @@ void BM_OursGTQualityWorkbook(benchmark::State& state)
             break;
         }
     }
+    qmxbench::CountBytes(state, path);
     state.SetItemsProcessed(state.iterations() * qint64(kWells) * state.range(0) * 5);
 }
 
@@ -159,9 +167,11 @@ void BM_PlainGTQualityWorkbook(benchmark::State& state)
 {
     const QualityData& data = Quality(int(state.range(0)));
     QTemporaryDir dir;
-    const QByteArray path = dir.filePath("plain.xlsx").toUtf8();
+    const QString file = dir.filePath("plain.xlsx");
+    const QByteArray path = QFile::encodeName(file);
+    qmxbench::PlainBook plain;
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.constData());
+        lxw_workbook* wb = plain.New(path);
         const PlainFormats formats = AddPlainFormats(wb);
         lxw_format* header = formats.header;
         lxw_format* title = formats.title;
@@ -210,6 +220,7 @@ void BM_PlainGTQualityWorkbook(benchmark::State& state)
             break;
         }
     }
+    qmxbench::CountBytes(state, file);
     state.SetItemsProcessed(state.iterations() * qint64(kWells) * state.range(0) * 5);
 }
 
@@ -294,6 +305,7 @@ void BM_OursGTLevelWorkbook(benchmark::State& state)
             break;
         }
     }
+    qmxbench::CountBytes(state, path);
     state.SetItemsProcessed(state.iterations() * qint64(kWells) * state.range(0) * 8);
 }
 
@@ -301,10 +313,12 @@ void BM_PlainGTLevelWorkbook(benchmark::State& state)
 {
     const LevelData& data = Levels(int(state.range(0)));
     QTemporaryDir dir;
-    const QByteArray path = dir.filePath("plain-levels.xlsx").toUtf8();
+    const QString file = dir.filePath("plain-levels.xlsx");
+    const QByteArray path = QFile::encodeName(file);
+    qmxbench::PlainBook plain;
     const double from = kFrom * 1000.0, to = kTo * 1000.0;
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.constData());
+        lxw_workbook* wb = plain.New(path);
         const PlainFormats formats = AddPlainFormats(wb);
         lxw_format* header = formats.header;
         lxw_format* title = formats.title;
@@ -354,6 +368,7 @@ void BM_PlainGTLevelWorkbook(benchmark::State& state)
             break;
         }
     }
+    qmxbench::CountBytes(state, file);
     state.SetItemsProcessed(state.iterations() * qint64(kWells) * state.range(0) * 8);
 }
 

@@ -130,6 +130,8 @@ void BM_BareVtkQuads(benchmark::State& state)
         mapper->SetInputData(mesh);
         benchmark::DoNotOptimize(mapper->GetInput());
     }
+    if (n == 0 || !mapper->GetInput() || mapper->GetInput()->GetNumberOfCells() != n)
+        state.SkipWithError("the quads were not filled");
 }
 
 } // namespace

@@ -89,6 +89,10 @@ void BM_FullGridScan(benchmark::State& state)
                           && lon <= st4.areaBounds[1];
             }
         benchmark::DoNotOptimize(inside);
+        if (inside == 0) {
+            state.SkipWithError("no cell lies in the area");
+            break;
+        }
     }
 }
 

@@ -63,6 +63,20 @@ PiperSymbolStyle Style()
     return style;
 }
 
+// Whether the image holds a symbol's fill: a run that drew nothing measures
+// nothing.
+bool ShowsFill(const QImage& image, const QColor& fill)
+{
+    const QRgb wanted = fill.rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == wanted)
+                return true;
+    }
+    return false;
+}
+
 void BM_PiperDrawSamples(benchmark::State& state)
 {
     const std::vector<SampleResultForPiperDiagram>& samples = Samples(int(state.range(0)));
@@ -75,6 +89,8 @@ void BM_PiperDrawSamples(benchmark::State& state)
         const PiperDiagramSpace space(&painter);
         DrawPiperSamples(&painter, samples, period, style);
     }
+    if (!ShowsFill(image, style.fillColor))
+        state.SkipWithError("nothing was drawn");
     state.counters["symbols"] = double(samples.size() * 3);
     state.SetComplexityN(state.range(0));
 }
@@ -102,6 +118,8 @@ void BM_QPainterEllipses(benchmark::State& state)
         for (const QPoint& c : corners)
             painter.drawEllipse(c.x(), c.y(), style.size, style.size);
     }
+    if (!ShowsFill(image, style.fillColor))
+        state.SkipWithError("nothing was drawn");
     state.counters["symbols"] = double(corners.size());
     state.SetComplexityN(state.range(0));
 }

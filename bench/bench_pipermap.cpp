@@ -7,6 +7,8 @@
 // selection over the layer's sites (every shown site's geographic position
 // and haversine distance), at three layer sizes to show it linear in sites.
 // Runs on a display: under xvfb-run on a machine without one.
+// Drawing also runs on the renderer's own threads: the drawing pairs print
+// wall time and the whole process's CPU time, and compare both.
 // Goal: at most 1.5 times the bare pipeline for both builds; the radius
 // selection linear in sites.
 #include "layers/piper/vpiper.h"
@@ -276,18 +278,18 @@ void BM_RadiusSelection(benchmark::State& state)
     state.SetComplexityN(2 * n);
 }
 
-BENCHMARK(BM_OursFirstBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainFirstBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursPickedRebuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainPickedRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursFirstBuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PlainFirstBuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_OursPickedRebuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PlainPickedRebuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RadiusSelection)
     ->Arg(kSites / 4)
     ->Arg(kSites / 2)
     ->Arg(kSites)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
-const bool g_pairs = qmxbench::ComparePair("BM_OursFirstBuild", "BM_PlainFirstBuild") &&
-                     qmxbench::ComparePair("BM_OursPickedRebuild", "BM_PlainPickedRebuild");
+const bool g_pairs = qmxbench::CompareCpuPair("BM_OursFirstBuild/process_time/real_time", "BM_PlainFirstBuild/process_time/real_time") &&
+                     qmxbench::CompareCpuPair("BM_OursPickedRebuild/process_time/real_time", "BM_PlainPickedRebuild/process_time/real_time");
 } // namespace
 
 int main(int argc, char** argv)

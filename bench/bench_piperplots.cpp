@@ -160,6 +160,8 @@ void BM_QPainterPointsAndScan(benchmark::State& state)
         nearest = best;
     }
     benchmark::DoNotOptimize(nearest);
+    if (drawn.empty() || nearest >= 1e30)
+        state.SkipWithError("nothing was drawn");
     state.counters["samples"] = double(Wells()) * double(state.range(0));
     state.SetComplexityN(state.range(0));
 }

@@ -138,6 +138,10 @@ void BM_StackedBarsXChart(benchmark::State& state)
         const auto begin = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(chart.customPlot->toPixmap(1200, 400));
         draw += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (chart.customPlot->plottableCount() < kWells) {
+            state.SkipWithError("the chart holds no bars");
+            break;
+        }
     }
     state.counters["draw_ms"] = 1000 * draw / double(state.iterations());
     state.counters["chart_ms"] = 1000 * build / double(state.iterations());
@@ -184,6 +188,10 @@ void BM_StackedBarsBare(benchmark::State& state)
         const auto begin = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(plot.toPixmap(1200, 400));
         draw += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (plot.plottableCount() < kWells) {
+            state.SkipWithError("the plot holds no bars");
+            break;
+        }
     }
     state.counters["draw_ms"] = 1000 * draw / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * int64_t(kWells) * totals.front().size());

@@ -134,6 +134,10 @@ void BM_DecodeBlob(benchmark::State& state)
         QList<GWLElevationRecord> list;
         RecordStreams::ReadList(in, list, 56);
         benchmark::DoNotOptimize(list.size());
+        if (list.size() != 100000 || in.status() != QDataStream::Ok) {
+            state.SkipWithError("the blob did not decode");
+            break;
+        }
     }
     state.counters["records/s"] = benchmark::Counter(100000.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
@@ -156,6 +160,10 @@ void BM_BareDataStreamRead(benchmark::State& state)
             sum += x;
         }
         benchmark::DoNotOptimize(sum);
+        if (count != 100000 || in.status() != QDataStream::Ok) {
+            state.SkipWithError("the blob did not read back");
+            break;
+        }
     }
     state.counters["records/s"] = benchmark::Counter(100000.0 * state.iterations(), benchmark::Counter::kIsRate);
 }

@@ -86,6 +86,8 @@ void BM_RectilinearVisualBuild(benchmark::State& state)
     BuildVisual(scene);
     for (auto _ : state)
         BuildVisual(scene);
+    if (!scene.ShowsCells())
+        state.SkipWithError("nothing was drawn");
 }
 
 void BuildBare(Scene& scene, vtkLookupTable* table)
@@ -113,6 +115,8 @@ void BM_BareQuadPipeline(benchmark::State& state)
     BuildBare(scene, table);
     for (auto _ : state)
         BuildBare(scene, table);
+    if (!scene.ShowsCells())
+        state.SkipWithError("nothing was drawn");
 }
 
 } // namespace
@@ -128,7 +132,7 @@ BENCHMARK(BM_BareQuadPipeline)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 static const bool qmx_bench_pair_rg =
-    qmxbench::ComparePair("BM_RectilinearVisualBuild/" + qmxbench::IterationsName(5) + "/process_time/real_time",
+    qmxbench::CompareCpuPair("BM_RectilinearVisualBuild/" + qmxbench::IterationsName(5) + "/process_time/real_time",
                           "BM_BareQuadPipeline/" + qmxbench::IterationsName(5) + "/process_time/real_time");
 
 int main(int argc, char** argv)

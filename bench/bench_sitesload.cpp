@@ -15,6 +15,8 @@
 #include "service/xservicecontext.h"
 #include "service/xutility_service.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QDataStream>
 
@@ -159,6 +161,8 @@ void BM_ConversionFloor(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(sum);
+    if (!(sum != 0 && std::isfinite(sum)))
+        state.SkipWithError("no site was converted");
     state.counters["sites/s"] = benchmark::Counter(double(kSites) * state.iterations(), benchmark::Counter::kIsRate);
 }
 

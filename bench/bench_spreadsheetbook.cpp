@@ -1,6 +1,9 @@
 // Writing a report-sized workbook (5,000 rows of a date, two numbers and two
 // texts, header row, formats): our book in both file formats against the
 // plainest use of libxlsxwriter on the same cells.
+// Both sides keep the library's temporary files in the program's temporary
+// folder; ours packs its sheets at the fastest deflate level, the library at
+// its default, so each side prints the size of its file ("bytes").
 // Goal: a speed ratio of at least 0.9 with the values still exact.
 #include "data/book/book.h"
 #include "data/book/font.h"
@@ -12,13 +15,14 @@
 #include <xlsxwriter.h>
 
 #include "qmxbench.h"
+#include "qmxbenchbook.h"
 
 namespace {
 const int Rows = qmxbench::Size(5000, 200);
 
 QString Activity(int row) { return row % 7 == 0 ? QStringLiteral("Pumping") : QStringLiteral("Static"); }
 
-void WriteBook(Spreadsheet::BookType type, const QString& path)
+bool WriteBook(Spreadsheet::BookType type, const QString& path)
 {
     using namespace Spreadsheet;
     Book* book = new Book(type);
@@ -43,33 +47,45 @@ void WriteBook(Spreadsheet::BookType type, const QString& path)
         sheet->WriteStr(r, 3, QStringLiteral("NAVD88"));
         sheet->WriteStr(r, 4, Activity(r));
     }
-    if (!book->Save(path))
-        std::abort();
+    const bool saved = book->Save(path);
     book->Release();
+    return saved;
 }
 
 void BM_BookXlsx(benchmark::State& state)
 {
     QTemporaryDir dir;
-    for (auto _ : state)
-        WriteBook(Spreadsheet::BookType::Xlsx, dir.filePath("b.xlsx"));
+    for (auto _ : state) {
+        if (!WriteBook(Spreadsheet::BookType::Xlsx, dir.filePath("b.xlsx"))) {
+            state.SkipWithError("the workbook was not written");
+            break;
+        }
+    }
+    qmxbench::CountBytes(state, dir.filePath("b.xlsx"));
     state.SetItemsProcessed(state.iterations() * Rows * 5);
 }
 
 void BM_BookXls(benchmark::State& state)
 {
     QTemporaryDir dir;
-    for (auto _ : state)
-        WriteBook(Spreadsheet::BookType::Xls, dir.filePath("b.xls"));
+    for (auto _ : state) {
+        if (!WriteBook(Spreadsheet::BookType::Xls, dir.filePath("b.xls"))) {
+            state.SkipWithError("the workbook was not written");
+            break;
+        }
+    }
+    qmxbench::CountBytes(state, dir.filePath("b.xls"));
     state.SetItemsProcessed(state.iterations() * Rows * 5);
 }
 
 void BM_PlainXlsx(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QByteArray path = dir.filePath("p.xlsx").toUtf8();
+    const QString file = dir.filePath("p.xlsx");
+    const QByteArray path = QFile::encodeName(file);
+    qmxbench::PlainBook plain;
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.constData());
+        lxw_workbook* wb = plain.New(path);
         lxw_format* header = workbook_add_format(wb);
         format_set_bold(header);
         format_set_border(header, LXW_BORDER_THIN);
@@ -89,9 +105,12 @@ void BM_PlainXlsx(benchmark::State& state)
             worksheet_write_string(ws, lxw_row_t(r), 3, "NAVD88", nullptr);
             worksheet_write_string(ws, lxw_row_t(r), 4, Activity(r).toUtf8().constData(), nullptr);
         }
-        if (workbook_close(wb) != LXW_NO_ERROR)
-            std::abort();
+        if (workbook_close(wb) != LXW_NO_ERROR) {
+            state.SkipWithError("libxlsxwriter failed");
+            break;
+        }
     }
+    qmxbench::CountBytes(state, file);
     state.SetItemsProcessed(state.iterations() * Rows * 5);
 }
 } // namespace

@@ -5,6 +5,8 @@
 // patterns against plain GDAL/OGR writing the same polygons and fields.
 // The per-item rates of the two map sizes show the cost following the
 // samples. Runs on a display: under xvfb-run on a machine without one.
+// Drawing also runs on the renderer's own threads: the drawing pairs print
+// wall time and the whole process's CPU time, and compare both.
 // Goal: at most 1.5 times the bare pipeline and 1.2 times plain OGR, cost
 // linear in samples.
 #include "layers/stiff/vstiff.h"
@@ -169,6 +171,7 @@ public:
                 ids[v] = points->InsertNextPoint(xy[2 * v], xy[2 * v + 1], z);
             polys->InsertNextCell(6, ids);
         }
+        m_polygons = polys->GetNumberOfCells();
         vtkNew<vtkPolyData> polygons;
         polygons->SetPoints(points);
         polygons->SetPolys(polys);
@@ -190,9 +193,13 @@ public:
         m_actor = nullptr;
     }
 
+    // The polygons the last build drew.
+    vtkIdType Polygons() const { return m_polygons; }
+
 private:
     const ZStiff& m_data;
     vtkSmartPointer<vtkActor> m_actor;
+    vtkIdType m_polygons = 0;
 };
 
 void BM_PlainFirstRefresh(benchmark::State& state)
@@ -206,6 +213,10 @@ void BM_PlainFirstRefresh(benchmark::State& state)
         state.PauseTiming();
         plain.Clear(renderer);
         state.ResumeTiming();
+        if (plain.Polygons() == 0) {
+            state.SkipWithError("nothing was drawn");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * data.samples.size());
 }
@@ -220,6 +231,8 @@ void BM_PlainRefreshAfterPause(benchmark::State& state)
     for (auto _ : state)
         plain.Build(renderer);
     plain.Clear(renderer);
+    if (plain.Polygons() == 0)
+        state.SkipWithError("nothing was drawn");
     state.SetItemsProcessed(state.iterations() * data.samples.size());
 }
 
@@ -316,10 +329,26 @@ void BM_PlainShapefile(benchmark::State& state)
 
 const int kStations = qmxbench::Size(10000, 500);
 
-BENCHMARK(BM_OursFirstRefresh)->Arg(kStations)->Apply(qmxbench::LargerArgs<2000>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainFirstRefresh)->Arg(kStations)->Apply(qmxbench::LargerArgs<2000>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursRefreshAfterPause)->Arg(kStations)->Apply(qmxbench::LargerArgs<2000>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainRefreshAfterPause)->Arg(kStations)->Apply(qmxbench::LargerArgs<2000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursFirstRefresh)
+    ->Arg(kStations)
+    ->Apply(qmxbench::LargerArgs<2000>)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PlainFirstRefresh)
+    ->Arg(kStations)
+    ->Apply(qmxbench::LargerArgs<2000>)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_OursRefreshAfterPause)
+    ->Arg(kStations)
+    ->Apply(qmxbench::LargerArgs<2000>)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PlainRefreshAfterPause)
+    ->Arg(kStations)
+    ->Apply(qmxbench::LargerArgs<2000>)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_OursShapefile)->Arg(kStations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainShapefile)->Arg(kStations)->Unit(benchmark::kMillisecond);
 const bool g_pairs = [] {
@@ -328,8 +357,9 @@ const bool g_pairs = [] {
         sizes.push_back(2000);
     for (int n : sizes) {
         const std::string arg = "/" + std::to_string(n);
-        qmxbench::ComparePair("BM_OursFirstRefresh" + arg, "BM_PlainFirstRefresh" + arg);
-        qmxbench::ComparePair("BM_OursRefreshAfterPause" + arg, "BM_PlainRefreshAfterPause" + arg);
+        const std::string timed = arg + "/process_time/real_time";
+        qmxbench::CompareCpuPair("BM_OursFirstRefresh" + timed, "BM_PlainFirstRefresh" + timed);
+        qmxbench::CompareCpuPair("BM_OursRefreshAfterPause" + timed, "BM_PlainRefreshAfterPause" + timed);
     }
     return qmxbench::ComparePair("BM_OursShapefile/" + std::to_string(kStations),
                                  "BM_PlainShapefile/" + std::to_string(kStations));

@@ -4,6 +4,9 @@
 // use of libxlsxwriter writing the same sheets, cells and formats, in one
 // run. Items are cells, so the time per cell shows whether the cost stays
 // linear as the stations grow.
+// Both sides keep the library's temporary files in the program's temporary
+// folder; ours packs its sheets at the fastest deflate level, the library at
+// its default, so each side prints the size of its file ("bytes").
 // Goal: at least 0.8 of plain libxlsxwriter's speed, cost linear in cells.
 #include "data/book/book.h"
 #include "data/xutility.h"
@@ -28,6 +31,7 @@
 #include <memory>
 
 #include "qmxbench.h"
+#include "qmxbenchbook.h"
 
 namespace {
 const int Records = qmxbench::Size(10000, 200);
@@ -206,6 +210,7 @@ void BM_FlowReport(benchmark::State& state)
     XSurfaceWaterState::Install(previous);
     XWellsState::Install(previousWells);
     state.SetItemsProcessed(state.iterations() * int64_t(stations) * Records * 3);
+    qmxbench::CountBytes(state, answer.path);
 }
 
 void BM_PlainFlowReport(benchmark::State& state)
@@ -213,9 +218,11 @@ void BM_PlainFlowReport(benchmark::State& state)
     const int stations = int(state.range(0));
     const std::unique_ptr<ZSWStationData> data = Collection(stations, true);
     QTemporaryDir dir;
-    const QByteArray path = dir.filePath(QStringLiteral("plain-flows.xlsx")).toUtf8();
+    const QString file = dir.filePath(QStringLiteral("plain-flows.xlsx"));
+    const QByteArray path = QFile::encodeName(file);
+    qmxbench::PlainBook plain;
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.constData());
+        lxw_workbook* wb = plain.New(path);
         const PlainFormats f = MakePlainFormats(wb);
         PlainStations(wb, *data, f);
         for (const SWStationData& s : data->stations) {
@@ -245,6 +252,7 @@ void BM_PlainFlowReport(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(stations) * Records * 3);
+    qmxbench::CountBytes(state, file);
 }
 
 // One station's answer: every analyte of every date, in date order.
@@ -294,6 +302,7 @@ void BM_QualityReport(benchmark::State& state)
     XSurfaceWaterState::Install(previous);
     XWellsState::Install(previousWells);
     state.SetItemsProcessed(state.iterations() * int64_t(stations) * Dates * (Analytes + 2));
+    qmxbench::CountBytes(state, lists.path);
 }
 
 void BM_PlainQualityReport(benchmark::State& state)
@@ -307,9 +316,11 @@ void BM_PlainQualityReport(benchmark::State& state)
     for (int a = 1; a <= Analytes; ++a)
         titles << QStringLiteral("Analyte %1 [mg/L]").arg(a, 3, 10, QLatin1Char('0')).toUtf8();
     QTemporaryDir dir;
-    const QByteArray path = dir.filePath(QStringLiteral("plain-quality.xlsx")).toUtf8();
+    const QString file = dir.filePath(QStringLiteral("plain-quality.xlsx"));
+    const QByteArray path = QFile::encodeName(file);
+    qmxbench::PlainBook plain;
     for (auto _ : state) {
-        lxw_workbook* wb = workbook_new(path.constData());
+        lxw_workbook* wb = plain.New(path);
         const PlainFormats f = MakePlainFormats(wb);
         PlainStations(wb, *data, f);
         for (const SWStationData& s : data->stations) {
@@ -349,6 +360,7 @@ void BM_PlainQualityReport(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * int64_t(stations) * Dates * (Analytes + 2));
+    qmxbench::CountBytes(state, file);
 }
 
 BENCHMARK(BM_FlowReport)->Arg(FlowStations)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -7,6 +7,8 @@
 // with a station picked, where the visual also fans out the crowd around
 // the pick. A pick is answered from the cell table ("pick ns" counter).
 // Runs on a display: under xvfb-run on a machine without one.
+// Drawing also runs on the renderer's own threads: the drawing pairs print
+// wall time and the whole process's CPU time, and compare both.
 // Goal: at most 1.5 times the bare pipeline for both; a pick answered from the
 // cell table without a walk; the fan-out bounded by the stations near the pick.
 #include "layers/surfacewater/vswstation.h"
@@ -346,12 +348,12 @@ void BM_PlainPickedRebuild(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kStations);
 }
 
-BENCHMARK(BM_OursFirstBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainFirstBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursPickedRebuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainPickedRebuild)->Unit(benchmark::kMillisecond);
-const bool g_pairs = qmxbench::ComparePair("BM_OursFirstBuild", "BM_PlainFirstBuild") &&
-                     qmxbench::ComparePair("BM_OursPickedRebuild", "BM_PlainPickedRebuild");
+BENCHMARK(BM_OursFirstBuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PlainFirstBuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_OursPickedRebuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PlainPickedRebuild)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+const bool g_pairs = qmxbench::CompareCpuPair("BM_OursFirstBuild/process_time/real_time", "BM_PlainFirstBuild/process_time/real_time") &&
+                     qmxbench::CompareCpuPair("BM_OursPickedRebuild/process_time/real_time", "BM_PlainPickedRebuild/process_time/real_time");
 } // namespace
 
 int main(int argc, char** argv)

@@ -125,6 +125,10 @@ void BM_PlainSelectGroupAndRemove(benchmark::State& state)
             selected += s.IsShown && s.IsSelected ? 1 : 0;
         }
         benchmark::DoNotOptimize(shown + selected);
+        if (selected == 0 || kept.isEmpty()) {
+            state.SkipWithError("nothing was selected or kept");
+            break;
+        }
         state.PauseTiming();
         data.reset();
         state.ResumeTiming();

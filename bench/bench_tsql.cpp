@@ -189,17 +189,27 @@ void BM_PlainSqlite(benchmark::State& state)
         for (int i = 0; i < kQueries; ++i) {
             const QByteArray& sql = texts[size_t(i) % texts.size()];
             sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, nullptr);
+            if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, nullptr) != SQLITE_OK) {
+                state.SkipWithError(sqlite3_errmsg(db));
+                break;
+            }
             const int n = sqlite3_column_count(st);
-            while (sqlite3_step(st) == SQLITE_ROW) {
+            int rc = SQLITE_ROW;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 for (int c = 0; c < n; ++c)
                     benchmark::DoNotOptimize(sqlite3_column_text(st, c));
                 ++rows;
             }
             sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) {
+                state.SkipWithError(sqlite3_errmsg(db));
+                break;
+            }
         }
     }
     benchmark::DoNotOptimize(rows);
+    if (rows == 0 && !state.error_occurred())
+        state.SkipWithError("the queries returned no rows");
     state.SetItemsProcessed(state.iterations() * kQueries);
 }
 

@@ -6,6 +6,8 @@
 // the same window; and 1,000 picks answered from the cell tables at 2,000
 // and at 20,000 stations, which should cost the same.
 // Runs on a display: under xvfb-run on a machine without one.
+// Drawing also runs on the renderer's own threads: the drawing pairs print
+// wall time and the whole process's CPU time, and compare both.
 // Goal: at most 1.5 times the bare pipeline for build and rebuild, and a pick
 // as fast at 20,000 stations as at 2,000.
 #include "layers/climate/vweatherstation.h"
@@ -258,7 +260,7 @@ void BM_OursStationPicks(benchmark::State& state)
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(kStations)->Unit(benchmark::kMillisecond);
+    b->Arg(kStations)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 }
 BENCHMARK(BM_OursStationsFirstBuild)->Apply(Sizes);
 BENCHMARK(BM_PlainStationsFirstBuild)->Apply(Sizes);
@@ -267,9 +269,9 @@ BENCHMARK(BM_PlainStationsRebuild)->Apply(Sizes);
 BENCHMARK(BM_OursStationPicks)->Arg(kFewStations)->Apply(qmxbench::LargerArgs<20000>)->Unit(benchmark::kMicrosecond);
 bool ComparePairs()
 {
-    const std::string size = "/" + std::to_string(kStations);
-    qmxbench::ComparePair("BM_OursStationsFirstBuild" + size, "BM_PlainStationsFirstBuild" + size);
-    qmxbench::ComparePair("BM_OursStationsRebuild" + size, "BM_PlainStationsRebuild" + size);
+    const std::string size = "/" + std::to_string(kStations) + "/process_time/real_time";
+    qmxbench::CompareCpuPair("BM_OursStationsFirstBuild" + size, "BM_PlainStationsFirstBuild" + size);
+    qmxbench::CompareCpuPair("BM_OursStationsRebuild" + size, "BM_PlainStationsRebuild" + size);
     // Picks in the large collection against picks in the small one.
     if (!qmxbench::Smoke())
         qmxbench::ComparePair("BM_OursStationPicks/20000", "BM_OursStationPicks/2000");

@@ -5,7 +5,9 @@
 // ends and tabs into vectors of the same fields. The floor the zipped reply
 // forces, the entry inflated by plain zlib alone, is printed beside them.
 // Goal: at most 1.3 times the plain read and split, at most 2 times the
-// floor, linear in rows.
+// floor, linear in rows. A large entry inflates on a thread of its own
+// beside the reading, so wall time and the CPU time of every thread are
+// both printed and compared.
 #include "qmxbench.h"
 
 #include "layers/common/xsitecollectionstate.h"
@@ -96,7 +98,7 @@ void BM_OursStationReply(benchmark::State& state)
     const QByteArray& reply = BigReply();
     size_t sites = 0;
     for (auto _ : state) {
-        QList<NWQMCSite> read;
+        QVector<NWQMCSite> read;
         NWQMCSiteSearch::ReadStations(reply, Limits(), &read);
         sites = size_t(read.size());
         benchmark::DoNotOptimize(read);
@@ -105,7 +107,7 @@ void BM_OursStationReply(benchmark::State& state)
         state.SkipWithError("the reply gave no sites");
     state.counters["rows"] = double(sites);
 }
-BENCHMARK(BM_OursStationReply)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OursStationReply)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PlainQuaZipSplit(benchmark::State& state)
 {
@@ -119,8 +121,9 @@ void BM_PlainQuaZipSplit(benchmark::State& state)
     if (rows != size_t(kRows))
         state.SkipWithError("the plain read gave no rows");
 }
-BENCHMARK(BM_PlainQuaZipSplit)->Unit(benchmark::kMillisecond)->UseRealTime();
-const bool kPlainPair = qmxbench::ComparePair("BM_OursStationReply/real_time", "BM_PlainQuaZipSplit/real_time");
+BENCHMARK(BM_PlainQuaZipSplit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+const bool kPlainPair = qmxbench::CompareCpuPair("BM_OursStationReply/process_time/real_time",
+                                                 "BM_PlainQuaZipSplit/process_time/real_time");
 
 void BM_FloorZlibInflate(benchmark::State& state)
 {
@@ -134,9 +137,10 @@ void BM_FloorZlibInflate(benchmark::State& state)
     if (bytes == 0)
         state.SkipWithError("zlib inflated nothing");
 }
-BENCHMARK(BM_FloorZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloorZlibInflate)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 // The floor, as a second pair of the same reply.
-const bool kFloorPair = qmxbench::ComparePair("BM_OursStationReply/real_time", "BM_FloorZlibInflate/real_time");
+const bool kFloorPair = qmxbench::CompareCpuPair("BM_OursStationReply/process_time/real_time",
+                                                 "BM_FloorZlibInflate/process_time/real_time");
 
 void BM_OursMergeStrips(benchmark::State& state)
 {
@@ -157,7 +161,7 @@ void BM_OursMergeStrips(benchmark::State& state)
         state.SkipWithError("the merge listed the wrong number of sites");
     state.counters["sites"] = listed;
 }
-BENCHMARK(BM_OursMergeStrips)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OursMergeStrips)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PlainMergeStrips(benchmark::State& state)
 {
@@ -179,8 +183,9 @@ void BM_PlainMergeStrips(benchmark::State& state)
     if (listed == 0)
         state.SkipWithError("the plain merge listed nothing");
 }
-BENCHMARK(BM_PlainMergeStrips)->Unit(benchmark::kMillisecond)->UseRealTime();
-const bool kMergePair = qmxbench::ComparePair("BM_OursMergeStrips/real_time", "BM_PlainMergeStrips/real_time");
+BENCHMARK(BM_PlainMergeStrips)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+const bool kMergePair = qmxbench::CompareCpuPair("BM_OursMergeStrips/process_time/real_time",
+                                                 "BM_PlainMergeStrips/process_time/real_time");
 
 } // namespace
 

@@ -4,7 +4,9 @@
 // plain split on line ends and tabs into vectors of the same fields. The
 // floor the zipped reply forces, the entry inflated by plain zlib alone, is
 // printed beside them. Goal: at most 1.5 times the plain read and split, at
-// most 2.5 times the floor, linear in results.
+// most 2.5 times the floor, linear in results. A large entry inflates on a
+// thread of its own beside the reading, so wall time and the CPU time of
+// every thread are both printed and compared.
 #include "qmxbench.h"
 
 #include "charts/chartoptions.h"
@@ -114,7 +116,7 @@ void BM_OursResultsIntoModel(benchmark::State& state)
         state.SkipWithError("the reply gave no results");
     state.counters["results"] = double(records);
 }
-BENCHMARK(BM_OursResultsIntoModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OursResultsIntoModel)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PlainQuaZipSplit(benchmark::State& state)
 {
@@ -128,8 +130,9 @@ void BM_PlainQuaZipSplit(benchmark::State& state)
     if (rows != size_t(kResults))
         state.SkipWithError("the plain read gave no rows");
 }
-BENCHMARK(BM_PlainQuaZipSplit)->Unit(benchmark::kMillisecond)->UseRealTime();
-const bool kPlainPair = qmxbench::ComparePair("BM_OursResultsIntoModel/real_time", "BM_PlainQuaZipSplit/real_time");
+BENCHMARK(BM_PlainQuaZipSplit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+const bool kPlainPair = qmxbench::CompareCpuPair("BM_OursResultsIntoModel/process_time/real_time",
+                                                 "BM_PlainQuaZipSplit/process_time/real_time");
 
 void BM_FloorZlibInflate(benchmark::State& state)
 {
@@ -143,8 +146,9 @@ void BM_FloorZlibInflate(benchmark::State& state)
     if (bytes == 0)
         state.SkipWithError("zlib inflated nothing");
 }
-BENCHMARK(BM_FloorZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime();
-const bool kFloorPair = qmxbench::ComparePair("BM_OursResultsIntoModel/real_time", "BM_FloorZlibInflate/real_time");
+BENCHMARK(BM_FloorZlibInflate)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+const bool kFloorPair = qmxbench::CompareCpuPair("BM_OursResultsIntoModel/process_time/real_time",
+                                                 "BM_FloorZlibInflate/process_time/real_time");
 
 } // namespace
 

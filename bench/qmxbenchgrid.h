@@ -8,6 +8,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 #include <vtkActor.h>
 #include <vtkCamera.h>
 #include <vtkCellArray.h>
@@ -77,6 +79,19 @@ struct GridScene
         window->Render();
     }
     void Clear() { renderer->RemoveAllViewProps(); }
+    // Whether the last frame shows anything but the black background: a run
+    // that drew nothing measures nothing.
+    bool ShowsCells()
+    {
+        const int* size = window->GetSize();
+        unsigned char* pixels = window->GetPixelData(0, 0, size[0] - 1, size[1] - 1, 1);
+        if (!pixels)
+            return false;
+        const size_t bytes = size_t(size[0]) * size_t(size[1]) * 3;
+        const bool drawn = std::any_of(pixels, pixels + bytes, [](unsigned char c) { return c != 0; });
+        delete[] pixels;
+        return drawn;
+    }
 };
 
 // One quad per cell of a rows x columns grid; corner(row, column, i, &x, &y)

@@ -43,6 +43,12 @@ class BitReader
 {
 public:
     BitReader(const unsigned char* data, size_t size) : m_data(data), m_size(size) {}
+    // A reader whose first bit is the given one of the input.
+    BitReader(const unsigned char* data, size_t size, uint64_t bit) : m_data(data), m_size(size), m_pos(size_t(bit / 8))
+    {
+        Refill();
+        Drop(int(bit % 8));
+    }
 
     // At least 56 bits are held after a refill; past the end of the input
     // zeros are read, and Overran() tells.
@@ -80,6 +86,8 @@ public:
     }
     // Drops the bits up to the next byte boundary.
     void Align() { Drop(m_count & 7); }
+    // Bits consumed so far.
+    uint64_t BitPos() const { return uint64_t(m_pos) * 8 - uint64_t(m_count); }
     // Bytes consumed so far, the last partly read one included.
     size_t Consumed() const { return m_pos - size_t(m_count / 8); }
     // More than a few bytes of zeros read past the input's end: the stream
@@ -347,10 +355,46 @@ bool WalkBlock(BitReader& reader, const Code& lengths, const Code& distances, ui
 // longer than the window: no code can then be undefined and no distance
 // reach before the start, so only the bits each code and its extra bits
 // take are followed, up to the end-of-block code.
-bool WalkLengths(BitReader& reader, const Code& lengths, const Code& distances, const uint32_t* table)
+//
+// One code of that walk from the table at base (0 or kFastSize) with the
+// reader refilled: 1 while the block goes on, 0 at its end, -1 for bits
+// that name no code.
+inline int FastStep(BitReader& in, const Code& lengths, const Code& distances, const uint32_t* table, uint32_t& base)
+{
+    const uint32_t entry = table[base + in.Peek(kFastBits)];
+    if (entry < kFastLong) {
+        in.Drop(int(entry & 0xff));
+        base = entry >> 8;
+        return 1;
+    }
+    if (entry & kFastEnd) {
+        in.Drop(int(entry & 0xff));
+        return 0;
+    }
+    if (base == 0) {
+        const int symbol = lengths.DecodeBitwise(in);
+        if (symbol < 0 || symbol - 257 >= 29)
+            return -1;
+        if (symbol == 256)
+            return 0;
+        if (symbol > 256) {
+            in.Drop(kLengthExtra[symbol - 257]);
+            base = kFastSize;
+        }
+        return 1;
+    }
+    const int d = distances.DecodeBitwise(in);
+    if (d < 0 || d >= 30)
+        return -1;
+    in.Drop(kDistanceExtra[d]);
+    base = 0;
+    return 1;
+}
+
+// The rest of such a block from the table at base.
+bool WalkLengths(BitReader& reader, const Code& lengths, const Code& distances, const uint32_t* table, uint32_t base)
 {
     BitReader in = reader;
-    uint32_t base = 0;
     for (;;) {
         in.Refill();
         if (in.Overran())
@@ -358,35 +402,10 @@ bool WalkLengths(BitReader& reader, const Code& lengths, const Code& distances, 
         // A code and its extra bits take at most 28 bits, so two fit into
         // the 56 held.
         for (int step = 0; step < 2; ++step) {
-            const uint32_t entry = table[base + in.Peek(kFastBits)];
-            if (entry < kFastLong) {
-                in.Drop(int(entry & 0xff));
-                base = entry >> 8;
-                continue;
-            }
-            if (entry & kFastEnd) {
-                in.Drop(int(entry & 0xff));
+            const int more = FastStep(in, lengths, distances, table, base);
+            if (more <= 0) {
                 reader = in;
-                return !in.Overran();
-            }
-            if (base == 0) {
-                const int symbol = lengths.DecodeBitwise(in);
-                if (symbol < 0 || symbol - 257 >= 29)
-                    return false;
-                if (symbol == 256) {
-                    reader = in;
-                    return !in.Overran();
-                }
-                if (symbol > 256) {
-                    in.Drop(kLengthExtra[symbol - 257]);
-                    base = kFastSize;
-                }
-            } else {
-                const int d = distances.DecodeBitwise(in);
-                if (d < 0 || d >= 30)
-                    return false;
-                in.Drop(kDistanceExtra[d]);
-                base = 0;
+                return more == 0 && !in.Overran();
             }
         }
     }
@@ -443,14 +462,9 @@ bool ReadDynamicHeader(BitReader& in, Code* lengths, Code* distances)
            && distances->Build(all + nlen, ndist, Code::Kind::Distances, false);
 }
 
-} // namespace
-
-bool AcceptedByZlib(const unsigned char* data, size_t size, size_t* used)
+// The fixed codes, built once per thread.
+bool FixedCodes(const Code** lengths, const Code** distances)
 {
-    if (!data)
-        return false;
-    BitReader in(data, size);
-    // The fixed codes are built once per walk; a dynamic block's replace them.
     static thread_local Code fixedLengths, fixedDistances;
     static thread_local bool fixedBuilt = false;
     if (!fixedBuilt) {
@@ -460,52 +474,257 @@ bool AcceptedByZlib(const unsigned char* data, size_t size, size_t* used)
         uint8_t d[32];
         std::memset(d, 5, sizeof d);
         fixedBuilt = fixedLengths.Build(l, 288, Code::Kind::Lengths) && fixedDistances.Build(d, 32, Code::Kind::Distances);
-        if (!fixedBuilt)
-            return false;
     }
-    static thread_local Code lengths, distances;
-    static thread_local uint32_t fast[2 * kFastSize];
-    uint64_t produced = 0;
-    bool last = false;
-    while (!last) {
-        in.Refill();
-        last = in.Take(1) != 0;
-        const uint32_t type = in.Take(2);
-        if (type == 0) {
-            in.Align();
+    *lengths = &fixedLengths;
+    *distances = &fixedDistances;
+    return fixedBuilt;
+}
+
+// One walk over the stream from a block's first bit, block by block; the
+// blocks of complete codes are left to the caller, code by code, so that two
+// walks can go side by side.
+class Walker
+{
+public:
+    enum class State {
+        InBlock, // inside a block of complete codes: the caller steps it
+        Done,    // the last block walked
+        Refused, // zlib would refuse the stream
+        AtStop,  // at the block boundary Stop() named
+        Past,    // past that bit without a block boundary on it
+    };
+
+    // From the bit start of the input, with produced bytes before it.
+    void Start(const unsigned char* data, size_t size, uint64_t start, uint64_t produced)
+    {
+        in = BitReader(data, size, start);
+        m_produced = produced;
+        m_last = false;
+        m_stop = UINT64_MAX;
+    }
+    // Advance() stops at the block boundary on this bit, or once past it.
+    void Stop(uint64_t bit) { m_stop = bit; }
+    void NoStop() { m_stop = UINT64_MAX; }
+    // Whether at least a window's length of output lies behind.
+    bool PastTheWindow() const { return m_produced >= kWindow; }
+
+    // From a block boundary on to the next block of complete codes or the end.
+    State Advance()
+    {
+        const Code* fixedLengths = nullptr;
+        const Code* fixedDistances = nullptr;
+        if (!FixedCodes(&fixedLengths, &fixedDistances))
+            return State::Refused;
+        for (;;) {
+            if (m_last)
+                return in.Within() ? State::Done : State::Refused;
+            if (m_stop != UINT64_MAX) {
+                const uint64_t at = in.BitPos();
+                if (at == m_stop)
+                    return State::AtStop;
+                if (at > m_stop)
+                    return State::Past;
+            }
             in.Refill();
-            const uint32_t len = in.Take(16);
-            const uint32_t nlen = in.Take(16);
-            if (len != (~nlen & 0xffffu) || in.Overran() || !in.SkipBytes(len))
-                return false;
-            produced += len;
-        } else if (type == 1) {
-            if (!WalkBlock(in, fixedLengths, fixedDistances, &produced))
-                return false;
-        } else if (type == 2) {
-            if (!ReadDynamicHeader(in, &lengths, &distances))
-                return false;
-            if (produced >= kWindow && lengths.Complete() && distances.Complete()) {
-                lengths.FillFastTable(fast);
-                distances.FillFastTable(fast + kFastSize);
-                // The output grows, but is already longer than any distance.
-                if (!WalkLengths(in, lengths, distances, fast))
-                    return false;
-            } else {
+            m_last = in.Take(1) != 0;
+            const uint32_t type = in.Take(2);
+            if (type == 0) {
+                in.Align();
+                in.Refill();
+                const uint32_t len = in.Take(16);
+                const uint32_t nlen = in.Take(16);
+                if (len != (~nlen & 0xffffu) || in.Overran() || !in.SkipBytes(len))
+                    return State::Refused;
+                m_produced += len;
+            } else if (type == 1) {
+                if (!WalkBlock(in, *fixedLengths, *fixedDistances, &m_produced))
+                    return State::Refused;
+            } else if (type == 2) {
+                if (!ReadDynamicHeader(in, &lengths, &distances))
+                    return State::Refused;
+                if (PastTheWindow() && lengths.Complete() && distances.Complete()) {
+                    // The output grows, but is already longer than any distance.
+                    lengths.FillFastTable(fast);
+                    distances.FillFastTable(fast + kFastSize);
+                    base = 0;
+                    return State::InBlock;
+                }
                 lengths.FillTable();
                 distances.FillTable();
-                if (!WalkBlock(in, lengths, distances, &produced))
-                    return false;
+                if (!WalkBlock(in, lengths, distances, &m_produced))
+                    return State::Refused;
+            } else {
+                return State::Refused;
             }
-        } else {
-            return false;
         }
     }
-    if (!in.Within())
+
+    // One code of the block; at its end on to the next one.
+    State Step()
+    {
+        in.Refill();
+        if (in.Overran())
+            return State::Refused;
+        const int more = FastStep(in, lengths, distances, fast, base);
+        if (more < 0)
+            return State::Refused;
+        return more > 0 ? State::InBlock : in.Overran() ? State::Refused : Advance();
+    }
+
+    // The rest of the block, and on to the next one.
+    State FinishBlock()
+    {
+        return WalkLengths(in, lengths, distances, fast, base) ? Advance() : State::Refused;
+    }
+
+    BitReader in{nullptr, 0};
+    Code lengths, distances;
+    uint32_t fast[2 * kFastSize];
+    uint32_t base = 0;
+
+private:
+    uint64_t m_produced = 0;
+    bool m_last = false;
+    uint64_t m_stop = UINT64_MAX;
+};
+
+// Two walks inside blocks of complete codes, a code of each in turn (each
+// waits on its look-ups, so side by side they take little more time than
+// one), until one of them needs more than a plain look-up.
+void StepSideBySide(Walker& one, Walker& two)
+{
+    BitReader a = one.in, b = two.in;
+    uint32_t baseA = one.base, baseB = two.base;
+    const uint32_t* tableA = one.fast;
+    const uint32_t* tableB = two.fast;
+    for (;;) {
+        a.Refill();
+        b.Refill();
+        if (a.Overran() || b.Overran())
+            break;
+        uint32_t ea = tableA[baseA + a.Peek(kFastBits)];
+        uint32_t eb = tableB[baseB + b.Peek(kFastBits)];
+        if ((ea | eb) >= kFastLong)
+            break;
+        a.Drop(int(ea & 0xff));
+        b.Drop(int(eb & 0xff));
+        baseA = ea >> 8;
+        baseB = eb >> 8;
+        ea = tableA[baseA + a.Peek(kFastBits)];
+        eb = tableB[baseB + b.Peek(kFastBits)];
+        if ((ea | eb) >= kFastLong)
+            break;
+        a.Drop(int(ea & 0xff));
+        b.Drop(int(eb & 0xff));
+        baseA = ea >> 8;
+        baseB = eb >> 8;
+    }
+    one.in = a;
+    two.in = b;
+    one.base = baseA;
+    two.base = baseB;
+}
+
+// A bit from which a dynamic block of complete codes seems to begin, at or
+// after the byte from and before the byte to; 0 when none does. Only a
+// guess: a walk from the stream's start must arrive at it. Whole headers
+// are read at no more than kGuessHeaders bits (a stream of zlib's needs a
+// few dozen), so that no stream makes the guess cost more than the walk.
+constexpr int kGuessHeaders = 1024;
+uint64_t GuessBlockStart(const unsigned char* data, size_t size, size_t from, size_t to, Walker& probe)
+{
+    int headers = 0;
+    for (uint64_t bit = uint64_t(from) * 8; bit < uint64_t(to) * 8; ++bit) {
+        const unsigned char* at = data + bit / 8;
+        if (size_t(at - data) + 16 > size)
+            return 0;
+        // The header's first 74 bits: its counts and the code-length code.
+        uint64_t low, high;
+        std::memcpy(&low, at, 8);
+        std::memcpy(&high, at + 8, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        low = __builtin_bswap64(low);
+        high = __builtin_bswap64(high);
+#endif
+        const unsigned __int128 bits = (static_cast<unsigned __int128>(high) << 64 | low) >> (bit % 8);
+        const uint64_t word = uint64_t(bits);
+        // Not the last block, type 2, counts in range.
+        if ((word & 7) != 4 || ((word >> 3) & 31) > 29 || ((word >> 8) & 31) > 29)
+            continue;
+        // The code-length code complete.
+        const int ncode = int((word >> 13) & 15) + 4;
+        int kraft = 0;
+        for (int i = 0; i < ncode; ++i) {
+            const int len = int(uint64_t(bits >> (17 + 3 * i)) & 7);
+            if (len)
+                kraft += 128 >> len;
+        }
+        if (kraft != 128)
+            continue;
+        if (++headers > kGuessHeaders)
+            return 0;
+        probe.Start(data, size, bit + 3, 0);
+        if (ReadDynamicHeader(probe.in, &probe.lengths, &probe.distances) && probe.lengths.Complete()
+            && probe.distances.Complete())
+            return bit;
+    }
+    return 0;
+}
+
+// From this stream size a second walk starts near the middle beside the first.
+constexpr size_t kSideBySideBytes = size_t(1) << 20;
+// How far past the middle a block start is looked for.
+constexpr size_t kGuessBytes = size_t(1) << 18;
+
+} // namespace
+
+bool AcceptedByZlib(const unsigned char* data, size_t size, size_t* used)
+{
+    if (!data)
         return false;
-    if (used)
-        *used = in.Consumed();
-    return true;
+    static thread_local Walker first, second;
+    first.Start(data, size, 0, 0);
+    uint64_t split = 0;
+    if (size >= kSideBySideBytes)
+        split = GuessBlockStart(data, size, size / 2, size / 2 + kGuessBytes, second);
+    using State = Walker::State;
+    const auto finish = [&](Walker& walker, State state) {
+        while (state == State::InBlock)
+            state = walker.FinishBlock();
+        if (state != State::Done)
+            return false;
+        if (used)
+            *used = walker.in.Consumed();
+        return true;
+    };
+    if (split == 0)
+        return finish(first, first.Advance());
+
+    // The second walk takes the output before it to be longer than the
+    // window; it counts only when the first arrives at its start with that
+    // much behind it.
+    second.Start(data, size, split, kWindow);
+    first.Stop(split);
+    State one = first.Advance();
+    State two = second.Advance();
+    while (one == State::InBlock && two == State::InBlock) {
+        StepSideBySide(first, second);
+        one = first.Step();
+        two = second.Step();
+    }
+    // The second walk on its own (or its verdict) once the first stands at
+    // its start.
+    for (;;) {
+        while (one == State::InBlock)
+            one = first.FinishBlock();
+        if (one == State::AtStop && first.PastTheWindow())
+            return finish(second, two);
+        if (one != State::AtStop && one != State::Past)
+            return finish(first, one);
+        // The guess was no block start the first walk meets: it goes on alone.
+        first.NoStop();
+        one = first.Advance();
+    }
 }
 
 size_t GzipHeaderLength(const unsigned char* data, size_t size)

@@ -59,11 +59,14 @@ double XUtility::DateTimeToSeconds(const QDateTime& dateTime)
 
 double XUtility::DateAndTimeToSeconds(const QDate& date, const QTime& time)
 {
-    // The reference's date alone: making the local date-time asks the time
+    // The day numbers and the time of day straight from the values, as
+    // QDate::daysTo and QTime::secsTo from 1900-01-01 00:00 give them (0 for
+    // an invalid date or time): making the local date-time asks the time
     // zone, which costs more than the rest for every value of a series.
-    static const QDate reference(1900, 1, 1);
-    const qint64 days = reference.daysTo(date);
-    return double(days * kSecondsPerDay + QTime(0, 0).secsTo(time));
+    constexpr qint64 kReferenceDay = 2415021; // QDate(1900, 1, 1).toJulianDay()
+    const qint64 days = date.isValid() ? date.toJulianDay() - kReferenceDay : 0;
+    const int seconds = time.isValid() ? time.msecsSinceStartOfDay() / 1000 : 0;
+    return double(days * kSecondsPerDay + seconds);
 }
 
 QDateTime XUtility::SecondsToDateTime(double seconds)

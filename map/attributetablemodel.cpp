@@ -43,8 +43,11 @@ void AttributeTableModel::IndexFeatures()
     m_rowOfId.reserve(rows);
     for (int r = 0; r < rows; ++r) {
         const QString id = Cell(r, idColumn).toString();
+        // A copy of its own, beside the index's other ids: a pick compares
+        // its id with one found there, not with a cell's text somewhere in
+        // the whole table.
         if (!m_rowOfId.contains(id))
-            m_rowOfId.insert(id, r);
+            m_rowOfId.insert(QString(id.unicode(), id.size()), r);
     }
 }
 

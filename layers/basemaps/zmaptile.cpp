@@ -66,6 +66,11 @@ bool ReadPngHeader(png_structp png, png_infop info, PngSource* source, png_uint_
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, source, ReadPngBytes);
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_IGNORE_ADLER32)
+    // Every chunk's CRC is still checked, which finds damaged bytes; the
+    // checksum of the inflated rows would only check zlib itself.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(png, info, width, height, &depth, &colour, &interlace, nullptr, nullptr);

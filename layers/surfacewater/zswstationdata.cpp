@@ -83,14 +83,43 @@ void ZSWStationData::BuildClassIndex() const
     if (m_classIndexValid && m_indexedMode == symbolMode && m_indexedCount == stations.size()
         && m_indexedListed == stationIDs.size())
         return;
-    m_classIndex.clear();
+    m_classSizes.clear();
     m_listedTimes.clear();
     if (symbolMode == 0 || symbolMode == 1) {
-        for (const SWStationData& station : stations)
-            m_classIndex[ClassOf(station)].insert(station.SWStationID);
-        m_listedTimes.reserve(stationIDs.size());
-        for (const QString& id : stationIDs)
-            ++m_listedTimes[id];
+        // How often each id is listed, counted in an open-addressed table of
+        // the listed ids (each slot its id's hash, first listing and count):
+        // no allocation per id, and a lookup compares texts only where the
+        // hashes agree.
+        struct Slot
+        {
+            uint hash;
+            int first;
+            int times;
+        };
+        size_t capacity = 16;
+        while (capacity < 2 * size_t(stationIDs.size()))
+            capacity *= 2;
+        const size_t mask = capacity - 1;
+        std::vector<Slot> table(capacity, Slot{0, -1, 0});
+        const auto slotOf = [&](const QString& id) -> Slot& {
+            const uint hash = qHash(id);
+            size_t i = hash & mask;
+            while (table[i].first >= 0 && !(table[i].hash == hash && stationIDs.at(table[i].first) == id))
+                i = (i + 1) & mask;
+            table[i].hash = hash;
+            return table[i];
+        };
+        for (int i = 0; i < stationIDs.size(); ++i) {
+            Slot& slot = slotOf(stationIDs.at(i));
+            if (slot.first < 0)
+                slot.first = i;
+            ++slot.times;
+        }
+        m_listedTimes.reserve(size_t(stations.size()));
+        for (auto it = stations.constBegin(); it != stations.constEnd(); ++it) {
+            ++m_classSizes[ClassOf(it.value())];
+            m_listedTimes.push_back(slotOf(it.key()).times);
+        }
     }
     m_indexedMode = symbolMode;
     m_indexedCount = stations.size();
@@ -100,42 +129,42 @@ void ZSWStationData::BuildClassIndex() const
 
 bool ZSWStationData::StationInClass(int stationId, int classId) const
 {
-    BuildClassIndex();
-    const auto it = m_classIndex.constFind(classId);
-    return it != m_classIndex.constEnd() && it->contains(stationId);
+    if (!ClassHasStations(classId))
+        return false;
+    for (const SWStationData& station : stations)
+        if (station.SWStationID == stationId && ClassOf(station) == classId)
+            return true;
+    return false;
 }
 
 bool ZSWStationData::ClassHasStations(int classId) const
 {
     BuildClassIndex();
-    const auto it = m_classIndex.constFind(classId);
-    return it != m_classIndex.constEnd() && !it->isEmpty();
+    return m_classSizes.value(classId) > 0;
 }
 
 QHash<int, int> ZSWStationData::ClassCounts() const
 {
     BuildClassIndex();
-    QHash<int, int> counts;
-    for (auto it = m_classIndex.constBegin(); it != m_classIndex.constEnd(); ++it)
-        counts.insert(it.key(), it->size());
-    return counts;
+    return m_classSizes;
 }
 
 int ZSWStationData::GetUnselectedCountInClass(int classId) const
 {
     // One walk over the stations in their order, each counted as often as
-    // the id list names it: looking each listed id up in the station map
-    // compares texts all the way down the tree, which made a large
-    // collection's legend (it asks every class) grow faster than the
-    // collection.
+    // the id list names it (kept by position in that order): looking each
+    // listed id up in the station map compares texts all the way down the
+    // tree, and even a hash lookup per station made a large collection's
+    // legend (it asks every class) cost several times the walk itself.
     BuildClassIndex();
-    if (!m_classIndex.contains(classId))
+    if (!m_classSizes.contains(classId))
         return 0;
     int n = 0;
-    for (auto it = stations.constBegin(); it != stations.constEnd(); ++it) {
+    size_t position = 0;
+    for (auto it = stations.constBegin(); it != stations.constEnd(); ++it, ++position) {
         const SWStationData& station = it.value();
         if (!station.IsSelected && ClassOf(station) == classId)
-            n += m_listedTimes.value(it.key());
+            n += m_listedTimes[position];
     }
     return n;
 }

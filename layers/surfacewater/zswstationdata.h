@@ -33,6 +33,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class DBSWFlowData;
 class DBSWQData;
@@ -59,7 +60,8 @@ public:
     void FillAttributeTable(AttributeTableModel* model) override;
 
     // Class membership by symbolMode (0 station type, 1 station group; no
-    // class under another mode), answered from an index of the stations.
+    // class under another mode); the class sizes come from an index of the
+    // stations.
     bool StationInClass(int stationId, int classId) const;
     bool ClassHasStations(int classId) const;
     // The class of a station under the current mode; -1 under another mode.
@@ -194,10 +196,11 @@ private:
 
     XSiteDownloads m_downloads;
     bool m_lastLoadFailed = false;
-    // Class id -> station ids of the current mode.
-    mutable QHash<int, QSet<int>> m_classIndex;
-    // How many entries of stationIDs name each station key.
-    mutable QHash<QString, int> m_listedTimes;
+    // Class id -> how many stations the class holds under the current mode.
+    mutable QHash<int, int> m_classSizes;
+    // How many entries of stationIDs name each station, in the order of the
+    // station map, so that a count walks the map without a lookup.
+    mutable std::vector<int> m_listedTimes;
     mutable bool m_classIndexValid = false;
     mutable int m_indexedMode = -1;
     mutable int m_indexedCount = -1;

@@ -20,6 +20,8 @@ public:
     NWQMCSite();
     NWQMCSite(const NWQMCSite&) = default;
     NWQMCSite& operator=(const NWQMCSite&) = default;
+    NWQMCSite(NWQMCSite&&) noexcept = default;
+    NWQMCSite& operator=(NWQMCSite&&) noexcept = default;
     ~NWQMCSite() override;
 
     QString siteId;
@@ -46,6 +48,10 @@ public:
     double homeY = 0;
     double clusterMark = 0;
 };
+
+// Its texts and colours move in memory as plain bytes, so a vector of sites
+// grows without copying them one by one.
+Q_DECLARE_TYPEINFO(NWQMCSite, Q_MOVABLE_TYPE);
 
 QDataStream& operator<<(QDataStream& out, const NWQMCSite& site);
 QDataStream& operator>>(QDataStream& in, NWQMCSite& site);

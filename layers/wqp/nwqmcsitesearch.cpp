@@ -9,6 +9,8 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
+#include <cstring>
+
 namespace {
 // The station columns, in NWQMCSite's field order of the reply table.
 enum Column {
@@ -32,9 +34,14 @@ const char* const kColumnNames[ColumnCount] = {
 
 QString Cleaned(const WQPEnvelope::Row& row, int column, const QString& fallback = QString())
 {
-    QString text = row.Text(column, fallback);
-    if (text.contains(QLatin1Char('"')))
-        text.remove(QLatin1Char('"'));
+    int size = 0;
+    const char* bytes = row.Raw(column, &size);
+    if (!bytes)
+        return fallback;
+    if (!std::memchr(bytes, '"', size_t(size)))
+        return WQPEnvelope::FieldText(bytes, size);
+    QString text = WQPEnvelope::FieldText(bytes, size);
+    text.remove(QLatin1Char('"'));
     return text;
 }
 
@@ -47,6 +54,17 @@ double Coordinate(const WQPEnvelope::Row& row, int column)
     if (bytes && WQPEnvelope::PlainNumber(bytes, size, &value))
         return value;
     return Cleaned(row, column, QStringLiteral("0.0")).toDouble();
+}
+
+// Whether the field holds more than double quotes.
+bool HasText(const WQPEnvelope::Row& row, int column)
+{
+    int size = 0;
+    const char* bytes = row.Raw(column, &size);
+    for (int i = 0; i < size; ++i)
+        if (bytes[i] != '"')
+            return true;
+    return false;
 }
 
 // "&key=v1;v2": each value percent-encoded alone, the separators kept.
@@ -128,7 +146,7 @@ QUrl NWQMCSiteSearch::StripUrl(int, double south, double west, double east, doub
 }
 
 bool NWQMCSiteSearch::ReadStations(const QByteArray& body, const WQPEnvelope::Limits& limits,
-                                   QList<NWQMCSite>* sites, QString* why)
+                                   QVector<NWQMCSite>* sites, QString* why)
 {
     int columns[ColumnCount];
     bool headerComplete = false;
@@ -143,23 +161,36 @@ bool NWQMCSiteSearch::ReadStations(const QByteArray& body, const WQPEnvelope::Li
     // Organisations, types and codes repeat from site to site; the ids and
     // names do not and are made each time.
     WQPFieldPool pool([](const WQPEnvelope::Row& fields, int column) { return Cleaned(fields, column); });
+    // Every new site starts as this one (the preference's symbol read once).
+    const NWQMCSite blank;
+    int rowsBefore = 0;
+    int kept = 0;
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!headerComplete)
             return;
-        NWQMCSite site;
+        // The keep rule first, so that a dropped row makes no texts.
+        const double latitude = Coordinate(fields, columns[LatitudeMeasure]);
+        const double longitude = Coordinate(fields, columns[LongitudeMeasure]);
+        ++rowsBefore;
+        if (latitude == 0 || longitude == 0 || !HasText(fields, columns[MonitoringLocationIdentifier]))
+            return;
+        // Sized once for the whole reply when its first rows tell how long
+        // a row is.
+        if (++kept == 64)
+            sites->reserve(sites->size() + fields.ExpectedRows(rowsBefore - 1, 1 << 17));
+        sites->append(blank);
+        NWQMCSite& site = sites->last();
         site.organizationId = pool.Text(fields, columns[OrganizationIdentifier]);
         site.organizationName = pool.Text(fields, columns[OrganizationFormalName]);
         site.siteId = Cleaned(fields, columns[MonitoringLocationIdentifier]);
         site.siteName = Cleaned(fields, columns[MonitoringLocationName]);
         site.siteType = pool.Text(fields, columns[MonitoringLocationTypeName]);
         site.hucCode = pool.Text(fields, columns[HUCEightDigitCode]);
-        site.latitude = Coordinate(fields, columns[LatitudeMeasure]);
-        site.longitude = Coordinate(fields, columns[LongitudeMeasure]);
+        site.latitude = latitude;
+        site.longitude = longitude;
         site.countryCode = pool.Text(fields, columns[CountryCode]);
         site.stateCode = pool.Text(fields, columns[StateCode]);
         site.countyCode = pool.Text(fields, columns[CountyCode]);
-        if (site.latitude != 0 && site.longitude != 0 && !site.siteId.isEmpty())
-            sites->append(std::move(site));
     };
     if (WQPEnvelope::Read(body, limits, header, row, why) != WQPEnvelope::Status::Read)
         return false;
@@ -173,7 +204,7 @@ bool NWQMCSiteSearch::ReadStations(const QByteArray& body, const WQPEnvelope::Li
 
 bool NWQMCSiteSearch::requestFinished(const QByteArray& body)
 {
-    QList<NWQMCSite> sites;
+    QVector<NWQMCSite> sites;
     QString why;
     if (!ReadStations(body, limits, &sites, &why)) {
         qDebug().noquote() << "Portal station reply left out:" << why;

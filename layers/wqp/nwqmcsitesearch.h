@@ -71,7 +71,7 @@ public:
 
     // One station reply read into sites (the keep rule applied), in reply
     // order; false when the envelope or its header could not be read.
-    static bool ReadStations(const QByteArray& body, const WQPEnvelope::Limits& limits, QList<NWQMCSite>* sites,
+    static bool ReadStations(const QByteArray& body, const WQPEnvelope::Limits& limits, QVector<NWQMCSite>* sites,
                              QString* why = nullptr);
 
 signals:

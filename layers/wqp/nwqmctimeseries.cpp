@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -300,7 +299,7 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
     QVector<int> columns;
     QString missing;
     bool headerSeen = false;
-    QList<NWQMCTimeSeriesRecord> records;
+    QVector<NWQMCTimeSeriesRecord> records;
     RowTexts texts;
     const auto header = [&](const QStringList& names) {
         headerSeen = true;
@@ -309,12 +308,18 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
             if (columns[c] < 0)
                 missing = ResultColumns().at(c);
     };
+    // Each record is read where it stays, in a vector sized once for the
+    // whole reply when its first rows tell how long a row is.
+    const NWQMCTimeSeriesRecord blank;
+    int rowsBefore = 0;
     const auto row = [&](const WQPEnvelope::Row& fields) {
         if (!missing.isEmpty())
             return;
-        NWQMCTimeSeriesRecord r;
-        if (ReadResultRow(fields, columns, &r, &texts))
-            records.append(std::move(r));
+        if (++rowsBefore == 64)
+            records.reserve(records.size() + fields.ExpectedRows(rowsBefore - 1, 1 << 18));
+        records.append(blank);
+        if (!ReadResultRow(fields, columns, &records.last(), &texts))
+            records.removeLast();
     };
     if (WQPEnvelope::Read(body, limits, header, row, why) != WQPEnvelope::Status::Read)
         return false;
@@ -324,23 +329,64 @@ bool NWQMCTimeSeries::ReadResults(const QByteArray& body, const WQPEnvelope::Lim
                               : QStringLiteral("The reply holds no header.");
         return false;
     }
-    // Sorted by time through their indices: a reply mostly comes in time
-    // order already, and moving whole records about costs more than the read.
-    std::vector<int> order(size_t(records.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&records](int a, int b) { return records.at(a).seconds < records.at(b).seconds; });
+    // Sorted by time through (time, index) keys: a reply mostly comes in
+    // time order already or nearly so, which insertion sorts in a few
+    // moves; past a bound of moves the keys are sorted whole, ties by their
+    // index. Equal times keep their reply order either way.
+    struct Key
+    {
+        double seconds;
+        int index;
+    };
+    std::vector<Key> keys(size_t(records.size()));
     bool inOrder = true;
-    for (size_t i = 0; i < order.size() && inOrder; ++i)
-        inOrder = order[i] == int(i);
+    for (int i = 0; i < records.size(); ++i) {
+        keys[size_t(i)] = Key{records.at(i).seconds, i};
+        if (i > 0 && keys[size_t(i)].seconds < keys[size_t(i) - 1].seconds)
+            inOrder = false;
+    }
     if (inOrder) {
         series->records = std::move(records);
-    } else {
-        QList<NWQMCTimeSeriesRecord> sorted;
-        sorted.reserve(records.size());
-        for (int i : order)
-            sorted.append(std::move(records[i]));
-        series->records = std::move(sorted);
+        return true;
     }
+    const auto before = [](const Key& a, const Key& b) { return a.seconds < b.seconds; };
+    size_t moves = 0;
+    const size_t moveBound = keys.size() * 8;
+    bool sorted = true;
+    for (size_t i = 1; i < keys.size() && sorted; ++i) {
+        const Key key = keys[i];
+        size_t j = i;
+        while (j > 0 && before(key, keys[j - 1])) {
+            keys[j] = keys[j - 1];
+            --j;
+            if (++moves > moveBound) {
+                sorted = false;
+                break;
+            }
+        }
+        keys[j] = key;
+    }
+    if (!sorted)
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            return a.seconds < b.seconds || (a.seconds == b.seconds && a.index < b.index);
+        });
+    // The records put in that order by swapping places along each cycle of
+    // the order, so that no record is copied: place i takes the record
+    // first at place keys[i].index.
+    std::vector<bool> placed(keys.size(), false);
+    for (size_t start = 0; start < keys.size(); ++start) {
+        if (placed[start])
+            continue;
+        placed[start] = true;
+        // Along the cycle, the record first at `start` moves on until it
+        // reaches the place that takes it.
+        for (size_t i = start; size_t(keys[i].index) != start;) {
+            const size_t from = size_t(keys[i].index);
+            std::swap(records[int(i)], records[int(from)]);
+            placed[from] = true;
+            i = from;
+        }
+    }
+    series->records = std::move(records);
     return true;
 }

@@ -27,7 +27,7 @@ public:
     QString siteName;
     double seriesValue = -999999;
     bool drawn = false;
-    QList<NWQMCTimeSeriesRecord> records;
+    QVector<NWQMCTimeSeriesRecord> records;
 
     // The result columns, by their exact names in the reply's header.
     static const QStringList& ResultColumns();

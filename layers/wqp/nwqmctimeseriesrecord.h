@@ -39,3 +39,7 @@ public:
     QString depthUnitCode;
     QString depthReferencePoint;
 };
+
+// Its dates, times, numbers and texts move in memory as plain bytes, so a
+// vector of records grows without copying them one by one.
+Q_DECLARE_TYPEINFO(NWQMCTimeSeriesRecord, Q_MOVABLE_TYPE);

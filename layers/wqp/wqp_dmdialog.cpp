@@ -41,7 +41,7 @@ QUrl WQP_DMSiteSearch::StripUrl(int, double south, double west, double east, dou
 
 bool WQP_DMSiteSearch::TakeReply(const QByteArray& body)
 {
-    QList<NWQMCSite> sites;
+    QVector<NWQMCSite> sites;
     QString why;
     if (!NWQMCSiteSearch::ReadStations(body, limits, &sites, &why)) {
         qDebug().noquote() << "Portal station reply left out:" << why;

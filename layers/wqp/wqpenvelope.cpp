@@ -8,8 +8,11 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include <dlfcn.h>
 
@@ -20,6 +23,9 @@ struct LineSplitter
     const WQPEnvelope::HeaderSink* header = nullptr;
     const WQPEnvelope::RowSink* row = nullptr;
     QByteArray pending; // a line begun in an earlier piece
+    qint64 pendingOffset = 0;
+    qint64 consumed = 0; // bytes of the entry before the current piece
+    qint64 lineOffset = 0;
     bool headerSeen = false;
     bool notText = false;
     WQPEnvelope::Row fields;
@@ -35,24 +41,69 @@ struct LineSplitter
 class WQPEnvelopeRowAccess
 {
 public:
-    static void Set(WQPEnvelope::Row& row, const char* line, const char* end)
+    static void SetEntrySize(WQPEnvelope::Row& row, qint64 size) { row.m_entrySize = size; }
+    // Finds the fields of the line [line, end), sixteen bytes at a time;
+    // false when the line holds a NUL byte (no text).
+    static bool Set(WQPEnvelope::Row& row, const char* line, const char* end, qint64 offset)
     {
         row.m_line = line;
-        // Reserved, so emptying it for the next row keeps its room.
-        if (row.m_starts.capacity() < 64)
-            row.m_starts.reserve(64);
-        row.m_starts.resize(0);
-        row.m_starts.append(0);
+        row.m_offset = offset;
+        std::vector<int>& starts = row.m_starts;
+        // A line has at most one field a byte: room for all of them is made
+        // once for lines of usual length, so that no tab checks the room.
+        const size_t length = size_t(end - line);
+        const size_t most = length + 2;
+        if (most <= kDirectRoom && starts.size() < most)
+            starts.resize(std::max(most, std::min(kDirectRoom, starts.size() * 2)));
+        if (most > kDirectRoom)
+            return SetLong(row, line, end);
+        int* const first = starts.data();
+        int* out = first;
+        *out++ = 0;
         const char* p = line;
-        for (;;) {
-            const char* tab = static_cast<const char*>(std::memchr(p, '\t', size_t(end - p)));
-            if (!tab)
-                break;
-            row.m_starts.append(int(tab - line) + 1);
-            p = tab + 1;
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i nul = _mm_setzero_si128();
+        while (end - p >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, nul)))
+                return false;
+            unsigned tabs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+            const int at = int(p - line) + 1;
+            while (tabs) {
+                *out++ = at + __builtin_ctz(tabs);
+                tabs &= tabs - 1;
+            }
+            p += 16;
         }
-        row.m_starts.append(int(end - line) + 1);
-        row.m_count = row.m_starts.size() - 1;
+        for (; p < end; ++p) {
+            if (*p == '\t')
+                *out++ = int(p - line) + 1;
+            else if (*p == '\0')
+                return false;
+        }
+        *out++ = int(length) + 1;
+        row.m_count = int(out - first) - 1;
+        return true;
+    }
+
+private:
+    static constexpr size_t kDirectRoom = 1 << 16;
+
+    // A line too long for the room made once: the room grows as tabs come.
+    static bool SetLong(WQPEnvelope::Row& row, const char* line, const char* end)
+    {
+        std::vector<int>& starts = row.m_starts;
+        starts.clear();
+        starts.push_back(0);
+        for (const char* p = line; p < end; ++p) {
+            if (*p == '\t')
+                starts.push_back(int(p - line) + 1);
+            else if (*p == '\0')
+                return false;
+        }
+        starts.push_back(int(end - line) + 1);
+        row.m_count = int(starts.size()) - 1;
+        return true;
     }
 };
 
@@ -60,16 +111,46 @@ QString WQPEnvelope::Row::Text(int column, const QString& fallback) const
 {
     if (column < 0 || column >= m_count)
         return fallback;
-    const int start = m_starts.at(column);
-    return QString::fromUtf8(m_line + start, m_starts.at(column + 1) - 1 - start);
+    int size = 0;
+    const char* bytes = Raw(column, &size);
+    return FieldText(bytes, size);
 }
 
 QByteArray WQPEnvelope::Row::Bytes(int column) const
 {
     if (column < 0 || column >= m_count)
         return QByteArray();
-    const int start = m_starts.at(column);
-    return QByteArray(m_line + start, m_starts.at(column + 1) - 1 - start);
+    int size = 0;
+    const char* bytes = Raw(column, &size);
+    return QByteArray(bytes, size);
+}
+
+QString WQPEnvelope::FieldText(const char* bytes, int size)
+{
+    if (size <= 0)
+        return QString::fromUtf8(bytes, size);
+    const char* p = bytes;
+    const char* end = bytes + size;
+    __m128i high = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16)
+        high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    bool ascii = _mm_movemask_epi8(high) == 0;
+    for (; ascii && p < end; ++p)
+        ascii = uchar(*p) < 0x80;
+    if (!ascii)
+        return QString::fromUtf8(bytes, size);
+    QString text(size, Qt::Uninitialized);
+    auto* out = reinterpret_cast<ushort*>(text.data());
+    int i = 0;
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
+    }
+    for (; i < size; ++i)
+        out[i] = uchar(bytes[i]);
+    return text;
 }
 
 bool WQPEnvelope::PlainNumber(const char* bytes, int size, double* value)
@@ -81,36 +162,49 @@ bool WQPEnvelope::PlainNumber(const char* bytes, int size, double* value)
     while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
         --end;
     const char* p = begin;
+    const bool minus = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-'))
         ++p;
-    const char* digits = p;
-    while (p < end && *p >= '0' && *p <= '9')
-        ++p;
-    int count = int(p - digits);
+    const char* from = p; // from_chars takes no '+'; the sign is put back by hand
+    // The digits as one integer while they are read (it is used only when
+    // there are at most 15 of them).
+    quint64 mantissa = 0;
+    int count = 0;
+    for (; p < end && unsigned(*p - '0') < 10; ++p, ++count)
+        mantissa = mantissa * 10 + unsigned(*p - '0');
+    int decimals = 0;
     if (p < end && *p == '.') {
         ++p;
-        const char* fraction = p;
-        while (p < end && *p >= '0' && *p <= '9')
-            ++p;
-        count += int(p - fraction);
+        for (; p < end && unsigned(*p - '0') < 10; ++p, ++decimals)
+            mantissa = mantissa * 10 + unsigned(*p - '0');
+        count += decimals;
     }
     if (count == 0)
         return false;
+    bool exponent = false;
     if (p < end && (*p == 'e' || *p == 'E')) {
+        exponent = true;
         ++p;
         if (p < end && (*p == '+' || *p == '-'))
             ++p;
-        const char* exponent = p;
-        while (p < end && *p >= '0' && *p <= '9')
+        const char* digits = p;
+        while (p < end && unsigned(*p - '0') < 10)
             ++p;
-        if (p == exponent)
+        if (p == digits)
             return false;
     }
     if (p != end)
         return false;
-    // from_chars takes no '+'; the sign is put back by hand.
-    const bool minus = *begin == '-';
-    const char* from = (*begin == '+' || *begin == '-') ? begin + 1 : begin;
+    // Up to 15 digits: the digits and the power of ten are both exact
+    // doubles, so their quotient is the correctly rounded value, the one
+    // from_chars gives.
+    if (!exponent && count <= 15) {
+        static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double magnitude = double(mantissa) / kPowers[decimals];
+        *value = minus ? -magnitude : magnitude;
+        return true;
+    }
     double parsed = 0;
     const auto result = std::from_chars(from, end, parsed);
     if (result.ec != std::errc() || result.ptr != end)
@@ -119,7 +213,77 @@ bool WQPEnvelope::PlainNumber(const char* bytes, int size, double* value)
     return true;
 }
 
-QString WQPFieldPool::Text(const WQPEnvelope::Row& row, int column)
+namespace {
+using Load = WQPFieldPool;
+
+// A quick hash of a short field's bytes: eight at a time, the last eight
+// (or four) read where they end, so no byte past the field is read.
+quint64 FieldHash(const char* p, int size)
+{
+    quint64 h = quint64(size) * 0x9E3779B97F4A7C15ULL;
+    quint64 tail;
+    if (size >= 8) {
+        for (int i = 0; i + 8 < size; i += 8) {
+            h = (h ^ Load::Load64(p + i)) * 0xff51afd7ed558ccdULL;
+            h ^= h >> 32;
+        }
+        tail = Load::Load64(p + size - 8);
+    } else if (size >= 4) {
+        tail = quint64(Load::Load32(p)) << 32 | Load::Load32(p + size - 4);
+    } else if (size > 0) {
+        tail = quint64(uchar(p[0])) << 16 | quint64(uchar(p[size / 2])) << 8 | uchar(p[size - 1]);
+    } else {
+        tail = 0;
+    }
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ULL;
+    return h ^ (h >> 29);
+}
+
+} // namespace
+
+int WQPFieldPool::Find(const Column& column, quint64 hash, const char* bytes, int size)
+{
+    if (column.probes.empty())
+        return -1;
+    const size_t mask = column.probes.size() - 1;
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+        const int index = column.probes[i];
+        if (index < 0)
+            return -1;
+        const Entry& entry = column.entries[size_t(index)];
+        if (entry.hash == hash && entry.size == size && SameBytes(column.keys.data() + entry.key, bytes, size))
+            return index;
+    }
+}
+
+void WQPFieldPool::Insert(Column& column, quint64 hash, const char* bytes, int size, const QString& text)
+{
+    // Kept at most half full, so that a probe ends soon.
+    if ((column.entries.size() + 1) * 2 > column.probes.size()) {
+        const size_t grown = column.probes.empty() ? 64 : column.probes.size() * 2;
+        column.probes.assign(grown, -1);
+        for (size_t e = 0; e < column.entries.size(); ++e) {
+            size_t i = size_t(column.entries[e].hash) & (grown - 1);
+            while (column.probes[i] >= 0)
+                i = (i + 1) & (grown - 1);
+            column.probes[i] = int(e);
+        }
+    }
+    Entry entry;
+    entry.hash = hash;
+    entry.key = int(column.keys.size());
+    entry.size = size;
+    entry.text = text;
+    column.keys.append(bytes, size_t(size));
+    const size_t mask = column.probes.size() - 1;
+    size_t i = size_t(hash) & mask;
+    while (column.probes[i] >= 0)
+        i = (i + 1) & mask;
+    column.probes[i] = int(column.entries.size());
+    column.entries.push_back(std::move(entry));
+}
+
+QString WQPFieldPool::Lookup(const WQPEnvelope::Row& row, int column)
 {
     int size = 0;
     const char* bytes = row.Raw(column, &size);
@@ -128,24 +292,40 @@ QString WQPFieldPool::Text(const WQPEnvelope::Row& row, int column)
     if (int(m_columns.size()) <= column)
         m_columns.resize(size_t(column) + 1);
     Column& slot = m_columns[size_t(column)];
-    if (slot.hasLast && slot.lastKey.size() == size_t(size) && std::memcmp(slot.lastKey.data(), bytes, size_t(size)) == 0)
-        return slot.lastText;
-    slot.lastKey.assign(bytes, size_t(size));
-    slot.hasLast = true;
+    if (size == 0) {
+        if (!slot.hasEmpty) {
+            slot.emptyText = m_make(row, column);
+            slot.hasEmpty = true;
+        }
+        return slot.emptyText;
+    }
     // A column that has missed its table a thousand times more than it hit
     // holds fields that rarely come back: only its last one is kept.
     if (slot.misses < 1024) {
-        const auto found = slot.texts.find(slot.lastKey);
-        if (found != slot.texts.end()) {
+        if (slot.lastEntry >= 0) {
+            const Entry& last = slot.entries[size_t(slot.lastEntry)];
+            if (last.size == size && SameBytes(slot.keys.data() + last.key, bytes, size))
+                return last.text;
+        }
+        const quint64 hash = FieldHash(bytes, size);
+        const int found = Find(slot, hash, bytes, size);
+        if (found >= 0) {
             slot.misses = slot.misses > 0 ? slot.misses - 1 : 0;
-            slot.lastText = found->second;
-            return slot.lastText;
+            slot.lastEntry = found;
+            return slot.entries[size_t(found)].text;
         }
         ++slot.misses;
-        slot.lastText = m_make(row, column);
-        slot.texts.emplace(slot.lastKey, slot.lastText);
-        return slot.lastText;
+        const QString text = m_make(row, column);
+        Insert(slot, hash, bytes, size, text);
+        slot.lastEntry = int(slot.entries.size()) - 1;
+        return text;
     }
+    // The table given up: its last entry no longer stands for the last field.
+    slot.lastEntry = -1;
+    if (slot.hasLast && slot.lastKey.size() == size_t(size) && SameBytes(slot.lastKey.data(), bytes, size))
+        return slot.lastText;
+    slot.lastKey.assign(bytes, size_t(size));
+    slot.hasLast = true;
     slot.lastText = m_make(row, column);
     return slot.lastText;
 }
@@ -154,13 +334,9 @@ bool LineSplitter::Line(const char* begin, const char* end)
 {
     if (end > begin && end[-1] == '\r')
         --end;
-    if (std::memchr(begin, '\0', size_t(end - begin))) {
-        notText = true;
-        return false;
-    }
     if (!headerSeen) {
         // The header names the columns; an empty first line is no header.
-        if (begin == end) {
+        if (begin == end || std::memchr(begin, '\0', size_t(end - begin))) {
             notText = true;
             return false;
         }
@@ -176,7 +352,10 @@ bool LineSplitter::Line(const char* begin, const char* end)
     // A blank line (the file's last line end) is no row.
     if (begin == end)
         return true;
-    WQPEnvelopeRowAccess::Set(fields, begin, end);
+    if (!WQPEnvelopeRowAccess::Set(fields, begin, end, lineOffset)) {
+        notText = true;
+        return false;
+    }
     (*row)(fields);
     return true;
 }
@@ -189,9 +368,11 @@ bool LineSplitter::Piece(const char* data, qint64 size)
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         if (!lf) {
             pending.append(p, int(end - p));
+            consumed += size;
             return true;
         }
         pending.append(p, int(lf - p));
+        lineOffset = pendingOffset;
         if (!Line(pending.constData(), pending.constData() + pending.size()))
             return false;
         pending.clear();
@@ -201,17 +382,22 @@ bool LineSplitter::Piece(const char* data, qint64 size)
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         if (!lf)
             break;
+        lineOffset = consumed + (p - data);
         if (!Line(p, lf))
             return false;
         p = lf + 1;
     }
-    if (p < end)
+    if (p < end) {
+        pendingOffset = consumed + (p - data);
         pending.append(p, int(end - p));
+    }
+    consumed += size;
     return true;
 }
 
 bool LineSplitter::Finish()
 {
+    lineOffset = pendingOffset;
     if (!pending.isEmpty() && !Line(pending.constData(), pending.constData() + pending.size()))
         return false;
     pending.clear();
@@ -263,6 +449,11 @@ int Sink(void* context, const char* bytes, long long size)
 {
     return static_cast<LineSplitter*>(context)->Piece(bytes, size) ? 0 : 1;
 }
+
+void SizeSink(void* context, long long size)
+{
+    WQPEnvelopeRowAccess::SetEntrySize(static_cast<LineSplitter*>(context)->fields, size);
+}
 } // namespace
 
 namespace {
@@ -300,7 +491,7 @@ WQPEnvelope::Status WQPEnvelope::Read(const QByteArray& body, const Limits& limi
     LineSplitter splitter;
     splitter.header = &header;
     splitter.row = &row;
-    const int status = read(body.constData(), body.size(), limits.entry > 0 ? limits.entry : (1LL << 62), &Sink,
+    const int status = read(body.constData(), body.size(), limits.entry > 0 ? limits.entry : (1LL << 62), &Sink, &SizeSink,
                             &splitter);
     switch (status) {
     case QmxWqpZipRead:

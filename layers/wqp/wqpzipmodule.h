@@ -18,7 +18,10 @@ enum QmxWqpZipStatus {
 
 // Gets each piece of the inflated entry as it comes; non-zero stops.
 using QmxWqpZipSink = int (*)(void* context, const char* bytes, long long size);
+// Told, before the first piece, the size the archive's directory states
+// for the entry.
+using QmxWqpZipSizeSink = void (*)(void* context, long long statedSize);
 // Reads the first entry of the archive in data[0, size), inflating at most
 // `limit` bytes, piece by piece into the sink.
 using QmxWqpZipReadFunction = int (*)(const char* data, long long size, long long limit, QmxWqpZipSink sink,
-                              void* context);
+                                      QmxWqpZipSizeSink sizeSink, void* context);

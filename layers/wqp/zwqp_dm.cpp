@@ -341,7 +341,8 @@ void ZWQP_DM::ReadSeries(QDataStream& in, NWQMCTimeSeries& series)
     in >> v >> series.siteId >> series.siteName >> series.seriesValue;
     series.drawn = XStreamLists::ReadFlag(in);
     // A result block holds at least its version and fourteen texts.
-    XStreamLists::ReadList<NWQMCTimeSeriesRecord>(in, series.records, 60, [](QDataStream& s, NWQMCTimeSeriesRecord& r) {
+    QList<NWQMCTimeSeriesRecord> records;
+    XStreamLists::ReadList<NWQMCTimeSeriesRecord>(in, records, 60, [](QDataStream& s, NWQMCTimeSeriesRecord& r) {
         QString rv;
         s >> rv >> r.sampleDate >> r.sampleTime >> r.value >> r.seconds >> r.timeZoneCode >> r.unitCode
             >> r.qualifierCode >> r.methodIdentifier >> r.detectionCondition >> r.sampleFraction >> r.laboratoryName
@@ -349,6 +350,7 @@ void ZWQP_DM::ReadSeries(QDataStream& in, NWQMCTimeSeries& series)
         if (XStreamLists::AtLeast(VersionNumber(rv), 1.01))
             s >> r.depthValue >> r.depthUnitCode >> r.depthReferencePoint;
     });
+    series.records = records.toVector();
 }
 
 void ZWQP_DM::Write(QDataStream& out)

@@ -85,6 +85,33 @@ QByteArray Records(int size)
     return bytes;
 }
 
+// Random letters deflated (raw) into blocks of their own codes, flushed to
+// a byte boundary but not ended: more than a megabyte of stream, which the
+// walk over it splits between two walks. The last letters are "a"s, as the
+// crafted streams' matches expect.
+const QPair<QByteArray, QByteArray>& LettersInDynamicBlocks()
+{
+    static const QPair<QByteArray, QByteArray> letters = [] {
+        QRandomGenerator rng(1951);
+        QByteArray plain(2200000, '\0');
+        for (char& c : plain)
+            c = char('0' + rng.bounded(62));
+        plain.replace(plain.size() - 64, 64, QByteArray(64, 'a'));
+        z_stream s{};
+        deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        QByteArray packed(int(deflateBound(&s, uLong(plain.size()))) + 64, '\0');
+        s.next_in = reinterpret_cast<Bytef*>(plain.data());
+        s.avail_in = uInt(plain.size());
+        s.next_out = reinterpret_cast<Bytef*>(packed.data());
+        s.avail_out = uInt(packed.size());
+        deflate(&s, Z_SYNC_FLUSH);
+        packed.resize(int(s.total_out));
+        deflateEnd(&s);
+        return qMakePair(packed, plain);
+    }();
+    return letters;
+}
+
 struct Base64Binary // the shape of gSOAP's xsd__base64Binary
 {
     unsigned char* __ptr;
@@ -360,8 +387,9 @@ void TestXUtilityCompression::craftedStreamsGetZlibsVerdict()
     QFETCH(int, n);
     QFETCH(bool, zlibTakes);
     QFETCH(bool, zlibTakesAfterLetters);
-    // Each stream bare, and after 80,000 letters in stored blocks (a payload
-    // that large is checked on another thread beside the decoder).
+    // Each stream bare, after 80,000 letters in stored blocks (a payload
+    // that large is checked on another thread beside the decoder), and after
+    // 1.6 MB of blocks of their own codes.
     constexpr int kStoredLetters = 80000;
     QByteArray stored;
     for (int block = 0; block < 2; ++block) {
@@ -373,10 +401,16 @@ void TestXUtilityCompression::craftedStreamsGetZlibsVerdict()
         stored += char(quint16(~length) >> 8);
         stored += QByteArray(length, 'a');
     }
-    for (const QByteArray& prefix : {QByteArray(), stored}) {
-        const QByteArray raw = prefix + deflated;
-        const QByteArray plain(n + (prefix.isEmpty() ? 0 : kStoredLetters), 'a');
-        const bool takes = prefix.isEmpty() ? zlibTakes : zlibTakesAfterLetters;
+    const QPair<QByteArray, QByteArray>& dynamic = LettersInDynamicBlocks();
+    QVERIFY(dynamic.first.size() > (1 << 20));
+    const QByteArray bare;
+    for (const QByteArray* prefix : std::initializer_list<const QByteArray*>{&bare, &stored, &dynamic.first}) {
+        const QByteArray raw = *prefix + deflated;
+        const QByteArray plain = (prefix == &stored ? QByteArray(kStoredLetters, 'a')
+                                  : prefix == &bare ? QByteArray()
+                                                    : dynamic.second)
+                                 + QByteArray(n, 'a');
+        const bool takes = prefix == &bare ? zlibTakes : zlibTakesAfterLetters;
 
         // zlib's own verdict is the row's.
         z_stream stream{};

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     limits.entry = 1 << 20;
     QString why;
     if (data[0] & 1) {
-        QList<NWQMCSite> sites;
+        QVector<NWQMCSite> sites;
         if (NWQMCSiteSearch::ReadStations(body, limits, &sites, &why))
             for (const NWQMCSite& site : sites)
                 Check(!site.siteId.isEmpty() && site.latitude != 0 && site.longitude != 0);

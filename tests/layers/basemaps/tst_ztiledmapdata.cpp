@@ -14,6 +14,8 @@
 
 #include <QDataStream>
 #include <QFileInfo>
+#include <QColorSpace>
+#include <QtEndian>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -117,6 +119,14 @@ QByteArray Encoded(const QImage& image)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// The picture with a colour space of its own, which its PNG names in chunks
+// of their own (gamma and primaries).
+QImage WithColourSpace(QImage image)
+{
+    image.setColorSpace(QColorSpace(QColorSpace::Primaries::AdobeRgb, 1.8f));
+    return image;
+}
 } // namespace
 
 void TestZTiledMapData::tilePicturesDecode_data()
@@ -125,6 +135,7 @@ void TestZTiledMapData::tilePicturesDecode_data()
     QTest::addColumn<bool>("lossless"); // the frame's pixels come back as they went
     QTest::newRow("RGB") << Encoded(TilePicture(QImage::Format_RGB32)) << true;
     QTest::newRow("RGB with alpha") << Encoded(TilePicture(QImage::Format_ARGB32)) << true;
+    QTest::newRow("RGB with a colour space") << Encoded(WithColourSpace(TilePicture(QImage::Format_RGB32))) << true;
     QTest::newRow("a palette") << Encoded(TilePicture(QImage::Format_Indexed8)) << true;
     QTest::newRow("grey") << Encoded(TilePicture(QImage::Format_Grayscale8)) << true;
     QTest::newRow("16 bits a channel") << Encoded(TilePicture(QImage::Format_RGBA64)) << true;
@@ -160,6 +171,13 @@ void TestZTiledMapData::brokenPicturesRefused_data()
     QByteArray flipped = png;
     flipped[png.indexOf("IDAT") + 20] = char(flipped.at(png.indexOf("IDAT") + 20) ^ 0x40);
     QTest::newRow("a damaged byte") << flipped;
+    // The last bytes of the picture's data are the checksum of its rows:
+    // damaged, the rows still inflate, and the data's CRC tells.
+    const int idat = png.indexOf("IDAT");
+    const int length = int(qFromBigEndian<quint32>(png.constData() + idat - 4));
+    QByteArray checksum = png;
+    checksum[idat + 4 + length - 2] = char(checksum.at(idat + 4 + length - 2) ^ 0x01);
+    QTest::newRow("a damaged row checksum") << checksum;
     QTest::newRow("the signature alone") << png.left(8);
     QTest::newRow("no picture") << QByteArray("no picture at all");
 }

@@ -37,7 +37,7 @@ chartOptions Options(const QDate& from, const QDate& to, const QString& unit = Q
     return options;
 }
 
-NWQMCTimeSeries Series(const QList<NWQMCTimeSeriesRecord>& records)
+NWQMCTimeSeries Series(const QVector<NWQMCTimeSeriesRecord>& records)
 {
     NWQMCTimeSeries s;
     s.siteId = QStringLiteral("USGS-1");
@@ -104,6 +104,33 @@ private slots:
         QCOMPARE(model.rowCount(), 2 * rows);
         model.Fill(series, Options(from, to, unit), true);
         QCOMPARE(model.rowCount(), rows);
+    }
+
+    // The measurement column reads as Qt writes "MM/dd/yyyy hh:mm:ss".
+    void measurementText_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("single digits") << QDate(2012, 3, 7) << QTime(9, 5, 7);
+        QTest::newRow("last second of a century") << QDate(1999, 12, 31) << QTime(23, 59, 59);
+        QTest::newRow("midnight") << QDate(1900, 1, 2) << QTime(0, 0, 0);
+        QTest::newRow("year of three digits") << QDate(999, 6, 1) << QTime(1, 2, 3);
+        QTest::newRow("year 9999") << QDate(9999, 12, 31) << QTime(12, 0, 0);
+    }
+    void measurementText()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        NWQMCTimeSeriesRecord r = Record(date, 1);
+        r.sampleTime = time;
+        NWQMC_Model model(nullptr);
+        chartOptions options = Options(date, date);
+        options.x0 = -1e15;
+        options.x1 = 1e15;
+        model.Fill(Series({r}), options, true);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.index(0, 4).data().toString(),
+                 date.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss")));
     }
 
     void valueDisplay_data()

@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -230,6 +231,59 @@ private slots:
         // A line that ends before its value is dropped.
         QVERIFY(NWQMCTimeSeries::ReadResults(Reply(order, {later}, 2), WQPEnvelope::SettingsLimits(), &series));
         QCOMPARE(series.records.size(), 0);
+    }
+
+    // Records end in time order, equal times in reply order: short replies,
+    // a long one nearly in order, and a long one in reverse (both past a
+    // mebibyte, so read beside their inflating).
+    void sortedByTime_data()
+    {
+        QTest::addColumn<QVector<int>>("minutes"); // each row's time, in reply order
+        QTest::addColumn<QVector<int>>("expected"); // the rows in the records' order; empty: any stable order
+        QTest::newRow("in order") << QVector<int>{1, 2, 3} << QVector<int>{0, 1, 2};
+        QTest::newRow("a cycle of three") << QVector<int>{30, 10, 20} << QVector<int>{1, 2, 0};
+        QTest::newRow("two cycles") << QVector<int>{2, 1, 4, 3, 6, 5} << QVector<int>{1, 0, 3, 2, 5, 4};
+        QTest::newRow("equal times keep reply order") << QVector<int>{20, 10, 20, 10} << QVector<int>{1, 3, 0, 2};
+        QVector<int> nearly, reversed;
+        for (int i = 0; i < 15000; ++i) {
+            nearly << (i % 5 == 0 ? i + 3 : i);
+            reversed << (15000 - i) / 2;
+        }
+        QTest::newRow("long, nearly in order") << nearly << QVector<int>();
+        QTest::newRow("long, reversed") << reversed << QVector<int>();
+    }
+    void sortedByTime()
+    {
+        QFETCH(QVector<int>, minutes);
+        QFETCH(QVector<int>, expected);
+        if (expected.isEmpty()) {
+            expected.resize(minutes.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) { return minutes[a] < minutes[b]; });
+        }
+        const QStringList order = NWQMCTimeSeries::ResultColumns();
+        QList<Fields> rows;
+        const QDateTime start(QDate(1990, 1, 1), QTime(0, 0));
+        for (int i = 0; i < minutes.size(); ++i) {
+            const QDateTime when = start.addSecs(qint64(minutes[i]) * 60);
+            rows << Fields{{"ActivityStartDate", when.date().toString(Qt::ISODate)},
+                           {"ActivityStartTime/Time", when.time().toString(QStringLiteral("h:mm:ss"))},
+                           {"ResultMeasureValue", QString::number(i)},
+                           {"ResultMeasure/MeasureUnitCode", "mg/l"},
+                           {"LaboratoryName", QStringLiteral("Laboratory of the Lower Sacramento Valley %1").arg(i % 7)},
+                           {"CharacteristicName", "Nitrate"}};
+        }
+        const QByteArray body = Reply(order, rows);
+        NWQMCTimeSeries series;
+        QVERIFY(NWQMCTimeSeries::ReadResults(body, WQPEnvelope::SettingsLimits(), &series));
+        QCOMPARE(series.records.size(), minutes.size());
+        for (int k = 0; k < expected.size(); ++k) {
+            const NWQMCTimeSeriesRecord& r = series.records.at(k);
+            const int row = expected[k];
+            QCOMPARE(r.value, double(row));
+            QCOMPARE(r.laboratoryName, QStringLiteral("Laboratory of the Lower Sacramento Valley %1").arg(row % 7));
+            QCOMPARE(r.seconds, XUtility::DateAndTimeToSeconds(start.date(), start.time()) + minutes[row] * 60.0);
+        }
     }
 
     // Texts that repeat are shared between records, texts that keep changing

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using Status = WQPEnvelope::Status;
 Q_DECLARE_METATYPE(WQPEnvelope::Status)
 
@@ -23,6 +25,29 @@ WQPEnvelope::Limits Wide()
     limits.body = 64 << 20;
     limits.entry = 64 << 20;
     return limits;
+}
+
+// The archive with a 32-bit field of its entry changed in both the local
+// header (at `local`) and the central directory (at `central`).
+QByteArray WithField(QByteArray zip, int local, int central, quint32 value)
+{
+    const int directory = zip.indexOf(QByteArray("PK\x01\x02", 4));
+    for (int at : {local, directory + central})
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = char((value >> (8 * i)) & 0xff);
+    return zip;
+}
+QByteArray WithCrc(const QByteArray& zip, quint32 crc) { return WithField(zip, 14, 16, crc); }
+QByteArray WithStatedSize(const QByteArray& zip, quint32 size) { return WithField(zip, 22, 24, size); }
+
+// "id\tvalue" and `rows` rows of some forty bytes: past a mebibyte from
+// 30,000 rows on.
+QByteArray LongEntry(int rows)
+{
+    QByteArray text = "id\tvalue\r\n";
+    for (int i = 0; i < rows; ++i)
+        text += QByteArray::number(i) + '\t' + QByteArray(32, char('a' + i % 26)) + "\r\n";
+    return text;
 }
 } // namespace
 
@@ -46,6 +71,19 @@ private slots:
         QTest::newRow("header only") << QByteArray("a\tb\r\n") << QStringList{"a", "b"} << QStringList{};
         QTest::newRow("UTF-8") << QByteArray("n\nK\xc3\xb6ln\n") << QStringList{"n"}
                                << QStringList{QString::fromUtf8("K\xc3\xb6ln")};
+        // Tabs just before, on and after the ends of sixteen-byte blocks.
+        QTest::newRow("fields across blocks")
+            << QByteArray("a\tb\tc\td\te\n" + QByteArray(15, 'x') + "\t" + QByteArray(16, 'y') + "\t\t"
+                          + QByteArray(31, 'z') + "\tw\n")
+            << QStringList{"a", "b", "c", "d", "e"}
+            << QStringList{QString(15, 'x') + "|" + QString(16, 'y') + "||" + QString(31, 'z') + "|w"};
+        QTest::newRow("a line past 64 KiB")
+            << QByteArray("a\tb\n" + QByteArray(70000, 'x') + "\ty\r\n1\t2\n") << QStringList{"a", "b"}
+            << QStringList{QString(70000, 'x') + "|y", "1|2"};
+        QTest::newRow("long UTF-8 field")
+            << QByteArray("n\tm\nR\xc3\xado Grande near Albuquerque, N. Mex.\t" + QByteArray(40, 'q') + "\n")
+            << QStringList{"n", "m"}
+            << QStringList{QString::fromUtf8("R\xc3\xado Grande near Albuquerque, N. Mex.|") + QString(40, 'q')};
     }
     void fieldsAndLines()
     {
@@ -85,6 +123,75 @@ private slots:
         QCOMPARE(status, Status::Read);
         QCOMPARE(rows, 40000);
         QVERIFY(allRight);
+    }
+
+    // An entry that does not match its directory, or holds a byte that is
+    // no text deep inside, read piece by piece beside the reading (large)
+    // or on the caller's thread (small): refused at the point it shows.
+    void damagedEntries_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<Status>("status");
+        const QByteArray small = PortalStandIn::Zip(QStringLiteral("x.tsv"), LongEntry(100));
+        const QByteArray large = PortalStandIn::Zip(QStringLiteral("x.tsv"), LongEntry(40000));
+        QTest::newRow("small entry failing its check") << WithCrc(small, 0x12345678) << Status::Broken;
+        QTest::newRow("large entry failing its check") << WithCrc(large, 0x12345678) << Status::Broken;
+        QTest::newRow("entry longer than stated") << WithStatedSize(large, 1 << 20) << Status::Broken;
+        QTest::newRow("entry shorter than stated") << WithStatedSize(large, 3 << 20) << Status::Broken;
+        QByteArray binary = LongEntry(40000);
+        binary[binary.size() - 1000] = '\0';
+        QTest::newRow("NUL deep in a large entry") << PortalStandIn::Zip(QStringLiteral("x.tsv"), binary)
+                                                   << Status::NotText;
+        QTest::newRow("large entry read whole") << large << Status::Read;
+    }
+    void damagedEntries()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(Status, status);
+        QString why;
+        int rows = 0;
+        bool inOrder = true;
+        QCOMPARE(WQPEnvelope::Read(body, Wide(), [](const QStringList&) {},
+                                   [&](const WQPEnvelope::Row& row) {
+                                       inOrder = inOrder && row.Text(0) == QString::number(rows);
+                                       ++rows;
+                                   },
+                                   &why),
+                 status);
+        QCOMPARE(why.isEmpty(), status == Status::Read);
+        // What came before the fault came whole and in order.
+        QVERIFY(inOrder);
+        if (status == Status::Read)
+            QCOMPARE(rows, 40000);
+    }
+
+    // Numbers read straight from the bytes equal Qt's reading of the same
+    // text; the forms they refuse are left to Qt.
+    void plainNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("plain");
+        for (const char* text : {"38.5", "-121.2500000", "+38.5", " 38.5 ", "0.1", "0.3", "-0", "5.", ".5",
+                                 "38.1234567", "123456789012345", "0.000000000000001", "1234567890123456",
+                                 "3.14159265358979323846", "1e-5", "-1.2125e2", "1.7976931348623157e308"})
+            QTest::newRow(text) << QByteArray(text) << true;
+        for (const char* text : {"", "-", ".", "1.2.3", "abc", "1e", "1e+", "38,5", "0x10", "1 2", "inf", "nan"})
+            QTest::newRow(qPrintable(QStringLiteral("refused '%1'").arg(QLatin1String(text)))) << QByteArray(text)
+                                                                                                << false;
+    }
+    void plainNumbers()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, plain);
+        double value = 0;
+        QCOMPARE(WQPEnvelope::PlainNumber(text.constData(), text.size(), &value), plain);
+        if (plain) {
+            bool ok = false;
+            const double qt = QString::fromLatin1(text).toDouble(&ok);
+            QVERIFY(ok);
+            QCOMPARE(value, qt);
+            QCOMPARE(std::signbit(value), std::signbit(qt));
+        }
     }
 
     void refused_data()
@@ -164,6 +271,12 @@ private slots:
         noLatitude.replace("LatitudeMeasure", "Latitude");
         QTest::newRow("no LatitudeMeasure column")
             << QByteArray(noLatitude + "\nO\tOrg\tID-8\tA\tWell\t\t38\t-121\tUS\t6\t1\n") << false << QStringList{};
+        QTest::newRow("non-ASCII and long names")
+            << QByteArray(kHeader + "\nO\tOrg\tUSGS-08330000\tR\xc3\xado Grande at Albuquerque, N. Mex.\tStream\t\t"
+                                    "35.0889373\t-106.6808546\tUS\t35\t001\n")
+            << true
+            << QStringList{QString::fromUtf8("USGS-08330000|R\xc3\xado Grande at Albuquerque, N. Mex.|Stream|35.0889|"
+                                             "-106.681|001")};
         QTest::newRow("header in another letter case")
             << QByteArray(kHeader.toLower() + "\nO\tOrg\tID-9\tA\tWell\t\t38\t-121\tUS\t6\t1\n") << false
             << QStringList{};
@@ -173,7 +286,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(bool, read);
         QFETCH(QStringList, sites);
-        QList<NWQMCSite> found;
+        QVector<NWQMCSite> found;
         QCOMPARE(NWQMCSiteSearch::ReadStations(PortalStandIn::Zip(QStringLiteral("station.tsv"), text), Wide(),
                                                &found),
                  read);

@@ -38,7 +38,7 @@ NWQMCTimeSeriesRecord Result(const QDate& date, double value, const QString& uni
     return r;
 }
 
-void AddSeries(ZWQP_DM& map, const QString& id, const QList<NWQMCTimeSeriesRecord>& results)
+void AddSeries(ZWQP_DM& map, const QString& id, const QVector<NWQMCTimeSeriesRecord>& results)
 {
     auto series = QSharedPointer<NWQMCTimeSeries>::create();
     series->siteId = series->siteName = id;
