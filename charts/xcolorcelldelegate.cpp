@@ -97,6 +97,19 @@ bool XColorCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
     return SingleRowBackgroundDelegate::editorEvent(event, model, option, index);
 }
 
+bool XColorCellDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    // The focus moves to the grid's window when it drops down; the window
+    // system says so before the grid holds the focus, so the view's own
+    // filter sees no focus widget inside the editor and would close it. The
+    // grid closing closes the picker (toggled off).
+    if (event->type() == QEvent::FocusOut)
+        if (const auto* picker = qobject_cast<const QtColorPicker*>(object))
+            if (picker->isChecked())
+                return false;
+    return SingleRowBackgroundDelegate::eventFilter(object, event);
+}
+
 void XColorCellDelegate::Open(QAbstractItemView* view, const QModelIndex& index)
 {
     m_opening = index;

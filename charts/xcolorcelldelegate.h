@@ -50,6 +50,9 @@ public:
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    // The picker keeps its cell while its grid is down: the grid's window
+    // takes the focus, which would otherwise close the editor under it.
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     // Opens the picker over the cell once the event that asked for it is

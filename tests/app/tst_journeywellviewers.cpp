@@ -400,7 +400,12 @@ void TestJourney::levelViewerFollowsTheCollection()
                      data->wellDataMap.value(viewer->ControlTableWellId(row)).WaterLevelStyle.lineColor);
     }
     const int lastRow = table->currentRow();
-    QVERIFY(qmxtest::ChooseCellColour(table, lastRow, 1, QColor(Qt::darkGreen)));
+    QtColorPicker* picker = qmxtest::OpenColourCell(table, lastRow, 1);
+    QVERIFY(picker);
+    QVERIFY(viewer->grab().save(p.OutputFolder() + QStringLiteral("/level-viewer-colour-cell.png")));
+    QVERIFY(picker->Popup()->grab().save(p.OutputFolder() + QStringLiteral("/level-viewer-colour-grid.png")));
+    QTest::mouseClick(picker->Popup()->FindItem(Qt::darkGreen), Qt::LeftButton);
+    QTRY_COMPARE(XColorCellDelegate::CellColor(table, lastRow, 1), QColor(Qt::darkGreen));
     QTRY_COMPARE(data->wellDataMap.value(last).WaterLevelStyle.lineColor, QColor(Qt::darkGreen));
 
     // The chart shows the current well's curve at its levels.

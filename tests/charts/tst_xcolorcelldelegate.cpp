@@ -1,7 +1,8 @@
 // The control tables' colour cells: the swatch drawn in the cell, the
 // picker opened over it by a click, F2 or Space (and by nothing else), the
 // colour chosen in its grid or its colour dialog reported as the table's
-// cell change once, and a dismissed grid changing nothing.
+// cell change once, the picker kept while its grid takes the focus, and a
+// dismissed grid changing nothing.
 #include "charts/colorpickerbutton.h"
 #include "charts/colorpickeritem.h"
 #include "charts/colorpickerpopup.h"
@@ -10,7 +11,9 @@
 #include "qmxcolorcell.h"
 #include "qmxtest.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QFocusEvent>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -50,6 +53,7 @@ private slots:
     void opensAndChooses_data();
     void opensAndChooses();
     void currentCellAndOtherKeysOpenNothing();
+    void gridTakingTheFocusKeepsThePicker();
     void dismissedGridChangesNothing();
     void colourDialogColour();
 };
@@ -139,6 +143,28 @@ void TestXColorCellDelegate::currentCellAndOtherKeysOpenNothing()
     QCOMPARE(changed.count(), 1);
     XColorCellDelegate::SetCellColor(table.get(), 1, 2, Qt::blue);
     QCOMPARE(XColorCellDelegate::CellColor(table.get(), 1, 2), QColor(Qt::blue));
+}
+
+void TestXColorCellDelegate::gridTakingTheFocusKeepsThePicker()
+{
+    auto table = Table();
+    QVERIFY(QTest::qWaitForWindowExposed(table.get()));
+    QSignalSpy changed(table.get(), &QTableWidget::cellChanged);
+    QtColorPicker* picker = qmxtest::OpenColourCell(table.get(), 2, 1);
+    QVERIFY(picker);
+    // On a window system the grid's window takes the focus: the picker
+    // hears of the focus leaving before any widget of the grid has it.
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(picker, &out);
+    QCoreApplication::processEvents();
+    QCOMPARE(Delegate(table.get())->Editor(), picker);
+    QVERIFY(picker->Popup()->isVisible());
+    QTest::mouseClick(picker->Popup()->FindItem(Qt::red), Qt::LeftButton);
+    QCOMPARE(XColorCellDelegate::CellColor(table.get(), 2, 1), QColor(Qt::red));
+    QCOMPARE(changed.count(), 1);
+    QTRY_VERIFY(!Delegate(table.get())->Editor());
 }
 
 void TestXColorCellDelegate::dismissedGridChangesNothing()

@@ -31,7 +31,9 @@ inline QtColorPicker* OpenColourCell(QTableWidget* table, int row, int column)
             return nullptr;
     }
     table->scrollToItem(item);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualItemRect(item).center());
+    // Through the window, as the window system delivers a click.
+    const QPoint at = table->viewport()->mapTo(table->window(), table->visualItemRect(item).center());
+    QTest::mouseClick(table->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     const bool open = QTest::qWaitFor(
         [delegate] {
             QtColorPicker* picker = delegate->Editor();
