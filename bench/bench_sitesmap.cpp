@@ -450,7 +450,7 @@ int main(int argc, char** argv)
         gt.RemoveFromRenderer(canvas->GetRenderer(), false);
     }
     // Each render request draws at once, inside the timed steps.
-    const auto drawAtOnce = qmxbench::DrawAtOnce(*canvas);
+    const XMapRenderWindow::DrawScope drawAtOnce(canvas->GetRenderWindow());
     const int result = qmxbench::Main(argc, argv);
     g_canvas = nullptr;
     canvas.reset();

@@ -308,6 +308,6 @@ int main(int argc, char** argv)
         visual.RemoveFromRenderer(canvas->GetRenderer(), false);
     }
     // Each render request draws at once, inside the timed steps.
-    const auto drawAtOnce = qmxbench::DrawAtOnce(*canvas);
+    const XMapRenderWindow::DrawScope drawAtOnce(canvas->GetRenderWindow());
     return qmxbench::Main(argc, argv);
 }

@@ -368,6 +368,6 @@ int main(int argc, char** argv)
         return 1;
     g_canvas = canvas.get();
     // Each render request draws at once, inside the timed steps.
-    const auto drawAtOnce = qmxbench::DrawAtOnce(*canvas);
+    const XMapRenderWindow::DrawScope drawAtOnce(canvas->GetRenderWindow());
     return qmxbench::Main(argc, argv);
 }

@@ -48,15 +48,10 @@ inline std::unique_ptr<XCanvas3D> ShownCanvas()
     return canvas;
 }
 
-// The map draws a render request once control is back in the event loop
-// (xmaprenderwindow.h), which a timed step does not reach by itself: while
-// the scope this returns lives, every request draws at once, as a bare VTK
-// window's Render() does, so each side of a pair draws its frame inside its
-// own clock.
-inline std::unique_ptr<XMapRenderWindow::DrawScope> DrawAtOnce(XCanvas3D& canvas)
-{
-    return std::make_unique<XMapRenderWindow::DrawScope>(canvas.GetRenderWindow());
-}
+// Map pairs hold an XMapRenderWindow::DrawScope while they run: the map
+// draws a request once control is back in the event loop, which a timed step
+// does not reach by itself; inside the scope each request draws at once, as a
+// bare VTK window's Render() does, so each side draws inside its own clock.
 
 // The frame just rendered reaches the screen: the paint the program's event
 // loop makes after every render. Each side of a pair ends its iterations
