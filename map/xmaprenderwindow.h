@@ -30,7 +30,6 @@ public:
 
     // Draws a requested frame that is still to come, now.
     void DrawPending();
-    bool IsDrawPending() const { return m_pending; }
 
     // While one lives, Render() draws at once: painting, reading the frame
     // back, an animation whose every step is meant to be seen.
